@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quarvel::common {
+
+// A colour as the platform stores it: 0x00BBGGRR.
+using TColor = std::uint32_t;
+
+constexpr TColor MakeColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return TColor{red} | (TColor{green} << 8) | (TColor{blue} << 16);
+}
+constexpr std::uint8_t RedOf(TColor c) { return static_cast<std::uint8_t>(c & 0xFF); }
+constexpr std::uint8_t GreenOf(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
+constexpr std::uint8_t BlueOf(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
+
+constexpr TColor kBlack = MakeColor(0, 0, 0);
+constexpr TColor kWhite = MakeColor(255, 255, 255);
+
+// The display colours shared by the time view and the frequency windows; stored as one
+// 40-byte binary value, slot after slot.
+struct TDisplayColors {
+  enum Slot : int { Background = 0, Curve, Grid, Text, Phase, Overlay, Marker, kSlotCount = 10 };
+  std::array<TColor, kSlotCount> slot{};
+
+  TColor operator[](Slot s) const { return slot[static_cast<std::size_t>(s)]; }
+  TColor& operator[](Slot s) { return slot[static_cast<std::size_t>(s)]; }
+};
+
+}  // namespace quarvel::common

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/canvas.h"
+
+namespace quarvel::platform {
+
+enum class PrinterOrientation { Portrait, Landscape };
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+
+  virtual void SetOrientation(PrinterOrientation orientation) = 0;
+  virtual void SetTitle(std::string_view title) = 0;
+  virtual bool Printing() const = 0;
+  virtual void BeginDoc() = 0;
+  virtual void EndDoc() = 0;
+  // Printable page in device pixels; valid between BeginDoc and EndDoc.
+  virtual int PageWidth() const = 0;
+  virtual int PageHeight() const = 0;
+  // The page's canvas; valid between BeginDoc and EndDoc.
+  virtual Canvas& PageCanvas() = 0;
+};
+
+}  // namespace quarvel::platform

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "common/color.h"
+#include "common/fatal.h"
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "tests/support/fatal_capture.h"
+
+namespace quarvel::common {
+namespace {
+
+TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
+  struct Case {
+    long double value;
+    std::int64_t expected;
+  };
+  const Case cases[] = {{0.5L, 0},   {1.5L, 2},   {2.5L, 2},   {-0.5L, 0},     {-1.5L, -2},
+                        {-2.5L, -2}, {2.4999L, 2}, {2.5001L, 3}, {-2.5001L, -3}, {131071.5L, 131072}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.value));
+    EXPECT_EQ(RoundHalfEven(c.value), c.expected);
+  }
+}
+
+TEST(FormatNumber, FifteenDigitsNoTrailingZerosLocaleSeparator) {
+  struct Case {
+    double value;
+    char separator;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {20.0, '.', "20"},          {0.5, ',', "0,5"},       {343.2, ',', "343,2"},
+      {-0.0, '.', "0"},           {1.0 / 3.0, '.', "0.333333333333333"},
+      {123456789012345.0, '.', "123456789012345"}, {2.9024943310657596, '.', "2.90249433106576"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FormatNumber(c.value, c.separator), c.expected);
+  }
+}
+
+TEST(DisplayColors, SlotsAreBgrAndNamed) {
+  TDisplayColors colors;
+  colors[TDisplayColors::Marker] = MakeColor(0x11, 0x22, 0x33);
+  EXPECT_EQ(colors.slot[6], 0x00332211u);
+  EXPECT_EQ(RedOf(colors[TDisplayColors::Marker]), 0x11);
+  EXPECT_EQ(BlueOf(colors[TDisplayColors::Marker]), 0x33);
+  EXPECT_EQ(sizeof(colors), 40u);
+}
+
+TEST(FatalPath, ShowsOneOkBoxThenTerminates) {
+  testing::FatalCapture fatal;
+  ReportFatal({"ILLEGAL FFT SIZE", "FFT CREATION ERROR", MessageIcon::Error});
+  ASSERT_EQ(fatal.dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(fatal.dialogs.shownMessages[0].text, "ILLEGAL FFT SIZE");
+  EXPECT_EQ(fatal.dialogs.shownMessages[0].caption, "FFT CREATION ERROR");
+  EXPECT_EQ(fatal.dialogs.shownMessages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(fatal.dialogs.shownMessages[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(fatal.app.terminations(), 1);
+}
+
+TEST(FatalPathDeathTest, DefaultHandlerExitsWithCodeZero) {
+  EXPECT_EXIT(ReportFatal({"Illegal Input Data", "", MessageIcon::Error}), ::testing::ExitedWithCode(0),
+              "Illegal Input Data");
+}
+
+}  // namespace
+}  // namespace quarvel::common
