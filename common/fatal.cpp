@@ -7,23 +7,25 @@
 namespace quarvel::common {
 namespace {
 
-void PrintAndExit(const FatalMessage& message) {
+void PrintToStandardError(const BoxMessage& message, Severity severity) {
   std::fprintf(stderr, "%s%s%s\n", message.caption.c_str(), message.caption.empty() ? "" : ": ",
                message.text.c_str());
-  std::exit(0);
+  if (severity == Severity::Fatal) std::exit(0);
 }
 
-FatalHandler& CurrentHandler() {
-  static FatalHandler handler = PrintAndExit;
+MessageHandler& CurrentHandler() {
+  static MessageHandler handler = PrintToStandardError;
   return handler;
 }
 
 }  // namespace
 
-void ReportFatal(const FatalMessage& message) { CurrentHandler()(message); }
+void ReportFatal(const BoxMessage& message) { CurrentHandler()(message, Severity::Fatal); }
 
-FatalHandler InstallFatalHandler(FatalHandler handler) {
-  return std::exchange(CurrentHandler(), handler ? std::move(handler) : FatalHandler(PrintAndExit));
+void ReportNotice(const BoxMessage& message) { CurrentHandler()(message, Severity::Notice); }
+
+MessageHandler InstallMessageHandler(MessageHandler handler) {
+  return std::exchange(CurrentHandler(), handler ? std::move(handler) : MessageHandler(PrintToStandardError));
 }
 
 }  // namespace quarvel::common

@@ -7,21 +7,26 @@
 
 namespace quarvel::common {
 
-// A condition the program cannot go on from: shown in a box with one OK button, then the
-// process ends with exit code 0.
-struct FatalMessage {
+// A message box raised by code that knows nothing of windows (dsp, chart): one OK button.
+struct BoxMessage {
   std::string text;
   std::string caption;
   MessageIcon icon = MessageIcon::Error;
 };
 
-// Shows the message and terminates. Returns only when the installed handler's terminate
-// returns (a test recorder); the caller must then leave without doing its work.
-void ReportFatal(const FatalMessage& message);
+enum class Severity { Notice, Fatal };
 
-// Installs the handler that ReportFatal calls, returning the previous one. The default
-// writes the message to standard error and exits with code 0.
-using FatalHandler = std::function<void(const FatalMessage&)>;
-FatalHandler InstallFatalHandler(FatalHandler handler);
+// A condition the program cannot go on from: the box, then the process ends with exit
+// code 0. Returns only when the installed handler's terminate returns (a test recorder);
+// the caller must then leave without doing its work.
+void ReportFatal(const BoxMessage& message);
+
+// A box the user acknowledges; the program goes on.
+void ReportNotice(const BoxMessage& message);
+
+// Installs the handler behind both reports, returning the previous one. The default
+// writes the message to standard error and, for a fatal one, exits with code 0.
+using MessageHandler = std::function<void(const BoxMessage&, Severity)>;
+MessageHandler InstallMessageHandler(MessageHandler handler);
 
 }  // namespace quarvel::common

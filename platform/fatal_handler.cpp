@@ -2,10 +2,10 @@
 
 namespace quarvel::platform {
 
-common::FatalHandler MakeFatalHandler(Dialogs& dialogs, Application& app) {
-  return [&dialogs, &app](const common::FatalMessage& message) {
+common::MessageHandler MakeMessageHandler(Dialogs& dialogs, Application& app) {
+  return [&dialogs, &app](const common::BoxMessage& message, common::Severity severity) {
     dialogs.ShowMessage(message.text, message.caption, message.icon, MessageButtons::Ok);
-    app.Terminate();
+    if (severity == common::Severity::Fatal) app.Terminate();
   };
 }
 

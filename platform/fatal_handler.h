@@ -6,8 +6,8 @@
 
 namespace quarvel::platform {
 
-// The fatal path of the program: the box through `dialogs`, then `app.Terminate()`.
-// Both must outlive the handler.
-common::FatalHandler MakeFatalHandler(Dialogs& dialogs, Application& app);
+// Shows the boxes of common::ReportNotice and ReportFatal through `dialogs`; after a fatal
+// one it calls `app.Terminate()`. Both must outlive the handler.
+common::MessageHandler MakeMessageHandler(Dialogs& dialogs, Application& app);
 
 }  // namespace quarvel::platform

@@ -59,6 +59,14 @@ TEST(FatalPath, ShowsOneOkBoxThenTerminates) {
   EXPECT_EQ(fatal.app.terminations(), 1);
 }
 
+TEST(NoticePath, ShowsTheBoxAndGoesOn) {
+  testing::FatalCapture capture;
+  ReportNotice({"Memory allocation failed", "FFT Preparation", MessageIcon::None});
+  ASSERT_EQ(capture.dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(capture.dialogs.shownMessages[0].caption, "FFT Preparation");
+  EXPECT_EQ(capture.app.terminations(), 0);
+}
+
 TEST(FatalPathDeathTest, DefaultHandlerExitsWithCodeZero) {
   EXPECT_EXIT(ReportFatal({"Illegal Input Data", "", MessageIcon::Error}), ::testing::ExitedWithCode(0),
               "Illegal Input Data");

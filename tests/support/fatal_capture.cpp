@@ -4,8 +4,8 @@
 
 namespace quarvel::testing {
 
-FatalCapture::FatalCapture() : previous_(common::InstallFatalHandler(platform::MakeFatalHandler(dialogs, app))) {}
+FatalCapture::FatalCapture() : previous_(common::InstallMessageHandler(platform::MakeMessageHandler(dialogs, app))) {}
 
-FatalCapture::~FatalCapture() { common::InstallFatalHandler(std::move(previous_)); }
+FatalCapture::~FatalCapture() { common::InstallMessageHandler(std::move(previous_)); }
 
 }  // namespace quarvel::testing

@@ -6,8 +6,8 @@
 
 namespace quarvel::testing {
 
-// While alive, the program's fatal path shows its box on `dialogs` and records the
-// termination on `app` instead of ending the test process.
+// While alive, the boxes of common::ReportNotice and ReportFatal show on `dialogs`, and a
+// fatal one's termination is recorded on `app` instead of ending the test process.
 class FatalCapture {
  public:
   FatalCapture();
@@ -19,7 +19,7 @@ class FatalCapture {
   FakeApplication app;
 
  private:
-  common::FatalHandler previous_;
+  common::MessageHandler previous_;
 };
 
 }  // namespace quarvel::testing
