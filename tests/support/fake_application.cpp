@@ -13,16 +13,22 @@ void FakeTimer::Fire() {
 
 void FakeApplication::ProcessPendingEvents() {
   ++processPendingCalls_;
-  for (;;) {
-    std::function<void()> work;
-    {
-      std::lock_guard lock(mutex_);
-      if (posted_.empty()) return;
-      work = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    work();
+  // Work posted while this runs waits for the next call, as on a real event loop.
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(posted_);
   }
+  for (auto& work : batch) work();
+}
+
+int FakeApplication::RunUntilIdle(int maxRounds) {
+  int rounds = 0;
+  while (rounds < maxRounds && pendingWork() > 0) {
+    ProcessPendingEvents();
+    ++rounds;
+  }
+  return rounds;
 }
 
 void FakeApplication::Post(std::function<void()> work) {

@@ -47,6 +47,8 @@ class FakeApplication : public platform::Application {
   bool busy() const { return busy_; }
   int processPendingCalls() const { return processPendingCalls_; }
   std::size_t pendingWork() const;
+  // Pumps until nothing is posted any more or maxRounds pumps have run; returns the pumps.
+  int RunUntilIdle(int maxRounds = 1000);
   // Timers in creation order; they stay valid while their owner keeps them.
   const std::vector<FakeTimer*>& timers() const { return timers_; }
 
