@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
+#include <type_traits>
 
 namespace quarvel::dsp {
 
@@ -20,20 +24,59 @@ struct TMagPhaseBin {
 constexpr int kMaxFftSize = 32768;
 
 // Prepares the process-wide engine for `size` points (a power of two, 2 … 32768); later
-// transforms use this size. A size above 32768 is fatal ("ILLEGAL FFT SIZE").
-// UI thread only; not while a transform runs.
+// transforms use this size. Any other size is fatal ("ILLEGAL FFT SIZE") and leaves the
+// engine as it was. When the tables cannot be allocated the user is told ("Memory
+// allocation failed"), the size is taken and transforms give zero bins until a later
+// preparation succeeds. UI thread only; not while a transform runs.
 void PrepareFft(std::uint16_t size);
 
 // The size of the last preparation (0 before the first).
 int PreparedFftSize();
 
 // Reads input[0 … N − 1], removes its mean, and writes the unscaled bins 0 … N/2 of the
-// prepared size N: X[k] = Σ (x[n] − mean) e^(−2πi nk/N).
+// prepared size N: X[k] = Σ (x[n] − mean) e^(−2πi nk/N). `input` must hold at least N
+// values and `output` at least N/2 + 1 bins; nothing beyond is read or written.
+// No allocation, no trigonometry. UI thread only.
 void FftComplex(std::span<const double> input, std::span<TComplexBin> output);
+// The same bins as magnitude sqrt(re² + im²) and PhaseAngle(re, im).
 void FftMagPhase(std::span<const double> input, std::span<TMagPhaseBin> output);
 
 // The system's two-argument arctangent in [−π, π]. Unlike atan2: (re < 0, im = 0) gives ±0
 // and (0, 0) gives −π/2.
 double PhaseAngle(double re, double im);
+
+// sqrt(re² + im²) in extended precision, rounded once.
+double Magnitude(double re, double im);
+
+// Read access to the engine state, for checks of the table layout.
+struct FftEngineView {
+  int size = 0;                    // N; 0 before the first preparation
+  std::uint8_t lastStage = 0;      // M = log2 N − 1; the transform has M + 1 stages
+  std::span<const double> cosine;  // N entries; empty after a failed allocation
+  std::span<const double> sine;
+};
+FftEngineView InspectFftEngine();
+
+// The engine's tables and the multi-resolution scratch come from this allocator, which
+// keeps std::calloc's contract (zero-filled, nullptr on failure, released with std::free).
+// Tests install a failing one to reach the failure paths. Returns the previous allocator.
+using FftAllocator = void* (*)(std::size_t count, std::size_t size);
+FftAllocator SetFftAllocator(FftAllocator allocator);
+
+// `count` zero-filled objects of `size` bytes from the installed allocator, or nullptr.
+void* AllocateFftBytes(std::size_t count, std::size_t size);
+
+struct FftMemoryRelease {
+  void operator()(void* memory) const noexcept { std::free(memory); }
+};
+template <class T>
+using FftMemory = std::unique_ptr<T[], FftMemoryRelease>;
+
+// `count` zero-filled elements from the installed allocator; empty when it fails.
+template <class T>
+FftMemory<T> AllocateFftMemory(std::size_t count) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  return FftMemory<T>(static_cast<T*>(AllocateFftBytes(count, sizeof(T))));
+}
 
 }  // namespace quarvel::dsp

@@ -15,8 +15,9 @@ struct TFreqPoint {
 constexpr int kMultiResPoints = 295;  // 294 measured points and the 25000 Hz end marker
 
 // The 32-points-per-octave response of input[0 … 32767]: nine transforms of 128 … 32768
-// points, one octave of bins from each. Writes output[0 … 294] only. Leaves the FFT engine
-// prepared for 32768 points.
+// points, one octave of bins from each, at frequencies for `rate` (Hz). Writes output[0 … 294]
+// only and leaves the FFT engine prepared for 32768 points. When its scratch memory cannot
+// be had the user is told ("Memory allocation failed") and nothing is written. UI thread only.
 void MultiResAnalysis(std::span<const double> input, std::span<TFreqPoint> output, std::uint16_t rate);
 
 }  // namespace quarvel::dsp
