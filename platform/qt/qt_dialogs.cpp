@@ -1,0 +1,128 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <array>
+
+#include "platform/qt/file_filter.h"
+#include "platform/qt/qt_color.h"
+#include "platform/qt/qt_printer.h"
+
+namespace quarvel::platform::qt {
+namespace {
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonSet {
+  std::array<QMessageBox::StandardButton, 3> buttons;  // in the platform's order; NoButton pads
+  MessageResult closed;                                // the answer when the box is closed
+};
+
+ButtonSet ButtonsOf(MessageButtons buttons) {
+  using B = QMessageBox::StandardButton;
+  switch (buttons) {
+    case MessageButtons::OkCancel: return {{B::Ok, B::Cancel, B::NoButton}, MessageResult::Cancel};
+    case MessageButtons::YesNo: return {{B::Yes, B::No, B::NoButton}, MessageResult::No};
+    case MessageButtons::YesNoCancel: return {{B::Yes, B::No, B::Cancel}, MessageResult::Cancel};
+    case MessageButtons::RetryCancel: return {{B::Retry, B::Cancel, B::NoButton}, MessageResult::Cancel};
+    case MessageButtons::Ok: break;
+  }
+  return {{B::Ok, B::NoButton, B::NoButton}, MessageResult::Ok};
+}
+
+MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed) {
+  switch (button) {
+    case QMessageBox::Ok: return MessageResult::Ok;
+    case QMessageBox::Cancel: return MessageResult::Cancel;
+    case QMessageBox::Yes: return MessageResult::Yes;
+    case QMessageBox::No: return MessageResult::No;
+    case QMessageBox::Retry: return MessageResult::Retry;
+    default: return closed;
+  }
+}
+
+}  // namespace
+
+MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
+                                     MessageButtons buttons) {
+  const ButtonSet set = ButtonsOf(buttons);
+  QMessageBox box(ToQtIcon(icon), caption.empty() ? QApplication::applicationDisplayName() : ToQString(caption),
+                  ToQString(text), QMessageBox::NoButton, QApplication::activeWindow());
+  for (const auto button : set.buttons) {
+    if (button != QMessageBox::NoButton) box.addButton(button);
+  }
+  // The first button is the default, as on the platform.
+  box.setDefaultButton(set.buttons[0]);
+  box.exec();
+  return ToResult(box.standardButton(box.clickedButton()), set.closed);
+}
+
+std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest& request, bool save) {
+  QFileDialog dialog(QApplication::activeWindow(), ToQString(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+  const QStringList filters = ToQtNameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters[ClampFilterIndex(request.filterIndex, static_cast<int>(filters.size())) - 1]);
+  }
+  if (!request.fileName.empty()) dialog.selectFile(ToQString(request.fileName));
+  while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (request.pathMustExist && !QFileInfo(chosen).absoluteDir().exists()) {
+      QMessageBox::warning(&dialog, dialog.windowTitle(),
+                           QStringLiteral("The folder of %1 does not exist.").arg(QDir::toNativeSeparators(chosen)));
+      continue;
+    }
+    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return FileDialogAnswer{QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()).toStdString(),
+                            index > 0 ? index : request.filterIndex};
+  }
+  return std::nullopt;
+}
+
+std::optional<FileDialogAnswer> QtDialogs::OpenFile(const FileDialogRequest& request) {
+  return RunFileDialog(request, false);
+}
+
+std::optional<FileDialogAnswer> QtDialogs::SaveFile(const FileDialogRequest& request) {
+  return RunFileDialog(request, true);
+}
+
+std::optional<int> QtDialogs::Print(int copies) {
+  QPrinter& printer = printer_.Device();
+  printer.setCopyCount(std::max(copies, 1));
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  const int chosen = printer.copyCount();
+  printer.setCopyCount(1);
+  if (!accepted) return std::nullopt;
+  return chosen;
+}
+
+std::optional<common::TColor> QtDialogs::ChooseColor(common::TColor initial) {
+  const QColor color = QColorDialog::getColor(ToQColor(initial), QApplication::activeWindow());
+  if (!color.isValid()) return std::nullopt;
+  return FromQColor(color);
+}
+
+}  // namespace quarvel::platform::qt

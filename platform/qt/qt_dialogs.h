@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+namespace quarvel::platform::qt {
+
+class QtPrinter;
+
+// Message boxes and the file, print and colour dialogs, each modal to the active window
+// (the application's, when none is active). The file dialogs are Qt's own, so the default
+// extension and the overwrite question behave alike on every desktop. UI thread only.
+class QtDialogs : public Dialogs {
+ public:
+  // The print dialog sets up `printer`, which must outlive this object.
+  explicit QtDialogs(QtPrinter& printer) : printer_(printer) {}
+
+  MessageResult ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
+                            MessageButtons buttons) override;
+  std::optional<FileDialogAnswer> OpenFile(const FileDialogRequest& request) override;
+  std::optional<FileDialogAnswer> SaveFile(const FileDialogRequest& request) override;
+  // Copies are printed as jobs of their own, so the printer is left at one copy per job.
+  std::optional<int> Print(int copies) override;
+  std::optional<common::TColor> ChooseColor(common::TColor initial) override;
+
+ private:
+  std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request, bool save);
+
+  QtPrinter& printer_;
+};
+
+}  // namespace quarvel::platform::qt

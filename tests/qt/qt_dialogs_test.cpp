@@ -1,0 +1,180 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "platform/qt/qt_printer.h"
+#include "tests/qt/modal_answer.h"
+
+namespace quarvel::platform::qt {
+namespace {
+
+using testing::ModalAnswer;
+
+class QtDialogsTest : public ::testing::Test {
+ protected:
+  QtPrinter printer;
+  QtDialogs dialogs{printer};
+};
+
+TEST_F(QtDialogsTest, MessageBoxShowsTextCaptionIconAndReturnsTheButton) {
+  const struct {
+    MessageButtons buttons;
+    QMessageBox::StandardButton click;
+    MessageResult result;
+    int buttonCount;
+  } cases[] = {
+      {MessageButtons::Ok, QMessageBox::Ok, MessageResult::Ok, 1},
+      {MessageButtons::OkCancel, QMessageBox::Cancel, MessageResult::Cancel, 2},
+      {MessageButtons::YesNo, QMessageBox::Yes, MessageResult::Yes, 2},
+      {MessageButtons::YesNo, QMessageBox::No, MessageResult::No, 2},
+      {MessageButtons::YesNoCancel, QMessageBox::Cancel, MessageResult::Cancel, 3},
+      {MessageButtons::RetryCancel, QMessageBox::Retry, MessageResult::Retry, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.click));
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      EXPECT_EQ(box.text(), "Using für Input");
+      EXPECT_EQ(box.windowTitle(), "Device?");
+      EXPECT_EQ(box.icon(), QMessageBox::Question);
+      EXPECT_EQ(box.buttons().size(), c.buttonCount);
+      box.button(c.click)->click();
+    });
+    EXPECT_EQ(dialogs.ShowMessage("Using für Input", "Device?", MessageIcon::Question, c.buttons), c.result);
+    EXPECT_TRUE(answer.answered());
+  }
+}
+
+TEST_F(QtDialogsTest, EscapeGivesTheAnswerOfClosingTheBox) {
+  const struct {
+    MessageButtons buttons;
+    MessageResult result;
+  } cases[] = {
+      {MessageButtons::Ok, MessageResult::Ok},
+      {MessageButtons::OkCancel, MessageResult::Cancel},
+      {MessageButtons::YesNo, MessageResult::No},
+      {MessageButtons::RetryCancel, MessageResult::Cancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    ModalAnswer<QMessageBox> answer([](QMessageBox& box) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&box, &escape);
+    });
+    EXPECT_EQ(dialogs.ShowMessage("text", "", MessageIcon::Warning, c.buttons), c.result);
+  }
+}
+
+TEST_F(QtDialogsTest, EmptyCaptionShowsTheApplicationNameAndIconsMap) {
+  const struct {
+    MessageIcon icon;
+    QMessageBox::Icon qt;
+  } cases[] = {{MessageIcon::None, QMessageBox::NoIcon},
+               {MessageIcon::Error, QMessageBox::Critical},
+               {MessageIcon::Information, QMessageBox::Information},
+               {MessageIcon::Warning, QMessageBox::Warning}};
+  for (const auto& c : cases) {
+    ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+      EXPECT_EQ(box.windowTitle(), QApplication::applicationDisplayName());
+      EXPECT_EQ(box.icon(), c.qt);
+      EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Ok));
+      box.button(QMessageBox::Ok)->click();
+    });
+    dialogs.ShowMessage("Access registry failure", "", c.icon, MessageButtons::Ok);
+  }
+  EXPECT_EQ(QApplication::applicationDisplayName(), "Quarvel");
+}
+
+TEST_F(QtDialogsTest, ColourDialogSpeaksTheBgrColourFormat) {
+  ModalAnswer<QColorDialog> answer([](QColorDialog& dialog) {
+    EXPECT_EQ(dialog.currentColor(), QColor(0x11, 0x22, 0x33));
+    dialog.setCurrentColor(QColor(10, 20, 30));
+    dialog.accept();
+  });
+  EXPECT_EQ(dialogs.ChooseColor(0x00332211), common::TColor{0x001E140A});
+
+  ModalAnswer<QColorDialog> cancel([](QColorDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(dialogs.ChooseColor(0));
+}
+
+class QtFileDialogTest : public QtDialogsTest {
+ protected:
+  QTemporaryDir dir;
+  FileDialogRequest request{.title = "Save time file",
+                            .filter = "Time files|*.QTF|All files|*.*",
+                            .filterIndex = 2,
+                            .defaultExtension = "QTF",
+                            .fileName = "",
+                            .overwritePrompt = true,
+                            .pathMustExist = true,
+                            .fileMustExist = false};
+};
+
+TEST_F(QtFileDialogTest, SaveAppendsTheDefaultExtensionAndReportsTheFilter) {
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Save time file");
+    EXPECT_EQ(dialog.nameFilters(), QStringList({"Time files (*.QTF)", "All files (*)"}));
+    EXPECT_EQ(dialog.selectedNameFilter(), "All files (*)");
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    dialog.selectNameFilter("Time files (*.QTF)");
+    dialog.selectFile(dir.filePath("meas"));
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog's own accept, which is protected
+  });
+  const auto chosen = dialogs.SaveFile(request);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->fileName, dir.filePath("meas.QTF").toStdString());
+  EXPECT_EQ(chosen->filterIndex, 1);
+}
+
+TEST_F(QtFileDialogTest, SaveOverAnExistingFileAsksFirst) {
+  QFile existing(dir.filePath("old.QTF"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  bool asked = false;
+  ModalAnswer<QMessageBox> no([&](QMessageBox& box) {
+    asked = true;
+    box.button(QMessageBox::No) ? box.button(QMessageBox::No)->click() : box.reject();
+  });
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    dialog.selectFile(dir.filePath("old.QTF"));
+    static_cast<QDialog&>(dialog).accept();
+    // Refused: the dialog stays open until cancelled.
+    QTimer::singleShot(50, &dialog, [&dialog] { dialog.reject(); });
+  });
+  EXPECT_FALSE(dialogs.SaveFile(request));
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(QtFileDialogTest, OpenWantsAnExistingFileAndCancelGivesNothing) {
+  request.fileMustExist = true;
+  request.filterIndex = 7;
+  ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog.selectedNameFilter(), "Time files (*.QTF)");
+    dialog.reject();
+  });
+  EXPECT_FALSE(dialogs.OpenFile(request));
+  EXPECT_TRUE(answer.answered());
+}
+
+TEST_F(QtDialogsTest, PrintDialogReturnsTheCopiesAndLeavesOneCopyPerJob) {
+  ModalAnswer<QPrintDialog> accept([](QPrintDialog& dialog) { dialog.accept(); });
+  EXPECT_EQ(dialogs.Print(3), 3);
+  EXPECT_EQ(printer.Device().copyCount(), 1);
+
+  ModalAnswer<QPrintDialog> cancel([](QPrintDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(dialogs.Print(1));
+}
+
+}  // namespace
+}  // namespace quarvel::platform::qt
