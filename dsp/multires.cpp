@@ -4,6 +4,7 @@
 
 #include "common/fatal.h"
 #include "dsp/fft.h"
+#include "dsp/fft_memory.h"
 
 namespace quarvel::dsp {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/fft.h"
+#include "dsp/fft_memory.h"
 #include "dsp/multires.h"
 #include "tests/dsp/fft/spectrum_oracles.h"
 #include "tests/support/fatal_capture.h"
