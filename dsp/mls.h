@@ -16,12 +16,17 @@ struct TMlsTaps {
   std::array<std::uint8_t, 4> position{};
 };
 
-// The tap row of an order in 2 … 24; callers pass no other order.
+// The tap row of an order in 2 … 24; callers pass no other order (any other gives count 0).
 TMlsTaps GetMlsTaps(std::uint8_t order);
 
+// The taps as a bit mask over the register read as a word, stage k in bit k − 1: the
+// feedback bit is the parity of register & mask.
+std::uint32_t MlsTapMask(const TMlsTaps& taps);
+
 // Writes one period, 2^order − 1 samples of ±amplitude, to out[0] … and nothing beyond;
-// `out` must hold at least that many. An order outside 2 … 24 or an amplitude outside
-// 1 … 32767 is fatal ("Illegal Input Data") and writes nothing.
+// the register starts as all ones, so out[0] is −amplitude. An order outside 2 … 24, an
+// amplitude outside 1 … 32767 or an `out` shorter than one period is fatal ("Illegal Input
+// Data") and writes nothing. Keeps no state between calls.
 void GenerateMls(std::uint8_t order, std::int32_t amplitude, std::span<std::int16_t> out);
 
 }  // namespace quarvel::dsp
