@@ -1,0 +1,158 @@
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+#include "dsp/mls_correlation.h"
+#include "measure/capture_blocks.h"
+#include "measure/measurement_engine.h"
+
+namespace quarvel::measure {
+namespace {
+
+constexpr double kLowestUsablePeak = 2.0;
+
+std::uint8_t OrderOf(std::int32_t blockSize) {
+  return static_cast<std::uint8_t>(std::countr_zero(static_cast<std::uint32_t>(blockSize)));
+}
+
+// The correlation leaves the last of the N elements alone; a loaded time file may have put a
+// value there, and a measurement's last element is 0.
+void Correlate(std::uint8_t order, std::span<const double> in, std::span<double> out) {
+  dsp::CorrelateMls(order, in, out);
+  out.back() = 0.0;
+}
+
+void CorrelateReference(std::uint8_t order, std::span<const std::int16_t> in, std::span<double> out) {
+  dsp::CorrelateMlsSamples(order, in, out);
+  out.back() = 0.0;
+}
+
+}  // namespace
+
+bool MeasurementEngine::CheckInputLevel(double peak) {
+  if (peak > kLowestUsablePeak) return true;
+  dialogs_.ShowMessage("Check connections and Windowsmixer settings.", "Input Level not high enough",
+                       platform::MessageIcon::Information, platform::MessageButtons::Ok);
+  return false;
+}
+
+bool MeasurementEngine::StereoCapture() const {
+  return data_.RecordBuffer.size() == 6 * static_cast<std::size_t>(data_.BlockSize);
+}
+
+void MeasurementEngine::ProcessCapture() {
+  if (run_.LevelSetupActive) {
+    ProcessLevelCapture();
+    return;
+  }
+  if (!captureInFlight_) return;
+  captureInFlight_ = false;
+  ProcessMeasurementCapture();
+}
+
+void MeasurementEngine::ProcessMeasurementCapture() {
+  if (!CheckSoundResult(audio_.StopInput())) return;
+  watchdog_->SetEnabled(false);
+  const auto n = static_cast<std::size_t>(data_.BlockSize);
+  host_.ShowPeak(PeakMagnitude(data_.RecordBuffer, 0, StereoCapture() ? 2 : 1, 2 * n));
+  if (AccumulateCapture()) {
+    DiscardClippedCapture();
+  } else if (++data_.CapturesDone != settings_.Averages) {
+    STARTClick();
+  } else {
+    CompleteMeasurement();
+  }
+  host_.ShowAgainItem();
+}
+
+bool MeasurementEngine::AccumulateCapture() {
+  const auto n = static_cast<std::size_t>(data_.BlockSize);
+  std::span<std::int16_t> recording(data_.RecordBuffer);
+  if (!StereoCapture()) return AccumulateBlock(recording, n, 1, data_.Accumulator);
+  // The reference's peak is the recording's lag behind the playback; the measurement block
+  // starts that much later, so every capture has the same time origin.
+  CompactLeftChannel(recording, n);
+  CorrelateReference(OrderOf(data_.BlockSize), recording.first(n), data_.ImpulseResponse);
+  const std::int32_t lag = FindPeak(data_.ImpulseResponse).position;
+  const auto start = static_cast<std::size_t>(data_.BlockSize + lag + settings_.AtcOffset);
+  return AccumulateBlock(recording, 2 * start + 1, 2, data_.Accumulator);
+}
+
+void MeasurementEngine::DiscardClippedCapture() {
+  dialogs_.ShowMessage("INPUT CLIPPING!! REDUCE LEVEL AND TRY AGAIN", "", platform::MessageIcon::Error,
+                       platform::MessageButtons::Ok);
+  run_.ClearRequests();
+  SetRepeatUnstored(false);
+  host_.EnableSetupMenu(true);
+  std::ranges::fill(data_.Accumulator, 0.0);
+}
+
+void MeasurementEngine::CompleteMeasurement() {
+  const auto averages = static_cast<double>(settings_.Averages);
+  for (double& sum : data_.Accumulator) sum /= averages;
+  if (settings_.ResetAverages) ChooseAveraging(1);
+  std::span<double> response(data_.ImpulseResponse);
+  Correlate(OrderOf(data_.BlockSize), data_.Accumulator, response);
+  const TPeak peak = FindPeak(response.first(response.size() - 1));
+  data_.Peak = peak.magnitude;
+  data_.PeakPosition = peak.position;
+  data_.LevelTooLow = !CheckInputLevel(data_.Peak);
+  data_.DataValid = true;
+  if (run_.WantTimeView) host_.RedrawTimeView();
+  data_.CapturesDone = 0;
+  host_.EnableSetupMenu(true);
+  std::ranges::fill(data_.Accumulator, 0.0);
+  if (run_.StopRequested) {
+    run_.ClearRequests();
+    run_.FreqWindowLive = run_.StopRequested = run_.RefreshRequested = false;
+    host_.EnableSetupMenu(true);
+  }
+  switch (run_.RunMode) {
+    case TRunMode::rmFft10: host_.N10ms100Hz1Click(); break;
+    case TRunMode::rmFft20:
+    case TRunMode::rmDirectElectric: host_.DEFAULT1Click(); break;
+    case TRunMode::rmSmooth:
+    case TRunMode::rmSpeakerInRoom: host_.SMOOTH2Click(); break;
+    case TRunMode::rmMlsOnly:
+    case TRunMode::rmDirect: break;
+  }
+  HandOffToWindows();
+  if (settings_.RepeatRuns && run_.AnyRequest()) {
+    if (!data_.LevelTooLow) run_.FreqWindowLive = true;
+    repeatTimer_->SetEnabled(true);
+  } else {
+    run_.ClearRequests();
+    run_.Running = false;
+    // A stop during an average lets the average finish under a "STOP" caption; the run ends here.
+    host_.SetRunCaption("RUN");
+  }
+}
+
+void MeasurementEngine::HandOffToWindows() {
+  if (data_.LevelTooLow) return;
+  auto refreshOr = [this](void (MeasureHost::*open)()) {
+    if (run_.FreqWindowLive || run_.RefreshRequested) {
+      host_.ComputeResponse();
+      run_.RefreshRequested = false;
+    } else {
+      (host_.*open)();
+    }
+  };
+  if (run_.WantSmooth) refreshOr(&MeasureHost::OVERLAY1Click);
+  if (run_.WantFft10 || run_.WantFft20 || run_.WantDirect) refreshOr(&MeasureHost::FFTClick);
+}
+
+void MeasurementEngine::ProcessLevelCapture() {
+  run_.LevelSetupActive = !run_.LeaveLevelSetup;
+  run_.LeaveLevelSetup = false;
+  if (!run_.LevelSetupActive) {
+    PrepareMeasurement();
+    return;
+  }
+  const std::int32_t left = PeakMagnitude(data_.RecordBuffer, 0, 2, kLevelSetupFrames);
+  const std::int32_t right = PeakMagnitude(data_.RecordBuffer, 1, 2, kLevelSetupFrames);
+  audio_.AddInputBuffer(inputHeader_);
+  host_.ShowLevels(left, right);
+}
+
+}  // namespace quarvel::measure

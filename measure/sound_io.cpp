@@ -1,0 +1,171 @@
+#include <cstddef>
+
+#include "dsp/fft.h"
+#include "measure/measurement_engine.h"
+#include "measure/playback_content.h"
+#include "measure/process_values.h"
+
+namespace quarvel::measure {
+namespace {
+
+constexpr std::size_t kLevelNoiseSamples = 40000;
+constexpr std::uint32_t kLevelNoiseLoops = 65535;
+
+platform::WaveFormat PcmFormat(std::uint16_t channels, std::uint32_t rate) {
+  platform::WaveFormat format;
+  format.formatTag = platform::kWaveFormatPcm;
+  format.channels = channels;
+  format.samplesPerSec = rate;
+  format.blockAlign = static_cast<std::uint16_t>(2 * channels);
+  format.avgBytesPerSec = rate * format.blockAlign;
+  format.bitsPerSample = 16;
+  return format;
+}
+
+template <typename T>
+platform::WaveHeader HeaderFor(std::vector<T>& buffer, std::uint32_t flags, std::uint32_t loops) {
+  platform::WaveHeader header;
+  header.data = reinterpret_cast<std::uint8_t*>(buffer.data());
+  header.bufferLength = static_cast<std::uint32_t>(buffer.size() * sizeof(T));
+  header.flags = flags;
+  header.loops = loops;
+  return header;
+}
+
+}  // namespace
+
+bool MeasurementEngine::CheckSoundResult(platform::WaveResult result) {
+  if (result == platform::kWaveOk) return true;
+  const std::string text = audio_.ErrorText(result);
+  app_.Beep();
+  if (dialogs_.ShowMessage(text, "Sound I/O Error", platform::MessageIcon::Information,
+                           platform::MessageButtons::RetryCancel) == platform::MessageResult::Retry) {
+    return true;
+  }
+  app_.Terminate();
+  return false;
+}
+
+bool MeasurementEngine::CheckEach(std::initializer_list<std::function<platform::WaveResult()>> calls) {
+  for (const auto& call : calls) {
+    if (!CheckSoundResult(call())) return false;
+  }
+  return true;
+}
+
+bool MeasurementEngine::QueryInputRate(std::uint32_t rate) {
+  return audio_.QueryInputFormat(settings_.InputDevice, PcmFormat(2, rate)) == platform::kWaveOk;
+}
+
+void MeasurementEngine::PrepareMeasurement() {
+  data_.DataValid = false;
+  captureInFlight_ = false;
+  if (run_.DevicesOpen && !CloseDevices()) return;
+  if (run_.LevelSetupActive) {
+    PrepareForLevelSetup();
+  } else {
+    PrepareForMeasurement();
+  }
+}
+
+bool MeasurementEngine::CloseDevices() {
+  return CheckEach({[this] { return audio_.StopInput(); }, [this] { return audio_.PauseOutput(); },
+                    [this] { return audio_.UnprepareInputHeader(inputHeader_); },
+                    [this] { return audio_.UnprepareOutputHeader(outputHeader_); },
+                    [this] { return audio_.CloseInput(); }, [this] { return audio_.CloseOutput(); }});
+}
+
+bool MeasurementEngine::OpenDevices() {
+  auto onDone = [this, alive = std::weak_ptr<const bool>(alive_)](platform::WaveHeader&) {
+    if (!alive.expired()) ProcessCapture();
+  };
+  return CheckEach({[&] { return audio_.OpenInput(settings_.InputDevice, inputFormat_, onDone); },
+                    [this] { return audio_.OpenOutput(settings_.OutputDevice, outputFormat_); }});
+}
+
+void MeasurementEngine::PrepareForMeasurement() {
+  const std::int16_t order = GetMlsOrder();
+  const std::uint16_t rate = GetSampleRate();
+  const auto n = static_cast<std::size_t>(BlockSizeOf(order));
+  data_.BlockSize = BlockSizeOf(order);
+  if (!Allocate(data_.Accumulator, n)) return;
+  const bool stereo = settings_.AtcEnabled;
+  if (!Allocate(data_.RecordBuffer, stereo ? 6 * n : 2 * n)) return;
+  inputHeader_ = HeaderFor(data_.RecordBuffer, 0, 0);
+  inputFormat_ = PcmFormat(stereo ? 2 : 1, rate);
+  outputFormat_ = PcmFormat(1, rate);
+  if (!OpenDevices()) return;
+  if (!Allocate(data_.OutputBuffer, 2 * n) || !Allocate(data_.ImpulseResponse, n)) return;
+  dsp::PrepareFft(static_cast<std::uint16_t>(GetFftSize()));
+  FillMlsBlock(order, settings_.OutputAmplitude, data_.OutputBuffer);
+  outputHeader_ = HeaderFor(data_.OutputBuffer, 0, 0);
+  FitAnalysisSpan();
+  if (!CheckEach({[this] { return audio_.PrepareOutputHeader(outputHeader_); },
+                  [this] { return audio_.PrepareInputHeader(inputHeader_); }})) {
+    return;
+  }
+  run_.DevicesOpen = true;
+}
+
+void MeasurementEngine::FitAnalysisSpan() {
+  TAnalysisSpan span = host_.AnalysisSpan();
+  const std::int32_t fftSize = GetFftSize();
+  if (span.CutRight - span.CutLeft > fftSize) span.CutRight = span.CutLeft + fftSize;
+  host_.SetAnalysisSpan(span);
+}
+
+void MeasurementEngine::PrepareForLevelSetup() {
+  const std::uint16_t rate = GetSampleRate();
+  if (!Allocate(data_.RecordBuffer, 2 * kLevelSetupFrames)) return;
+  inputHeader_ = HeaderFor(data_.RecordBuffer, 0, 0);
+  inputFormat_ = PcmFormat(2, rate);
+  outputFormat_ = PcmFormat(1, rate);
+  if (!OpenDevices()) return;
+  if (!Allocate(data_.OutputBuffer, kLevelNoiseSamples)) return;
+  FillLevelNoise(settings_.OutputAmplitude, data_.OutputBuffer);
+  outputHeader_ = HeaderFor(data_.OutputBuffer, platform::kWaveHeaderBeginLoop | platform::kWaveHeaderEndLoop,
+                            kLevelNoiseLoops);
+  CheckEach({[this] { return audio_.PrepareOutputHeader(outputHeader_); },
+             [this] { return audio_.PrepareInputHeader(inputHeader_); },
+             [this] { return audio_.WriteOutput(outputHeader_); }, [this] { return audio_.PauseOutput(); },
+             [this] { return audio_.AddInputBuffer(inputHeader_); }, [this] { return audio_.StartInput(); },
+             [this] { return audio_.RestartOutput(); }});
+}
+
+void MeasurementEngine::STARTClick() {
+  // The devices loop level setup noise into level-sized buffers until level setup ends.
+  if (run_.LevelSetupActive) return;
+  if (settings_.RepeatRuns) host_.SetRunCaption("STOP");
+  run_.StopRequested = false;
+  run_.Running = true;
+  host_.EnableSetupMenu(false);
+  watchdog_->SetEnabled(false);
+  watchdog_->SetEnabled(true);
+  // A late notification of a capture the watchdog gives up on must not count: it is restarted here.
+  captureInFlight_ = false;
+  app_.ProcessPendingEvents();
+  captureInFlight_ = true;
+  // Results unchecked: a capture that fails to start is restarted by the watchdog.
+  audio_.AddInputBuffer(inputHeader_);
+  audio_.WriteOutput(outputHeader_);
+  audio_.PauseOutput();
+  audio_.StartInput();
+  audio_.RestartOutput();
+}
+
+void MeasurementEngine::StartLevelSetup() {
+  watchdog_->SetEnabled(false);
+  run_.LevelSetupActive = true;
+  PrepareMeasurement();
+}
+
+void MeasurementEngine::EndLevelSetup() {
+  if (!CheckEach({[this] { return audio_.StopInput(); }, [this] { return audio_.PauseOutput(); },
+                  [this] { return audio_.ResetOutput(); }})) {
+    return;
+  }
+  run_.LeaveLevelSetup = true;
+  host_.CloseLevelSetupWindow();
+}
+
+}  // namespace quarvel::measure

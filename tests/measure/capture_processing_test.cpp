@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <span>
+
+#include "tests/measure/engine_fixture.h"
+
+namespace quarvel::testing {
+namespace {
+
+using C = FakeWaveAudio::Call;
+
+constexpr std::int32_t kAmplitude = 16422;
+
+// A completed measurement's peak may fall short of the played amplitude by 2A/L for every
+// block sample that is not part of one clean period (the zero after each copy, latency).
+double PeakTolerance(std::size_t n, std::int32_t mismatched) {
+  return 2.0 * kAmplitude * mismatched / static_cast<double>(n - 1);
+}
+
+struct MonoCase {
+  std::ptrdiff_t latency;
+};
+
+class MonoWireTest : public EngineTest, public ::testing::WithParamInterface<MonoCase> {};
+
+TEST_P(MonoWireTest, ImpulseLandsAtTheLatencyWithTheOutputAmplitude) {
+  const std::ptrdiff_t latency = GetParam().latency;
+  Open();
+  engine.RunMlsOnly();
+  Complete(Wire(latency));
+  const measure::TTimeData& data = engine.TimeData();
+  EXPECT_EQ(data.PeakPosition, latency + 1);
+  EXPECT_NEAR(data.Peak, kAmplitude, PeakTolerance(N(), static_cast<std::int32_t>(latency) + 1));
+  EXPECT_EQ(data.ImpulseResponse[N() - 1], 0.0);
+  EXPECT_TRUE(data.DataValid);
+  EXPECT_FALSE(data.LevelTooLow);
+  EXPECT_EQ(data.CapturesDone, 0);
+  EXPECT_TRUE(std::ranges::all_of(data.Accumulator, [](double v) { return v == 0.0; }));
+  EXPECT_EQ(host.ledPeak, kAmplitude);
+  EXPECT_TRUE(host.againVisible);
+  EXPECT_EQ(host.Count("RedrawTimeView"), 1);
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_FALSE(engine.Watchdog().Enabled());
+  EXPECT_EQ(audio.CountOf(C::StopInput), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Latencies, MonoWireTest, ::testing::Values(MonoCase{0}, MonoCase{1}, MonoCase{37}));
+
+struct AtcCase {
+  std::ptrdiff_t latency;        // of the recording behind the playback
+  std::ptrdiff_t extraDelay;     // of the measurement channel behind the reference
+  std::int32_t offset;           // AtcOffset
+  bool silentReference;
+  std::int32_t expectedPosition;  // with N = 4096, L = 4095
+};
+
+class AtcWireTest : public EngineTest, public ::testing::WithParamInterface<AtcCase> {};
+
+TEST_P(AtcWireTest, ReferenceFixesTheTimeOrigin) {
+  const AtcCase c = GetParam();
+  engine.Settings().AtcEnabled = true;
+  engine.Settings().AtcOffset = c.offset;
+  Open();
+  engine.RunMlsOnly();
+  const auto recording = Recording(
+      [&](std::ptrdiff_t j) { return Out(j - c.latency - c.extraDelay); },
+      [&](std::ptrdiff_t j) { return c.silentReference ? 0 : Out(j - c.latency); });
+  Complete(recording);
+  EXPECT_EQ(engine.TimeData().PeakPosition, c.expectedPosition);
+  const auto mismatched = static_cast<std::int32_t>(std::abs(c.offset) + c.extraDelay + 2);
+  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, PeakTolerance(N(), mismatched));
+  // The LEDs show the reference channel.
+  EXPECT_EQ(host.ledPeak, c.silentReference ? 0 : kAmplitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AtcWireTest,
+    ::testing::Values(AtcCase{0, 0, 0, false, 4095},     // "CORRECT TIME": the last lag
+                      AtcCase{300, 0, 0, false, 4095},   // whatever the latency
+                      AtcCase{300, 0, -20, false, 20},   // "CORRECT DIRECT": lag 19
+                      AtcCase{5, 7, 0, false, 7},        // k more samples: lag k - 1
+                      AtcCase{5, 7, -20, false, 27},     // lag k + 19
+                      AtcCase{0, 1, 0, true, 2},         // silent reference: block from frame N
+                      AtcCase{0, 0, -20, true, 21}));    // ... plus the offset
+
+struct ClipCase {
+  const char* name;
+  bool atc;
+  std::ptrdiff_t frame;  // where the loud sample is recorded
+  bool inReference;
+  std::int16_t value;
+  bool clipped;
+};
+
+class ClipTest : public EngineTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(ClipTest, OnlyTheMeasurementBlockCanClip) {
+  const ClipCase c = GetParam();
+  engine.Settings().AtcEnabled = c.atc;
+  Open();
+  engine.RunMlsOnly();
+  auto recording = Wire(0);
+  const std::size_t index = c.atc ? 2 * static_cast<std::size_t>(c.frame) + (c.inReference ? 0 : 1)
+                                  : static_cast<std::size_t>(c.frame);
+  recording[index] = c.value;
+  Complete(recording);
+  const bool boxShown = std::ranges::any_of(dialogs.shownMessages, [](const auto& m) {
+    return m.text == "INPUT CLIPPING!! REDUCE LEVEL AND TRY AGAIN" && m.caption.empty() &&
+           m.icon == platform::MessageIcon::Error;
+  });
+  EXPECT_EQ(boxShown, c.clipped);
+  EXPECT_EQ(engine.TimeData().DataValid, !c.clipped);
+  EXPECT_TRUE(host.againVisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ClipTest,
+    ::testing::Values(ClipCase{"MinusFullScale", false, 4096 + 100, false, -32768, true},
+                      ClipCase{"ExactlyTheLimit", false, 4096 + 4094, false, 32752, false},
+                      ClipCase{"OneAbove", false, 8191, false, 32753, true},
+                      ClipCase{"InTheSettlingHalf", false, 10, false, -32768, false},
+                      ClipCase{"AtcMeasurementChannel", true, 4096 + 1 + 50, false, 32767, true},
+                      ClipCase{"AtcReferenceOnly", true, 4096 + 1 + 50, true, 32767, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, LedsShowTheLargestOfTheWholeRecordingEvenOutsideTheBlock) {
+  Open();
+  engine.RunMlsOnly();
+  auto recording = Wire(0);
+  recording[3] = -32768;
+  Complete(recording);
+  EXPECT_EQ(host.ledPeak, 32768);
+}
+
+TEST_F(EngineTest, ClippedThirdOfFourCapturesDiscardsTheAverageAndStartsNoFourth) {
+  engine.ChooseAveraging(4);
+  engine.ToggleRepeat();
+  Open();
+  engine.RunFft10();
+  Complete(Wire(0));
+  Complete(Wire(0));
+  auto loud = Wire(0);
+  loud[4096 + 9] = 32767;
+  Complete(loud);
+  const measure::TTimeData& data = engine.TimeData();
+  EXPECT_EQ(data.CapturesDone, 2);
+  EXPECT_TRUE(std::ranges::all_of(data.Accumulator, [](double v) { return v == 0.0; }));
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 3);
+  EXPECT_EQ(audio.queuedInput(), nullptr);
+  EXPECT_FALSE(engine.Settings().RepeatRuns);
+  EXPECT_FALSE(host.menus.repeat);
+  EXPECT_EQ(store.ReadBool("REPEAT"), std::optional<bool>(true));  // the stored value stays
+  EXPECT_FALSE(engine.RunState().AnyRequest());
+  EXPECT_TRUE(engine.RunState().Running);
+  EXPECT_EQ(host.runCaption, "STOP");
+  EXPECT_TRUE(host.setupEnabled);
+  EXPECT_FALSE(data.DataValid);
+  EXPECT_EQ(host.Count("FFTClick"), 0);
+
+  engine.RunFft10();  // the next run command only ends the run
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_EQ(host.runCaption, "RUN");
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 3);
+}
+
+// A mono recording whose measurement block is block(i) for i < L, built from the unit
+// sequence u(i) = +-1 of the played block, taken circularly.
+std::vector<std::int16_t> BlockRecording(std::span<const std::int16_t> played,
+                                         const std::function<std::int32_t(std::function<int(std::size_t)>, std::size_t)>& block) {
+  const std::size_t n = played.size() / 2;
+  const auto unit = [&](std::size_t i) { return played[n + i % (n - 1)] > 0 ? 1 : -1; };
+  std::vector<std::int16_t> recording(2 * n, 0);
+  for (std::size_t i = 0; i + 1 < n; ++i) recording[n + i] = static_cast<std::int16_t>(block(unit, i));
+  return recording;
+}
+
+struct LevelCase {
+  std::int16_t level;
+  bool tooLow;
+};
+
+class InputLevelTest : public EngineTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(InputLevelTest, PeakNotAboveTwoWarnsAndOpensNoFrequencyWindow) {
+  const LevelCase c = GetParam();
+  Open();
+  engine.RunDirect();
+  // level times the unit sequence: the peak is `level` at lag 0, exactly.
+  Complete(BlockRecording(audio.OutputSamples(), [&](auto unit, std::size_t i) { return c.level * unit(i); }));
+  const measure::TTimeData& data = engine.TimeData();
+  EXPECT_EQ(data.Peak, c.level);
+  EXPECT_EQ(data.PeakPosition, 1);
+  EXPECT_EQ(data.LevelTooLow, c.tooLow);
+  EXPECT_TRUE(data.DataValid);
+  const bool warned = std::ranges::any_of(dialogs.shownMessages, [](const auto& m) {
+    return m.caption == "Input Level not high enough" && m.text == "Check connections and Windowsmixer settings." &&
+           m.icon == platform::MessageIcon::Information;
+  });
+  EXPECT_EQ(warned, c.tooLow);
+  EXPECT_EQ(host.Count("FFTClick"), c.tooLow ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, InputLevelTest, ::testing::Values(LevelCase{2, true}, LevelCase{3, false}));
+
+TEST_F(EngineTest, EqualLargestMagnitudesNameTheFirstPosition) {
+  Open();
+  engine.RunMlsOnly();
+  // The sequence minus itself five samples later, circularly: lags 0 and 5 have equal magnitude.
+  Complete(BlockRecording(audio.OutputSamples(), [](auto unit, std::size_t i) {
+    return 1000 * (unit(i) - unit(i + 4095 - 5));
+  }));
+  const measure::TTimeData& data = engine.TimeData();
+  EXPECT_EQ(data.PeakPosition, 1);
+  EXPECT_EQ(std::fabs(data.ImpulseResponse[5]), data.Peak);
+}
+
+TEST_F(EngineTest, ResetAveragesFallsBackToOneCaptureAfterTheFirstMeasurement) {
+  engine.ChooseAveraging(16);
+  engine.ToggleResetAverages();
+  Open();
+  engine.RunMlsOnly();
+  for (int i = 0; i < 16; ++i) Complete(Wire(0));
+  EXPECT_EQ(engine.Settings().Averages, 1);
+  EXPECT_EQ(host.averagingStatus, "AV: NONE");
+  EXPECT_EQ(store.ReadInteger("Mittelung"), std::optional<std::int32_t>(1));
+  EXPECT_EQ(host.menus.averages, 1);
+  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, PeakTolerance(N(), 1));
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 16);
+}
+
+TEST_F(EngineTest, AveragingDividesTheSumOfTheCaptures) {
+  engine.ChooseAveraging(4);
+  Open();
+  engine.RunMlsOnly();
+  const double gains[] = {1.0, 0.5, 0.25, 0.25};
+  for (double gain : gains) Complete(Wire(0, gain));
+  // The mean gain is 0.5: half the peak of a single full-level capture.
+  EXPECT_NEAR(engine.TimeData().Peak, 0.5 * kAmplitude, PeakTolerance(N(), 1));
+  EXPECT_EQ(engine.TimeData().PeakPosition, 1);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 4);
+}
+
+struct HandOffCase {
+  const char* name;
+  void (measure::MeasurementEngine::*command)();
+  std::vector<std::string> expected;  // window-side calls after the capture, in order
+};
+
+class HandOffTest : public EngineTest, public ::testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(HandOffTest, RunModeChoosesAnalysisWindowAndFrequencyWindow) {
+  const HandOffCase& c = GetParam();
+  Open();
+  (engine.*c.command)();
+  host.events.clear();
+  Complete(Wire(0));
+  std::vector<std::string> windowCalls;
+  for (const std::string& e : host.events) {
+    if (e == "RedrawTimeView" || e.ends_with("Click") || e == "ComputeResponse") windowCalls.push_back(e);
+  }
+  EXPECT_EQ(windowCalls, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HandOffTest,
+    ::testing::Values(HandOffCase{"MlsOnly", &measure::MeasurementEngine::RunMlsOnly, {"RedrawTimeView"}},
+                      HandOffCase{"Direct", &measure::MeasurementEngine::RunDirect, {"FFTClick"}},
+                      HandOffCase{"Fft10", &measure::MeasurementEngine::RunFft10, {"N10ms100Hz1Click", "FFTClick"}},
+                      HandOffCase{"Fft20", &measure::MeasurementEngine::RunFft20, {"DEFAULT1Click", "FFTClick"}},
+                      HandOffCase{"Smooth", &measure::MeasurementEngine::RunSmooth, {"SMOOTH2Click", "OVERLAY1Click"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, RepeatingRunOpensOneWindowAndRecomputesItAfterwards) {
+  engine.ToggleRepeat();
+  Open();
+  engine.RunFft20();
+  EXPECT_EQ(engine.RepeatTimer().Interval(), 50);
+  for (int measurement = 0; measurement < 3; ++measurement) {
+    Complete(Wire(0));
+    ASSERT_TRUE(engine.RepeatTimer().Enabled());
+    EXPECT_TRUE(engine.RunState().FreqWindowLive);
+    Fake(engine.RepeatTimer()).Fire();
+    EXPECT_FALSE(engine.RepeatTimer().Enabled());  // one shot
+  }
+  EXPECT_EQ(host.Count("FFTClick"), 1);
+  EXPECT_EQ(host.Count("ComputeResponse"), 2);
+  EXPECT_EQ(host.Count("DEFAULT1Click"), 3);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 4);
+  EXPECT_TRUE(engine.RunState().Running);
+}
+
+TEST_F(EngineTest, LowLevelInARepeatingRunSchedulesTheNextButOpensNothing) {
+  engine.ToggleRepeat();
+  Open();
+  engine.RunFft20();
+  Complete(Wire(0, 0.0));
+  EXPECT_TRUE(engine.TimeData().LevelTooLow);
+  EXPECT_TRUE(engine.RepeatTimer().Enabled());
+  EXPECT_FALSE(engine.RunState().FreqWindowLive);
+  EXPECT_EQ(host.Count("FFTClick"), 0);
+  EXPECT_EQ(engine.TimeData().PeakPosition, 0);  // an all-zero response has no peak
+}
+
+TEST_F(EngineTest, RefreshRunComputesIntoTheOpenWindowOnce) {
+  Open();
+  engine.RunFft10();
+  Complete(Wire(0));
+  ASSERT_EQ(host.Count("FFTClick"), 1);
+  engine.RefreshRun();
+  Complete(Wire(0));
+  EXPECT_EQ(host.Count("FFTClick"), 1);
+  EXPECT_EQ(host.Count("ComputeResponse"), 1);
+  EXPECT_FALSE(engine.RunState().RefreshRequested);
+}
+
+TEST_F(EngineTest, BufferHandedBackByAPreparationIsNoMeasurement) {
+  Open();
+  engine.RunMlsOnly();
+  engine.PrepareMeasurement();  // e.g. a preset changing the MLS size mid-capture
+  app.RunUntilIdle();
+  EXPECT_EQ(audio.CountOf(C::StopInput), 1);  // only the preparation's own
+  EXPECT_FALSE(engine.TimeData().DataValid);
+  EXPECT_EQ(host.Count("ShowAgainItem"), 0);
+  EXPECT_EQ(engine.TimeData().CapturesDone, 0);
+}
+
+}  // namespace
+}  // namespace quarvel::testing

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "measure/process_values.h"
+#include "tests/measure/engine_fixture.h"
+
+namespace quarvel::testing {
+namespace {
+
+using C = FakeWaveAudio::Call;
+using measure::TRunMode;
+
+TEST_F(EngineTest, SecondF9OnlyStopsAndTheCaptureInFlightStillCompletes) {
+  Open();
+  engine.RunMlsOnly();
+  engine.RunMlsOnly();
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_TRUE(engine.RunState().StopRequested);
+  EXPECT_FALSE(engine.RunState().AnyRequest());
+  EXPECT_EQ(host.runCaption, "RUN");
+  EXPECT_TRUE(host.setupEnabled);
+  Complete(Wire(0));
+  EXPECT_TRUE(engine.TimeData().DataValid);
+  EXPECT_EQ(engine.TimeData().PeakPosition, 1);
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_FALSE(engine.RunState().StopRequested);
+  EXPECT_EQ(host.Count("RedrawTimeView"), 0);  // the stop withdrew the request
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+}
+
+TEST_F(EngineTest, StopDuringAnAverageFinishesOneMoreFullAverageWithoutHandOff) {
+  engine.ChooseAveraging(4);
+  engine.ToggleRepeat();
+  Open();
+  engine.RunFft10();
+  Complete(Wire(0));  // capture 1; capture 2 is in flight
+  engine.StopRun();
+  EXPECT_EQ(engine.TimeData().CapturesDone, 0);
+  EXPECT_EQ(host.runCaption, "RUN");
+  Complete(Wire(0));  // counts as the first of the new average and starts the next capture
+  EXPECT_TRUE(engine.RunState().Running);
+  EXPECT_FALSE(engine.RunState().StopRequested);
+  Complete(Wire(0));
+  Complete(Wire(0));
+  EXPECT_FALSE(engine.TimeData().DataValid);
+  Complete(Wire(0));
+  EXPECT_TRUE(engine.TimeData().DataValid);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 5);
+  EXPECT_EQ(host.Count("N10ms100Hz1Click"), 1);  // stored and shown with its window
+  EXPECT_EQ(host.Count("FFTClick"), 0);          // but not handed to a frequency window
+  EXPECT_FALSE(engine.RepeatTimer().Enabled());
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_EQ(host.runCaption, "RUN");
+  EXPECT_EQ(audio.queuedInput(), nullptr);
+}
+
+TEST_F(EngineTest, WatchdogRestartsACaptureWhoseNotificationNeverCame) {
+  Open();
+  engine.RunMlsOnly();
+  FakeTimer& watchdog = Fake(engine.Watchdog());
+  const int starts = watchdog.starts();
+  watchdog.Fire();
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 2);
+  EXPECT_EQ(audio.CountOf(C::RestartOutput), 2);
+  EXPECT_EQ(watchdog.starts(), starts + 1);
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  Complete(Wire(0));
+  EXPECT_TRUE(engine.TimeData().DataValid);
+  EXPECT_FALSE(watchdog.Enabled());
+}
+
+TEST_F(EngineTest, RunCommandsWhileRunningOnlyStop) {
+  void (measure::MeasurementEngine::*const commands[])() = {
+      &measure::MeasurementEngine::RunMlsOnly, &measure::MeasurementEngine::RunDirect,
+      &measure::MeasurementEngine::RunFft10, &measure::MeasurementEngine::RunFft20,
+      &measure::MeasurementEngine::RunSmooth};
+  Open();
+  for (auto command : commands) {
+    engine.RunMlsOnly();
+    ASSERT_TRUE(engine.RunState().Running);
+    const TRunMode mode = engine.RunState().RunMode;
+    (engine.*command)();
+    EXPECT_FALSE(engine.RunState().Running);
+    EXPECT_EQ(engine.RunState().RunMode, mode);
+    EXPECT_FALSE(engine.RunState().AnyRequest());
+    Complete(Wire(0));
+  }
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 5);
+}
+
+TEST_F(EngineTest, MenuTitleStopsARunAndOtherwiseDoesNothing) {
+  Open();
+  engine.MenuTitleClicked();
+  EXPECT_FALSE(engine.RunState().StopRequested);
+  engine.RunMlsOnly();
+  engine.MenuTitleClicked();
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_TRUE(engine.RunState().StopRequested);
+}
+
+struct Fft10After {
+  const char* name;
+  void (measure::MeasurementEngine::*before)();
+  const char* window;
+};
+
+class Fft10AfterTest : public EngineTest, public ::testing::WithParamInterface<Fft10After> {};
+
+TEST_P(Fft10AfterTest, KeepsAPresetsModeButNotAnother) {
+  const Fft10After& c = GetParam();
+  Open();
+  (engine.*c.before)();
+  Complete(Wire(0));
+  engine.StopRun();
+  Fake(engine.RepeatTimer()).Fire();  // a tick still due after the stop measures once more
+  if (audio.queuedInput() != nullptr) Complete(Wire(0));
+  host.events.clear();
+  engine.RunFft10();
+  Complete(Wire(0));
+  EXPECT_EQ(host.Count(c.window), 1);
+  EXPECT_EQ(host.Count("FFTClick") + host.Count("ComputeResponse"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Fft10AfterTest,
+    ::testing::Values(Fft10After{"DirectElectric", &measure::MeasurementEngine::RunDirectElectric, "DEFAULT1Click"},
+                      Fft10After{"MlsOnly", &measure::MeasurementEngine::RunMlsOnly, "N10ms100Hz1Click"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, DirectElectricSetsItsSettingsAndRepeatsAFft20Run) {
+  engine.Settings().ShowWarnings = false;
+  measure::SetMlsOrder(15);
+  Open();
+  engine.RunDirectElectric();
+  EXPECT_EQ(engine.RunState().RunMode, TRunMode::rmDirectElectric);
+  EXPECT_TRUE(engine.Settings().RepeatRuns);
+  EXPECT_FALSE(store.Contains("REPEAT"));  // the preset does not store it
+  EXPECT_EQ(engine.Settings().Averages, 1);
+  EXPECT_EQ(measure::GetMlsOrder(), 12);
+  EXPECT_EQ(measure::GetFftSize(), 8192);
+  EXPECT_EQ(host.menus.fftSize, 8192);
+  EXPECT_EQ(store.ReadInteger("FFT SIZE"), std::optional<std::int32_t>(8192));
+  EXPECT_TRUE(engine.RunState().WantFft20);
+  EXPECT_EQ(engine.RepeatTimer().Interval(), 50);
+  EXPECT_EQ(host.runCaption, "STOP");
+  Complete(Wire(0));
+  EXPECT_EQ(host.Count("DEFAULT1Click"), 1);
+  EXPECT_TRUE(engine.RepeatTimer().Enabled());
+}
+
+TEST_F(EngineTest, SpeakerInRoomWithoutTimeCorrectionAsksAndNoStopsWithRepeatUnchecked) {
+  engine.ToggleRepeat();
+  Open();
+  dialogs.messageAnswers = {platform::MessageResult::No};
+  engine.RunSpeakerInRoom();
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].text, "Using averaging without ATC may produces wrong results. Proceed anyway?");
+  EXPECT_EQ(dialogs.shownMessages[0].caption, "Just a simple question");
+  EXPECT_EQ(dialogs.shownMessages[0].icon, platform::MessageIcon::Question);
+  EXPECT_EQ(dialogs.shownMessages[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_FALSE(engine.Settings().RepeatRuns);
+  EXPECT_EQ(engine.RunState().RunMode, TRunMode::rmMlsOnly);
+  EXPECT_EQ(engine.Settings().Averages, 1);
+  EXPECT_EQ(measure::GetMlsOrder(), 12);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 0);
+}
+
+TEST_F(EngineTest, SpeakerInRoomAveragesEightAtSixtyFourKAndRunsSmooth) {
+  engine.Settings().AtcEnabled = true;
+  Open();
+  engine.RunSpeakerInRoom();  // the MLS size question is answered Yes
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].caption, "Changing MLS Size");
+  EXPECT_EQ(engine.RunState().RunMode, TRunMode::rmSpeakerInRoom);
+  EXPECT_EQ(engine.Settings().Averages, 8);
+  EXPECT_EQ(measure::GetMlsOrder(), 16);
+  EXPECT_EQ(engine.TimeData().BlockSize, 65536);
+  EXPECT_TRUE(engine.RunState().WantSmooth);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+}
+
+TEST_F(EngineTest, SpeakerInRoomWithTheSizeChangeDeclinedStartsNoSmoothRun) {
+  engine.Settings().AtcEnabled = true;
+  Open();
+  dialogs.messageAnswers = {platform::MessageResult::No};
+  engine.RunSpeakerInRoom();
+  EXPECT_EQ(measure::GetMlsOrder(), 12);
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_FALSE(engine.RunState().WantSmooth);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 0);
+}
+
+TEST_F(EngineTest, AgainAfterSpeakerInRoomAsksTheAveragingQuestionAgain) {
+  engine.Settings().ShowWarnings = false;
+  Open();
+  engine.RunSpeakerInRoom();
+  for (int i = 0; i < 8; ++i) Complete(Wire(0));
+  ASSERT_FALSE(engine.RunState().Running);
+  dialogs.shownMessages.clear();
+  dialogs.messageAnswers = {platform::MessageResult::No};
+  engine.RerunMode();
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].caption, "Just a simple question");
+}
+
+TEST_F(EngineTest, RerunModeRunsTheCommandOfEachMode) {
+  struct ModeCase {
+    TRunMode mode;
+    bool measure::TRunState::*request;
+  };
+  const ModeCase cases[] = {{TRunMode::rmMlsOnly, &measure::TRunState::WantTimeView},
+                            {TRunMode::rmDirect, &measure::TRunState::WantDirect},
+                            {TRunMode::rmFft10, &measure::TRunState::WantFft10},
+                            {TRunMode::rmFft20, &measure::TRunState::WantFft20},
+                            {TRunMode::rmSmooth, &measure::TRunState::WantSmooth},
+                            {TRunMode::rmDirectElectric, &measure::TRunState::WantFft20}};
+  engine.Settings().ShowWarnings = false;
+  Open();
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    engine.RunState().RunMode = c.mode;
+    engine.RerunMode();
+    EXPECT_TRUE(engine.RunState().Running);
+    EXPECT_TRUE(engine.RunState().*c.request);
+    EXPECT_EQ(engine.RunState().RunMode, c.mode);
+    engine.StopRun();
+    Complete(Wire(0));
+  }
+}
+
+TEST_F(EngineTest, RepeatTimerStartsTheNextMeasurementOnceAndSwitchesOff) {
+  engine.ToggleRepeat();
+  Open();
+  EXPECT_EQ(engine.RepeatTimer().Interval(), 200);
+  engine.RunMlsOnly();
+  Complete(Wire(0));
+  ASSERT_TRUE(engine.RepeatTimer().Enabled());
+  Fake(engine.RepeatTimer()).Fire();
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 2);
+  EXPECT_FALSE(engine.RepeatTimer().Enabled());
+  engine.StopRun();
+  Complete(Wire(0));
+  EXPECT_FALSE(engine.RepeatTimer().Enabled());
+  EXPECT_FALSE(engine.RunState().Running);
+}
+
+}  // namespace
+}  // namespace quarvel::testing
