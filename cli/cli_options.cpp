@@ -1,0 +1,282 @@
+#include "cli/cli_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "cli/fir_file.h"
+#include "measure/settings_items.h"
+
+namespace quarvel::cli {
+
+namespace {
+
+using platform::simrig::DutKind;
+using platform::simrig::DutModel;
+
+constexpr std::uint32_t kMaxSamplesOption = 10'000'000;
+
+struct Failed {
+  std::string text;
+};
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseReal(std::string_view text) {
+  const auto value = ParseNumber<double>(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
+template <std::size_t Count>
+std::string ItemValues(const std::array<measure::TSettingsItem, Count>& items) {
+  std::string list;
+  for (const auto& item : items) list += (list.empty() ? "" : ", ") + std::to_string(item.value);
+  return list;
+}
+
+template <std::size_t Count>
+std::int32_t ItemValue(const std::array<measure::TSettingsItem, Count>& items, std::string_view option,
+                       std::string_view text) {
+  const auto value = ParseNumber<std::int32_t>(text);
+  if (value && !measure::CaptionOf(items, *value).empty()) return *value;
+  throw Failed{std::string(option) + " must be one of " + ItemValues(items) + ", not \"" + std::string(text) + "\""};
+}
+
+// The output level items by their dB caption: "0", "-3", "-6", "-10", "-20".
+std::int32_t LevelAmplitude(std::string_view text) {
+  std::string allowed;
+  for (const auto& item : measure::kOutputLevelItems) {
+    const std::string_view db = item.caption.substr(0, item.caption.find(' '));
+    allowed += (allowed.empty() ? "" : ", ") + std::string(db);
+    if (text == db) return item.value;
+  }
+  throw Failed{"--level must be one of " + allowed + " (dB), not \"" + std::string(text) + "\""};
+}
+
+std::uint32_t Samples(std::string_view option, std::string_view text) {
+  const auto value = ParseNumber<std::uint32_t>(text);
+  if (!value || *value > kMaxSamplesOption) {
+    throw Failed{std::string(option) + " must be a whole number of samples from 0 to " +
+                 std::to_string(kMaxSamplesOption) + ", not \"" + std::string(text) + "\""};
+  }
+  return *value;
+}
+
+std::string Choice(std::string_view option, std::string_view text, std::initializer_list<std::string_view> allowed) {
+  if (std::find(allowed.begin(), allowed.end(), text) != allowed.end()) return std::string(text);
+  std::string list;
+  for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+  throw Failed{std::string(option) + " must be one of " + list + ", not \"" + std::string(text) + "\""};
+}
+
+// "CALL=CODE": every call of that kind on the simulated rig fails with the code.
+platform::simrig::CallFault ParseFault(std::string_view text) {
+  using platform::simrig::WaveCall;
+  static constexpr std::pair<std::string_view, WaveCall> kCalls[] = {
+      {"query-input-format", WaveCall::QueryInputFormat},
+      {"open-input", WaveCall::OpenInput},
+      {"open-output", WaveCall::OpenOutput},
+      {"close-input", WaveCall::CloseInput},
+      {"close-output", WaveCall::CloseOutput},
+      {"prepare-input-header", WaveCall::PrepareInputHeader},
+      {"unprepare-input-header", WaveCall::UnprepareInputHeader},
+      {"prepare-output-header", WaveCall::PrepareOutputHeader},
+      {"unprepare-output-header", WaveCall::UnprepareOutputHeader},
+      {"add-input-buffer", WaveCall::AddInputBuffer},
+      {"start-input", WaveCall::StartInput},
+      {"stop-input", WaveCall::StopInput},
+      {"write-output", WaveCall::WriteOutput},
+      {"pause-output", WaveCall::PauseOutput},
+      {"restart-output", WaveCall::RestartOutput},
+      {"reset-output", WaveCall::ResetOutput},
+  };
+  const auto eq = text.find('=');
+  const auto code = eq == std::string_view::npos ? std::nullopt : ParseNumber<std::uint32_t>(text.substr(eq + 1));
+  for (const auto& [name, call] : kCalls) {
+    if (code && *code != 0 && text.substr(0, eq) == name) return {call, *code, 0};
+  }
+  std::string names;
+  for (const auto& entry : kCalls) names += (names.empty() ? "" : ", ") + std::string(entry.first);
+  throw Failed{"--fault must be CALL=CODE with a code from 1 and CALL one of " + names + ", not \"" +
+               std::string(text) + "\""};
+}
+
+MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
+  std::map<std::string, std::string, std::less<>> given;
+  static const std::vector<std::string_view> kKnown = {
+      "--input", "--output", "--order",  "--rate",    "--averages", "--level",          "--atc",
+      "--atc-mode", "--model", "--gain", "--delay",   "--fir",      "--noise",          "--latency",
+      "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav"};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view value;
+    bool inlineValue = false;
+    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    if (std::find(kKnown.begin(), kKnown.end(), arg) == kKnown.end()) {
+      throw Failed{"unknown option \"" + std::string(arg) + "\" for measure; see quarvel-cli --help"};
+    }
+    if (!inlineValue) {
+      if (i + 1 == args.size()) throw Failed{std::string(arg) + " needs a value"};
+      value = args[++i];
+    }
+    if (!given.emplace(std::string(arg), std::string(value)).second) {
+      throw Failed{std::string(arg) + " is given twice"};
+    }
+  }
+  const auto has = [&](std::string_view name) { return given.find(name) != given.end(); };
+  const auto get = [&](std::string_view name) -> std::string_view { return given.find(name)->second; };
+
+  MeasureOptions o;
+  if (has("--input")) o.input = std::string(get("--input"));
+  if (has("--output")) o.output = std::string(get("--output"));
+  if (has("--order")) o.order = static_cast<std::int16_t>(ItemValue(measure::kMlsSizeItems, "--order", get("--order")));
+  if (has("--rate")) o.rate = static_cast<std::uint16_t>(ItemValue(measure::kSampleRateItems, "--rate", get("--rate")));
+  if (has("--averages")) o.averages = ItemValue(measure::kAveragingItems, "--averages", get("--averages"));
+  if (has("--level")) o.amplitude = LevelAmplitude(get("--level"));
+  if (has("--atc")) o.atc = Choice("--atc", get("--atc"), {"on", "off"}) == "on";
+  if (has("--atc-mode")) {
+    o.atcOffset = Choice("--atc-mode", get("--atc-mode"), {"time", "direct"}) == "time" ? 0 : -20;
+  }
+
+  auto& rig = o.rig;
+  const std::string model =
+      has("--model") ? Choice("--model", get("--model"), {"room", "wire", "gain-delay", "fir"}) : "room";
+  if ((has("--gain") || has("--delay")) && model != "gain-delay") {
+    throw Failed{"--gain and --delay apply to --model gain-delay only"};
+  }
+  if (has("--fir") != (model == "fir")) throw Failed{"--model fir and --fir FILE go together"};
+  if (model == "room") rig.model = DutModel::Room();
+  if (model == "wire") rig.model = DutModel::Wire();
+  if (model == "gain-delay") {
+    double gain = 1.0;
+    if (has("--gain")) {
+      const auto parsed = ParseReal(get("--gain"));
+      if (!parsed || std::abs(*parsed) > 1000.0) {
+        throw Failed{"--gain must be a number from -1000 to 1000, not \"" + std::string(get("--gain")) + "\""};
+      }
+      gain = *parsed;
+    }
+    rig.model = DutModel::GainDelay(gain, has("--delay") ? Samples("--delay", get("--delay")) : 0);
+  }
+  if (model == "fir") {
+    FirRead fir = ReadFirFile(std::filesystem::path(std::string(get("--fir"))));
+    if (fir.taps.empty()) throw Failed{fir.error};
+    rig.model = DutModel::Fir(std::move(fir.taps));
+  }
+  if (has("--noise")) {
+    const std::string_view noise = get("--noise");
+    const auto dbfs = ParseReal(noise);
+    if (noise == "off") {
+      rig.noiseDbfs = platform::simrig::kNoNoise;
+    } else if (dbfs && *dbfs <= 0.0 && *dbfs >= -200.0) {
+      rig.noiseDbfs = *dbfs;
+    } else {
+      throw Failed{"--noise must be \"off\" or a level in dBFS from -200 to 0, not \"" + std::string(noise) + "\""};
+    }
+  }
+  if (has("--latency")) {
+    rig.latencies.clear();
+    std::string_view list = get("--latency");
+    while (true) {
+      const auto comma = list.find(',');
+      rig.latencies.push_back(Samples("--latency", list.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      list.remove_prefix(comma + 1);
+    }
+  }
+  if (has("--latency-jitter")) rig.latencyJitter = Samples("--latency-jitter", get("--latency-jitter"));
+  if (has("--seed")) {
+    const auto seed = ParseNumber<std::uint64_t>(get("--seed"));
+    if (!seed) throw Failed{"--seed must be a whole number from 0, not \"" + std::string(get("--seed")) + "\""};
+    rig.seed = *seed;
+  }
+  if (has("--pacing")) {
+    rig.pacing = Choice("--pacing", get("--pacing"), {"realtime", "immediate"}) == "realtime"
+                     ? platform::simrig::Pacing::RealTime
+                     : platform::simrig::Pacing::Immediate;
+  }
+  if (has("--fault")) rig.faults = {ParseFault(get("--fault"))};
+  for (const char* file : {"--qtf", "--wav"}) {
+    if (has(file) && get(file).empty()) throw Failed{std::string(file) + " needs a file name"};
+  }
+  if (has("--qtf")) o.qtf = std::filesystem::path(std::string(get("--qtf")));
+  if (has("--wav")) o.wav = std::filesystem::path(std::string(get("--wav")));
+  return o;
+}
+
+}  // namespace
+
+platform::simrig::SimulatedRigOptions MeasureOptions::DefaultRig() {
+  platform::simrig::SimulatedRigOptions rig;
+  rig.model = DutModel::Room();
+  rig.latencies = {384};
+  rig.latencyJitter = 0;
+  rig.pacing = platform::simrig::Pacing::RealTime;
+  return rig;
+}
+
+ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
+  if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
+  const std::string_view name = args[0];
+  if (name == "--help" || name == "-h" || name == "help") return {Command{CommandKind::Help, {}}, {}};
+  if (name == "devices") {
+    if (args.size() > 1) return {std::nullopt, "devices takes no options"};
+    return {Command{CommandKind::Devices, {}}, {}};
+  }
+  if (name != "measure") {
+    return {std::nullopt, "unknown command \"" + std::string(name) + "\"; the commands are devices and measure"};
+  }
+  try {
+    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1))}, {}};
+  } catch (const Failed& failed) {
+    return {std::nullopt, failed.text};
+  }
+}
+
+std::string UsageText() {
+  return R"(usage: quarvel-cli devices
+       quarvel-cli measure [options]
+
+devices    lists the input and output devices with their numbers.
+measure    runs one MLS measurement and prints the peak, its position and the level check.
+
+measure options (defaults in brackets):
+  --input DEV, --output DEV   device number or name [the simulated rig]
+  --order N                   MLS order 12 ... 17 [12]
+  --rate HZ                   8000, 11025, 22050, 32000, 44100, 48000 [44100]
+  --averages N                1, 2, 4, 8, 16, 32 [1]
+  --level DB                  output level 0, -3, -6, -10, -20 [-6]
+  --atc on|off                time correction: output wired back to the left input [off]
+  --atc-mode time|direct      CORRECT TIME or CORRECT DIRECT [time]
+  --qtf FILE                  write the impulse response as a time file
+  --wav FILE                  write it as a 16-bit mono WAV file
+simulated rig:
+  --model room|wire|gain-delay|fir   device under test [room]
+  --gain G, --delay N         gain and delay in samples of gain-delay [1, 0]
+  --fir FILE                  impulse response of fir: a mono WAV file or text, one value a line
+  --noise DBFS|off            noise on the measurement channel [room -70, else off]
+  --latency N[,N...]          round-trip latency in samples, capture after capture [384]
+  --latency-jitter N          random 0 ... N samples added to each latency [0]
+  --seed N                    seed of the noise and the jitter [1]
+  --pacing realtime|immediate captures take their real time or none [realtime]
+  --fault CALL=CODE           the rig's CALL (open-input, start-input, ...) fails with CODE
+
+exit status: 0 success, 1 measurement failed, 2 bad arguments.
+)";
+}
+
+}  // namespace quarvel::cli

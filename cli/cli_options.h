@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/simrig/simulated_rig.h"
+
+namespace quarvel::cli {
+
+// What `quarvel-cli measure` was asked to do; every value already checked.
+struct MeasureOptions {
+  std::optional<std::string> input;   // device number or name; the simulated rig when empty
+  std::optional<std::string> output;
+  std::int16_t order = 12;
+  std::uint16_t rate = 44100;
+  std::int32_t averages = 1;
+  std::int32_t amplitude = 16422;  // "-6 dB"
+  bool atc = false;
+  std::int32_t atcOffset = 0;      // "CORRECT TIME"
+  platform::simrig::SimulatedRigOptions rig = DefaultRig();
+  std::optional<std::filesystem::path> qtf;
+  std::optional<std::filesystem::path> wav;
+
+  // The rig as the command line starts from: the room, 384 samples of latency, real time.
+  static platform::simrig::SimulatedRigOptions DefaultRig();
+};
+
+enum class CommandKind { Help, Devices, Measure };
+
+struct Command {
+  CommandKind kind = CommandKind::Help;
+  MeasureOptions measure;
+};
+
+struct ParsedCommand {
+  std::optional<Command> command;
+  std::string error;  // one line naming the option and the allowed values
+};
+
+// Parses the arguments after the program name. Options take their value as the next
+// argument or after '='. An FIR file is read here, so that a bad one is a bad argument.
+ParsedCommand ParseCommandLine(std::span<const std::string_view> args);
+
+std::string UsageText();
+
+}  // namespace quarvel::cli

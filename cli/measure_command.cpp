@@ -1,0 +1,133 @@
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "cli/backends.h"
+#include "cli/commands.h"
+#include "cli/console_dialogs.h"
+#include "cli/headless_host.h"
+#include "common/fatal.h"
+#include "common/number_text.h"
+#include "mainwindow/time_file.h"
+#include "mainwindow/wav_export.h"
+#include "measure/measurement_engine.h"
+#include "measure/process_values.h"
+#include "platform/fatal_handler.h"
+#include "platform/loop_application.h"
+#include "platform/memory_settings_store.h"
+
+namespace quarvel::cli {
+
+namespace {
+
+constexpr const char* kClippingText = "INPUT CLIPPING!! REDUCE LEVEL AND TRY AGAIN";
+
+// A device by number or by its exact name; without a choice the simulated rig.
+std::optional<unsigned> FindDevice(const std::optional<std::string>& wanted, unsigned count,
+                                   const std::function<std::string(unsigned)>& name) {
+  const std::string target = wanted.value_or(platform::simrig::SimulatedRig::kDeviceName);
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(target.data(), target.data() + target.size(), number);
+  if (wanted && error == std::errc() && end == target.data() + target.size()) {
+    return number < count ? std::optional(number) : std::nullopt;
+  }
+  for (unsigned i = count; i-- > 0;) {
+    if (name(i) == target) return i;
+  }
+  return std::nullopt;
+}
+
+// Restores the previous handler of the notice and fatal boxes when the command ends.
+class MessageHandlerScope {
+ public:
+  explicit MessageHandlerScope(common::MessageHandler handler)
+      : previous_(common::InstallMessageHandler(std::move(handler))) {}
+  ~MessageHandlerScope() { common::InstallMessageHandler(std::move(previous_)); }
+  MessageHandlerScope(const MessageHandlerScope&) = delete;
+  MessageHandlerScope& operator=(const MessageHandlerScope&) = delete;
+
+ private:
+  common::MessageHandler previous_;
+};
+
+std::chrono::steady_clock::duration Patience(const MeasureOptions& o) {
+  const double frames = static_cast<double>(measure::BlockSizeOf(o.order)) * (o.atc ? 3 : 2);
+  const double seconds = frames / o.rate * o.averages;
+  // Twice the audio, plus room for two watchdog restarts of a capture that never came back.
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(2.0 * seconds + 2.5 * measure::MeasurementEngine::kWatchdogInterval / 1000.0));
+}
+
+}  // namespace
+
+int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
+  // Any termination from inside the engine (Cancel on a device error, a fatal box) is a
+  // failed measurement here, not the desktop program's quiet exit 0.
+  platform::LoopApplication app(kExitMeasurementFailed);
+  const auto audio = AssembleBackends(app, o.rig);
+  const auto input = FindDevice(o.input, audio->InputDeviceCount(), [&](unsigned i) { return audio->InputDeviceName(i); });
+  const auto output =
+      FindDevice(o.output, audio->OutputDeviceCount(), [&](unsigned i) { return audio->OutputDeviceName(i); });
+  if (!input || !output) {
+    err << "quarvel-cli: no " << (!input ? "input" : "output") << " device \""
+        << (!input ? o.input : o.output).value_or(platform::simrig::SimulatedRig::kDeviceName)
+        << "\"; quarvel-cli devices lists them\n";
+    return kExitBadArguments;
+  }
+
+  ConsoleDialogs dialogs(err);
+  MessageHandlerScope messages(platform::MakeMessageHandler(dialogs, app));
+  platform::MemorySettingsStore store;
+  HeadlessHost host;
+  measure::MeasurementEngine engine(*audio, store, dialogs, app, host);
+  engine.Settings().InputDevice = *input;
+  engine.Settings().OutputDevice = *output;
+  // The command line has decided; nothing is to be confirmed.
+  if (engine.Settings().ShowWarnings) engine.ToggleShowWarnings();
+  engine.ChooseMlsSize(o.order);
+  engine.ChooseSampleRate(o.rate);
+  engine.ChooseAveraging(o.averages);
+  engine.ChooseOutputLevel(o.amplitude);
+  if (o.atc != engine.Settings().AtcEnabled) engine.ToggleAtc();
+  engine.ChooseAtcMode(o.atcOffset);
+  if (!engine.QueryInputRate(o.rate)) {
+    err << "quarvel-cli: the input device \"" << audio->InputDeviceName(*input) << "\" does not record 16-bit at "
+        << o.rate << " Hz\n";
+    return kExitMeasurementFailed;
+  }
+  engine.PrepareMeasurement();
+  engine.RunMlsOnly();
+  const auto& data = engine.TimeData();
+  const bool ended = app.RunUntil([&] { return data.DataValid || dialogs.Shown(kClippingText); }, Patience(o));
+  if (!ended) {
+    err << "quarvel-cli: no capture came back from the input device\n";
+    return kExitMeasurementFailed;
+  }
+  if (!data.DataValid) return kExitMeasurementFailed;  // clipped; the box said so
+
+  const double lag = data.PeakPosition > 0 ? data.PeakPosition - 1 : 0;
+  out << "peak: " << common::FormatNumber(data.Peak) << '\n';
+  out << "peak position: " << data.PeakPosition << " (" << common::FormatNumber(lag * 1000.0 / o.rate) << " ms)\n";
+  out << "input peak: " << host.inputPeak() << '\n';
+  out << "level: " << (data.LevelTooLow ? "too low" : "ok") << '\n';
+  out.flush();
+  if (data.LevelTooLow) return kExitMeasurementFailed;
+
+  const auto rate = measure::GetSampleRate();
+  if (o.qtf) {
+    if (const auto error = mainwindow::WriteTimeFile(*o.qtf, rate, data.ImpulseResponse); !error.empty()) {
+      err << "quarvel-cli: " << error << '\n';
+      return kExitMeasurementFailed;
+    }
+  }
+  if (o.wav) {
+    if (const auto error = mainwindow::ExportWav(*o.wav, rate, data.ImpulseResponse, data.Peak); !error.empty()) {
+      err << "quarvel-cli: " << error << '\n';
+      return kExitMeasurementFailed;
+    }
+  }
+  return kExitSuccess;
+}
+
+}  // namespace quarvel::cli

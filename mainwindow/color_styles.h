@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "common/color.h"
+#include "platform/settings_store.h"
+
+namespace quarvel::mainwindow {
+
+enum class ColorStyle { Brenvo, Vestrik };
+
+inline constexpr char kDisplayColorValue[] = "Display Color";
+inline constexpr std::size_t kDisplayColorBytes = 40;
+
+// Sets slots 0 to 6 of `colors` to the style; slots 7 to 9 keep their values.
+void ApplyColorStyle(ColorStyle style, common::TDisplayColors& colors);
+
+// "BRENVO STYLE" / "VESTRIK STYLE" apart from the redraw: the style applied and the whole
+// table written to "Display Color".
+void ChooseColorStyle(ColorStyle style, common::TDisplayColors& colors, platform::SettingsStore& store);
+
+// The stored form: the ten slots in order, each a 32-bit little-endian value.
+std::vector<std::uint8_t> EncodeDisplayColors(const common::TDisplayColors& colors);
+// Empty unless `bytes` holds exactly the 40 bytes of the stored form.
+std::optional<common::TDisplayColors> DecodeDisplayColors(std::span<const std::uint8_t> bytes);
+
+}  // namespace quarvel::mainwindow

@@ -1,0 +1,353 @@
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "mainwindow/paint_box.h"
+#include "measure/ui/level_setup_window.h"
+#include "measure/ui/peakpoin.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace quarvel::mainwindow {
+namespace {
+
+using measure::ui::Peakpoin;
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+struct LampSpec {
+  const char* name;
+  double level;
+  common::TColor on;
+};
+
+constexpr std::array<LampSpec, 3> kLamps{{
+    {"L1", -1.5, common::MakeColor(255, 0, 0)},
+    {"L2", -15.0, common::MakeColor(0, 255, 0)},
+    {"L3", -35.0, common::MakeColor(255, 255, 0)},
+}};
+
+constexpr std::array<int, TForm1::kStatusPanels> kPanelWidths{80, 80, 90, 90, 100};
+
+}  // namespace
+
+TForm1::TForm1(MainWindowServices services) : services_(services) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Quarvel"));
+  setGeometry(183, 154, 466, 335);
+  actions_ = BuildMenu(*menuBar(), *this, MainMenuItems());
+  popup_ = new QMenu(this);
+  popup_->setObjectName(QStringLiteral("PopupMenu1"));
+  popup_->setToolTipsVisible(true);
+  MenuActions popupActions = BuildMenu(*popup_, *this, PopupMenuItems());
+  actions_.byName.merge(popupActions.byName);
+  actions_.groups.merge(popupActions.groups);
+  BuildLayout();
+  engine_ = std::make_unique<measure::MeasurementEngine>(services_.audio, services_.store, services_.dialogs,
+                                                         services_.app, *this);
+  WireCommands();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildLayout() {
+  auto* client = new QWidget(this);
+  auto* grid = new QGridLayout(client);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+
+  pb2_ = new PaintBox(client);
+  pb2_->setObjectName(QStringLiteral("PB2"));
+  pb2_->setMinimumSize(40, 20);
+  auto* panel1 = new QFrame(client);
+  panel1->setObjectName(QStringLiteral("Panel1"));
+  panel1->setFrameShape(QFrame::Panel);
+  panel1->setFrameShadow(QFrame::Raised);
+  panel1->setFixedWidth(18);
+  auto* lampColumn = new QVBoxLayout(panel1);
+  lampColumn->setContentsMargins(3, 3, 3, 3);
+  for (std::size_t i = 0; i < kLamps.size(); ++i) {
+    auto* lamp = new Peakpoin(panel1);
+    lamp->setObjectName(QString::fromLatin1(kLamps[i].name));
+    lamp->setReferenz(32767);
+    lamp->setLevel(kLamps[i].level);
+    lamp->setPon(kLamps[i].on);
+    lamp->setPoff(common::kBlack);
+    lamp->setFixedSize(12, 12);
+    if (i > 0) lampColumn->addStretch();
+    lampColumn->addWidget(lamp);
+    lamps_[i] = lamp;
+  }
+  auto* panel2 = new QFrame(client);
+  panel2->setObjectName(QStringLiteral("Panel2"));
+  panel2->setFrameShape(QFrame::Panel);
+  panel2->setFrameShadow(QFrame::Raised);
+  panel2->setFixedHeight(7);
+  pb_ = new PaintBox(client);
+  pb_->setObjectName(QStringLiteral("PB"));
+  pb_->setFixedHeight(51);
+
+  grid->addWidget(pb2_, 0, 0);
+  grid->addWidget(panel1, 0, 1);
+  grid->addWidget(panel2, 1, 0, 1, 2);
+  grid->addWidget(pb_, 2, 0, 1, 2);
+  grid->setRowStretch(0, 1);
+  grid->setColumnStretch(0, 1);
+  setCentralWidget(client);
+
+  for (PaintBox* box : {pb_, pb2_}) {
+    box->SetPopupMenu(popup_);
+    box->SetDrawHandler([this](QImage& image) { DrawBackground(image); });
+  }
+
+  auto* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setSizeGripEnabled(false);
+  bar->setFixedHeight(19);
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setFixedWidth(kPanelWidths[i]);
+    bar->addWidget(panel);
+    panels_[i] = panel;
+  }
+}
+
+void TForm1::WireCommands() {
+  measure::MeasurementEngine& e = *engine_;
+  OnGroup(QStringLiteral("MLS SIZE"), [&e](std::int32_t tag) { e.ChooseMlsSize(static_cast<std::int16_t>(tag)); });
+  OnGroup(QStringLiteral("SAMPLERATE"),
+          [&e](std::int32_t tag) { e.ChooseSampleRate(static_cast<std::uint16_t>(tag)); });
+  OnGroup(QStringLiteral("AVERAGING"), [&e](std::int32_t tag) { e.ChooseAveraging(tag); });
+  OnGroup(QStringLiteral("OUTPUT LEVEL"), [&e](std::int32_t tag) { e.ChooseOutputLevel(tag); });
+  OnGroup(QStringLiteral("ATC MODE"), [&e](std::int32_t tag) { e.ChooseAtcMode(tag); });
+  OnGroup(QStringLiteral("FFT SIZE"), [&e](std::int32_t tag) { e.ChooseFftSize(tag); });
+  On(QStringLiteral("ATC1"), [&e] { e.ToggleAtc(); });
+  On(QStringLiteral("REPEAT1"), [&e] { e.ToggleRepeat(); });
+  On(QStringLiteral("RESETAVERAGES1"), [&e] { e.ToggleResetAverages(); });
+  On(QStringLiteral("SHOWWARNINGS1"), [&e] { e.ToggleShowWarnings(); });
+
+  On(QStringLiteral("MLSONLY1"), [&e] { e.RunMlsOnly(); });
+  On(QStringLiteral("DIRECT1"), [&e] { e.RunDirect(); });
+  On(QStringLiteral("FFT10ms1"), [&e] { e.RunFft10(); });
+  On(QStringLiteral("FFT20ms1"), [&e] { e.RunFft20(); });
+  On(QStringLiteral("SMOOTH1"), [&e] { e.RunSmooth(); });
+  On(QStringLiteral("SPEAKERINROOM1"), [&e] { e.RunSpeakerInRoom(); });
+  On(QStringLiteral("DIRECTELECTRIC1"), [&e] { e.RunDirectElectric(); });
+  On(QStringLiteral("AGAIN1"), [&e] { e.RerunMode(); });
+  for (const char* title : {"RUN1", "SETUP1"}) {
+    connect(Action(QString::fromLatin1(title))->menu(), &QMenu::aboutToShow, this, [&e] { e.MenuTitleClicked(); });
+  }
+  On(QStringLiteral("LEVELSETUP1"), [this] { LEVELSETUP1Click(); });
+
+  On(QStringLiteral("EXIT1"), [this] { close(); });
+  On(QStringLiteral("BRENVOSTYLE1"), [this] { ChooseColorStyleCommand(ColorStyle::Brenvo); });
+  On(QStringLiteral("VESTRIKSTYLE1"), [this] { ChooseColorStyleCommand(ColorStyle::Vestrik); });
+  On(QStringLiteral("DeutscheHilfe1"), [this] { ChooseHelpLanguageCommand(HelpLanguage::German); });
+  On(QStringLiteral("Englishhelp1"), [this] { ChooseHelpLanguageCommand(HelpLanguage::English); });
+  On(QStringLiteral("HILFE1"), [this] {
+    helpLanguage_ = OpenHelp(HelpLanguage::German, helpLanguage_, services_.dialogs, services_.store, services_.help);
+  });
+  On(QStringLiteral("HELP2"), [this] {
+    helpLanguage_ = OpenHelp(HelpLanguage::English, helpLanguage_, services_.dialogs, services_.store, services_.help);
+  });
+  OnGroup(QStringLiteral("CLICK MODE"), [this](std::int32_t tag) { CUTLEFT1Click(static_cast<TClickMode>(tag)); });
+
+  // The rest belongs to the time view, the time files, the temperature dialog, the about box
+  // and the frequency window, which come later.
+  for (const auto& [name, action] : actions_.byName) {
+    const bool command = !action->isSeparator() && action->menu() == nullptr;
+    const bool inert = name == QLatin1String("N16Bit1") || name == QLatin1String("N24Bit1");
+    if (command && !inert && wired_.count(action) == 0) action->setEnabled(false);
+  }
+}
+
+void TForm1::On(const QString& name, std::function<void()> command) {
+  QAction* action = Action(name);
+  wired_.insert(action);
+  connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+    command();
+    SyncCheckMarks();
+  });
+}
+
+void TForm1::OnGroup(const QString& group, std::function<void(std::int32_t tag)> command) {
+  for (QAction* action : actions_.groups.at(group)->actions()) {
+    On(action->objectName(), [action, command] { command(action->data().toInt()); });
+  }
+}
+
+QAction* TForm1::Action(const QString& name) const { return actions_[name]; }
+
+void TForm1::FormCreate(bool storeOpened) {
+  StartupContext context{services_.audio, services_.dialogs, services_.store, storeOpened, services_.help,
+                         *engine_,        colors_,           timeView_,       *this};
+  helpLanguage_ = RunStartup(context);
+  started_ = true;
+  SyncCheckMarks();
+  RedrawTimeView();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (started_) RunClose(*engine_, services_.store, WindowGeometry());
+  started_ = false;
+  event->accept();
+}
+
+// Check marks of the radio and toggle items follow the records, never the click itself.
+void TForm1::SyncCheckMarks() {
+  ShowSettingsMenus(engine_->SettingsMenus());
+  ShowHelpLanguage(helpLanguage_);
+  CheckGroup(QStringLiteral("CLICK MODE"), static_cast<std::int32_t>(timeView_.ClickMode));
+  SetChecked(QStringLiteral("N16Bit1"), true);
+  SetChecked(QStringLiteral("N24Bit1"), false);
+}
+
+void TForm1::CheckGroup(const QString& group, std::int32_t tag) {
+  for (QAction* action : actions_.groups.at(group)->actions()) action->setChecked(action->data().toInt() == tag);
+}
+
+void TForm1::SetChecked(const QString& name, bool checked) { Action(name)->setChecked(checked); }
+
+void TForm1::SetCommandEnabled(const QString& name, bool enabled) {
+  QAction* action = Action(name);
+  action->setEnabled(enabled && wired_.count(action) != 0);
+}
+
+QString TForm1::StatusPanelText(int panel) const { return panels_.at(static_cast<std::size_t>(panel))->text(); }
+
+const measure::ui::Peakpoin& TForm1::Lamp(int index) const { return *lamps_.at(static_cast<std::size_t>(index)); }
+
+void TForm1::ShowSettingsMenus(const measure::TSettingsMenus& menus) {
+  CheckGroup(QStringLiteral("MLS SIZE"), menus.mlsOrder);
+  CheckGroup(QStringLiteral("SAMPLERATE"), menus.sampleRate);
+  CheckGroup(QStringLiteral("FFT SIZE"), menus.fftSize);
+  CheckGroup(QStringLiteral("AVERAGING"), menus.averages);
+  CheckGroup(QStringLiteral("OUTPUT LEVEL"), menus.outputAmplitude);
+  CheckGroup(QStringLiteral("ATC MODE"), menus.atcOffset);
+  SetChecked(QStringLiteral("ATC1"), menus.atc);
+  SetChecked(QStringLiteral("REPEAT1"), menus.repeat);
+  SetChecked(QStringLiteral("RESETAVERAGES1"), menus.resetAverages);
+  SetChecked(QStringLiteral("SHOWWARNINGS1"), menus.showWarnings);
+  for (const char* name : {"OVERLAY1", "SMOOTH1", "SMOOTH2"}) {
+    SetCommandEnabled(QString::fromLatin1(name), menus.smoothEnabled);
+  }
+}
+
+void TForm1::ShowAveragingStatus(std::string_view text) { panels_[1]->setText(Text(text)); }
+
+void TForm1::SetRunCaption(std::string_view caption) { Action(QStringLiteral("RUN1"))->setText(Text(caption)); }
+
+void TForm1::EnableSetupMenu(bool enabled) { Action(QStringLiteral("SETUP1"))->setEnabled(enabled); }
+
+void TForm1::ShowAgainItem() { Action(QStringLiteral("AGAIN1"))->setVisible(true); }
+
+void TForm1::ShowPeak(std::int32_t peak) {
+  for (Peakpoin* lamp : lamps_) lamp->ShowPeak(peak);
+}
+
+void TForm1::ShowLevels(std::int32_t left, std::int32_t right) {
+  if (levelSetup_) levelSetup_->ShowLevels(left, right);
+}
+
+measure::ui::TForm4* TForm1::LevelSetupWindow() const { return levelSetup_.data(); }
+
+void TForm1::CloseLevelSetupWindow() {
+  if (levelSetup_) levelSetup_->close();
+}
+
+void TForm1::LEVELSETUP1Click() {
+  // A second LEVEL SETUP while one runs only brings its window forward.
+  if (levelSetup_) {
+    levelSetup_->raise();
+    return;
+  }
+  levelSetup_ = new measure::ui::TForm4(this, [this] { engine_->EndLevelSetup(); });
+  levelSetup_->show();
+  engine_->StartLevelSetup();
+}
+
+measure::TAnalysisSpan TForm1::AnalysisSpan() const { return {timeView_.CutLeft, timeView_.CutRight}; }
+
+void TForm1::SetAnalysisSpan(measure::TAnalysisSpan span) {
+  timeView_.CutLeft = span.CutLeft;
+  timeView_.CutRight = span.CutRight;
+  timeView_.Marker1 = span.CutLeft;
+  timeView_.Marker2 = span.CutRight;
+}
+
+void TForm1::RedrawTimeView() {
+  pb_->Redraw();
+  pb2_->Redraw();
+}
+
+// The analysis windows and the frequency window come with their own windows; until then a
+// measurement leaves the cuts where they are and opens nothing.
+void TForm1::N10ms100Hz1Click() {}
+void TForm1::DEFAULT1Click() {}
+void TForm1::SMOOTH2Click() {}
+void TForm1::Full1Click() {}
+void TForm1::FFTClick() {}
+void TForm1::OVERLAY1Click() {}
+void TForm1::ComputeResponse() {}
+
+void TForm1::EnableSampleRateItem(std::uint16_t rate, bool enabled) {
+  for (QAction* action : actions_.groups.at(QStringLiteral("SAMPLERATE"))->actions()) {
+    if (action->data().toInt() == rate) action->setEnabled(enabled);
+  }
+}
+
+void TForm1::SetWindowGeometry(const TWindowGeometry& geometry) {
+  move(geometry.left, geometry.top);
+  resize(geometry.width, geometry.height);
+}
+
+TWindowGeometry TForm1::WindowGeometry() const { return {width(), height(), y(), x()}; }
+
+void TForm1::ShowDisplayColors() {
+  if (engine_->RunState().DevicesOpen) RedrawTimeView();
+}
+
+void TForm1::ShowHelpLanguage(HelpLanguage language) {
+  CheckGroup(QStringLiteral("HELP LANGUAGE"), static_cast<std::int32_t>(language));
+}
+
+void TForm1::CUTLEFT1Click(TClickMode mode) {
+  timeView_.ClickMode = mode;
+  CheckGroup(QStringLiteral("CLICK MODE"), static_cast<std::int32_t>(mode));
+  for (QAction* action : actions_.groups.at(QStringLiteral("CLICK MODE"))->actions()) {
+    if (action->data().toInt() == static_cast<std::int32_t>(mode)) panels_[0]->setText(action->text());
+  }
+  const bool markerMode = mode == TClickMode::cmMarker1 || mode == TClickMode::cmMarker2;
+  SetCommandEnabled(QStringLiteral("SETMARKERONPEAK1"), markerMode);
+  if (engine_->RunState().DevicesOpen) RedrawTimeView();
+}
+
+void TForm1::ChooseColorStyleCommand(ColorStyle style) {
+  ChooseColorStyle(style, colors_, services_.store);
+  ShowDisplayColors();
+}
+
+void TForm1::ChooseHelpLanguageCommand(HelpLanguage language) {
+  ChooseHelpLanguage(language, services_.store, services_.help);
+  helpLanguage_ = language;
+}
+
+// Until the time view draws its traces, both views show their background.
+void TForm1::DrawBackground(QImage& image) const {
+  platform::qt::QtCanvas canvas(image);
+  canvas.SetBrushColor(colors_[common::TDisplayColors::Background]);
+  canvas.FillRect({0, 0, image.width(), image.height()});
+}
+
+}  // namespace quarvel::mainwindow

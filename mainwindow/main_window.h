@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "common/color.h"
+#include "mainwindow/color_styles.h"
+#include "mainwindow/help_commands.h"
+#include "mainwindow/menu_builder.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/time_view_state.h"
+#include "measure/measure_host.h"
+#include "measure/measurement_engine.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/help_viewer.h"
+#include "platform/settings_store.h"
+#include "platform/wave_audio.h"
+
+class QLabel;
+class QMenu;
+
+namespace quarvel::measure::ui {
+class Peakpoin;
+class TForm4;
+}  // namespace quarvel::measure::ui
+
+namespace quarvel::mainwindow {
+
+class PaintBox;
+
+// The platform services the main window runs on; all must outlive it.
+struct MainWindowServices {
+  platform::WaveAudio& audio;
+  platform::SettingsStore& store;
+  platform::Dialogs& dialogs;
+  platform::Application& app;
+  platform::HelpViewer& help;
+};
+
+// The main window "Quarvel": the impulse response in the main trace PB2 and the overview PB,
+// the three level lamps, the status bar and every menu of the measurement. It owns the
+// measurement engine and is its host.
+class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow {
+ public:
+  static constexpr int kStatusPanels = 5;
+
+  explicit TForm1(MainWindowServices services);
+  ~TForm1() override;
+
+  // The start-up sequence: devices, rates, stored settings, the first preparation.
+  // `storeOpened` false reports "Access registry failure" (the store then stands in empty).
+  void FormCreate(bool storeOpened);
+
+  // Actions of the menu bar and of PopupMenu1 by designer name; null for an unknown name.
+  QAction* Action(const QString& name) const;
+  QMenu& PopupMenu1() const { return *popup_; }
+  measure::MeasurementEngine& Engine() { return *engine_; }
+  const TTimeView& TimeView() const { return timeView_; }
+  const common::TDisplayColors& DisplayColors() const { return colors_; }
+  HelpLanguage ContextHelpLanguage() const { return helpLanguage_; }
+  QString StatusPanelText(int panel) const;
+  const measure::ui::Peakpoin& Lamp(int index) const;  // 0 L1 (top), 1 L2, 2 L3
+  PaintBox& PB() const { return *pb_; }
+  PaintBox& PB2() const { return *pb2_; }
+  // The open level setup window, or null.
+  measure::ui::TForm4* LevelSetupWindow() const;
+
+  // MeasureHost.
+  void ShowSettingsMenus(const measure::TSettingsMenus& menus) override;
+  void ShowAveragingStatus(std::string_view text) override;
+  void SetRunCaption(std::string_view caption) override;
+  void EnableSetupMenu(bool enabled) override;
+  void ShowAgainItem() override;
+  void ShowPeak(std::int32_t peak) override;
+  void ShowLevels(std::int32_t left, std::int32_t right) override;
+  void CloseLevelSetupWindow() override;
+  measure::TAnalysisSpan AnalysisSpan() const override;
+  void SetAnalysisSpan(measure::TAnalysisSpan span) override;
+  void RedrawTimeView() override;
+  void N10ms100Hz1Click() override;
+  void DEFAULT1Click() override;
+  void SMOOTH2Click() override;
+  void Full1Click() override;
+  void FFTClick() override;
+  void OVERLAY1Click() override;
+  void ComputeResponse() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // StartupWindow.
+  void EnableSampleRateItem(std::uint16_t rate, bool enabled) override;
+  void SetWindowGeometry(const TWindowGeometry& geometry) override;
+  TWindowGeometry WindowGeometry() const override;
+  void ShowDisplayColors() override;
+  void ShowHelpLanguage(HelpLanguage language) override;
+  void CUTLEFT1Click(TClickMode mode) override;
+
+  void BuildLayout();
+  void WireCommands();
+  // Runs `command` when the action triggers; the check marks then show the state the
+  // command left, whatever the click toggled.
+  void On(const QString& name, std::function<void()> command);
+  void OnGroup(const QString& group, std::function<void(std::int32_t tag)> command);
+  void SyncCheckMarks();
+  void CheckGroup(const QString& group, std::int32_t tag);
+  void SetChecked(const QString& name, bool checked);
+  // Commands without a handler stay disabled, whatever the logic asks.
+  void SetCommandEnabled(const QString& name, bool enabled);
+  void LEVELSETUP1Click();
+  void ChooseColorStyleCommand(ColorStyle style);
+  void ChooseHelpLanguageCommand(HelpLanguage language);
+  void DrawBackground(QImage& image) const;
+
+  MainWindowServices services_;
+  MenuActions actions_;
+  QMenu* popup_ = nullptr;
+  std::set<QAction*> wired_;
+  PaintBox* pb_ = nullptr;
+  PaintBox* pb2_ = nullptr;
+  std::array<measure::ui::Peakpoin*, 3> lamps_{};
+  std::array<QLabel*, kStatusPanels> panels_{};
+  QPointer<measure::ui::TForm4> levelSetup_;
+
+  TTimeView timeView_;
+  common::TDisplayColors colors_;
+  HelpLanguage helpLanguage_ = HelpLanguage::German;
+  bool started_ = false;
+  std::unique_ptr<measure::MeasurementEngine> engine_;
+};
+
+}  // namespace quarvel::mainwindow

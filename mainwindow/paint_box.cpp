@@ -1,0 +1,44 @@
+#include "mainwindow/paint_box.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quarvel::mainwindow {
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PaintBox::Redraw() {
+  if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
+  if (image_.isNull()) return;
+  if (draw_) {
+    draw_(image_);
+  } else {
+    image_.fill(Qt::black);
+  }
+  update();
+}
+
+void PaintBox::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, image_);
+}
+
+void PaintBox::resizeEvent(QResizeEvent* /*event*/) { Redraw(); }
+
+void PaintBox::mousePressEvent(QMouseEvent* event) {
+  if (mouse_) {
+    const QPoint at = event->position().toPoint();
+    mouse_(event->button(), at.x(), at.y());
+  }
+}
+
+void PaintBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (popup_ != nullptr) popup_->popup(event->globalPos());
+}
+
+}  // namespace quarvel::mainwindow

@@ -1,0 +1,120 @@
+#include "mainwindow/time_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "common/rounding.h"
+#include "mainwindow/little_endian.h"
+#include "mainwindow/whole_file_write.h"
+
+namespace quarvel::mainwindow {
+
+namespace {
+
+constexpr std::size_t kRecordSize = 8;
+
+TimeFileRead Refused(std::string text) { return TimeFileRead{std::nullopt, std::move(text)}; }
+
+std::string IoError(const char* what, const std::filesystem::path& path, int error) {
+  return std::string(what) + " \"" + path.string() + "\": " + std::strerror(error);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
+                          std::span<const double> samples) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve((samples.size() + 1) * kRecordSize);
+  AppendDouble(bytes, static_cast<double>(sampleRate));
+  for (double x : samples) AppendDouble(bytes, x);
+  return WriteWholeFile(path, bytes);
+}
+
+TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return Refused(IoError("Cannot open", path, errno));
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return Refused(IoError("Cannot read", path, errno));
+  const long end = std::ftell(file.get());
+  if (end < 0) return Refused(IoError("Cannot read", path, errno));
+  const auto size = static_cast<std::size_t>(end);
+  const std::string name = "\"" + path.string() + "\"";
+  if (size == 0) return Refused("The time file " + name + " is empty.");
+  if (size % kRecordSize != 0) {
+    return Refused("The time file " + name + " is not a whole number of 8-byte values (" +
+                   std::to_string(size) + " bytes).");
+  }
+  const std::size_t count = size / kRecordSize - 1;
+  if (count == 0) return Refused("The time file " + name + " holds a sample rate but no samples.");
+  if (count > kMaxTimeFileSamples) {
+    return Refused("The time file " + name + " holds " + std::to_string(count) + " samples, more than the " +
+                   std::to_string(kMaxTimeFileSamples) + " of the largest MLS size.");
+  }
+  std::vector<std::uint8_t> bytes(size);
+  std::rewind(file.get());
+  if (std::fread(bytes.data(), 1, size, file.get()) != size) {
+    return Refused(std::ferror(file.get()) ? IoError("Cannot read", path, errno)
+                                           : "The time file " + name + " became shorter while it was read.");
+  }
+  TTimeFile read;
+  read.rateRecord = DoubleAt(bytes.data());
+  read.samples.resize(count);
+  for (std::size_t i = 0; i < count; ++i) read.samples[i] = DoubleAt(bytes.data() + (i + 1) * kRecordSize);
+  return TimeFileRead{std::move(read), {}};
+}
+
+std::uint16_t TimeFileSampleRate(double rateRecord) {
+  // Out of any rate's range (NaN included) is "any other value"; this also keeps the
+  // rounding in range.
+  if (!(std::abs(rateRecord) < 1e9)) return 44100;
+  switch (common::RoundHalfEven(rateRecord)) {
+    case 8000:
+      return 8000;
+    case 11025:
+      return 11025;
+    case 22050:
+      return 22050;
+    case 32000:
+      return 32000;
+    case 48000:
+      return 48000;
+    default:
+      return 44100;
+  }
+}
+
+int TimeFileOrder(std::size_t sampleCount) {
+  return static_cast<int>(common::RoundHalfEven(std::log(static_cast<long double>(sampleCount)) / std::log(2.0L)));
+}
+
+std::int16_t TimeFileMlsItem(int order) {
+  return order >= 13 && order <= 17 ? static_cast<std::int16_t>(order) : std::int16_t{12};
+}
+
+std::string StoreTimeFileSamples(const TTimeFile& file, std::span<double> response, double& peak,
+                                 std::int32_t& peakPosition) {
+  if (file.samples.size() > response.size()) {
+    return "The time file holds " + std::to_string(file.samples.size()) + " samples, more than the " +
+           std::to_string(response.size()) + " of the current MLS size; it was not loaded.";
+  }
+  peak = 0.0;
+  for (std::size_t i = 0; i < file.samples.size(); ++i) {
+    const double v = file.samples[i];
+    if (std::abs(v) > peak) {
+      peak = std::abs(v);
+      peakPosition = static_cast<std::int32_t>(i + 1);
+    }
+    response[i] = v;
+  }
+  // What the file does not cover must not show a previous response.
+  std::fill(response.begin() + static_cast<std::ptrdiff_t>(file.samples.size()), response.end(), 0.0);
+  return {};
+}
+
+}  // namespace quarvel::mainwindow

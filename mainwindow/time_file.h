@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quarvel::mainwindow {
+
+// The largest block a time file can hold: 2^17 samples, the largest MLS size.
+constexpr std::size_t kMaxTimeFileSamples = std::size_t{1} << 17;
+
+// A time file as read: record 0 and the samples x[0] … x[n − 1] (1 ≤ n ≤ 131072).
+struct TTimeFile {
+  double rateRecord = 0.0;
+  std::vector<double> samples;
+};
+
+struct TimeFileRead {
+  std::optional<TTimeFile> file;
+  std::string error;  // when `file` is empty: the text to show
+};
+
+// Writes the sample rate and the samples as little-endian 64-bit floats, 8 bytes each.
+// Returns an empty text, or the error; on error an existing file is left as it was.
+std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
+                          std::span<const double> samples);
+
+// Reads a whole time file. Refuses, with a text saying why, a file that cannot be read, is
+// empty, is not a whole number of 8-byte records, holds no sample after the rate, or holds
+// more than kMaxTimeFileSamples samples.
+TimeFileRead ReadTimeFile(const std::filesystem::path& path);
+
+// The sample rate the load switches to: record 0 rounded to an integer when it is one of
+// 8000, 11025, 22050, 32000 and 48000; 44100 for any other value.
+std::uint16_t TimeFileSampleRate(double rateRecord);
+
+// The MLS order of n samples: Round(log2 n), halves to even.
+int TimeFileOrder(std::size_t sampleCount);
+
+// The MLS SIZE item for an order: 13 … 17 as they are, any other order 12 ("4 k").
+std::int16_t TimeFileMlsItem(int order);
+
+// Stores the samples at the start of `response` and zeros the rest, and finds the peak:
+// `peak` the largest magnitude (from 0), `peakPosition` its 1-based position, the first on
+// equal magnitudes, left unchanged when no sample is above 0. A file with more samples than
+// `response` holds is refused with a text and nothing changes.
+std::string StoreTimeFileSamples(const TTimeFile& file, std::span<double> response, double& peak,
+                                 std::int32_t& peakPosition);
+
+}  // namespace quarvel::mainwindow

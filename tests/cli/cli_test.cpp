@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mainwindow/time_file.h"
+#include "tests/cli/cli_run.h"
+
+namespace quarvel::testing {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A quick, exact rig: a wire without noise, no waiting for the audio's real time.
+Args Quick(Args more) {
+  Args args = {"measure", "--pacing", "immediate", "--noise", "off"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::size_t PeakIndex(const std::vector<double>& x) {
+  return static_cast<std::size_t>(
+      std::max_element(x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }) - x.begin());
+}
+
+TEST(QuarvelCli, ListsTheSimulatedRigAsInputAndOutput) {
+  TempDir dir;
+  const auto r = RunCli(dir, {"devices"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "input devices:\n  0: Simulated rig\noutput devices:\n  0: Simulated rig\n");
+}
+
+TEST(QuarvelCli, AWireMeasurementPutsThePeakAtItsLatencyInTheTimeFile) {
+  TempDir dir;
+  const auto r = RunCli(dir, Quick({"--model", "wire", "--latency", "200", "--rate", "48000", "--qtf", "ir.qtf"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("peak position: 201 (4.16666666666667 ms)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("level: ok\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  const auto read = mainwindow::ReadTimeFile(dir / "ir.qtf");
+  ASSERT_TRUE(read.file) << read.error;
+  EXPECT_EQ(read.file->rateRecord, 48000.0);
+  ASSERT_EQ(read.file->samples.size(), 4096u);
+  EXPECT_EQ(PeakIndex(read.file->samples), 200u);
+}
+
+TEST(QuarvelCli, TimeCorrectionFixesThePeakWhateverTheLatency) {
+  struct Case {
+    Args model;
+    const char* mode;
+    int position;
+  };
+  const Case cases[] = {
+      {{"--model", "wire"}, "time", 4095},  // lag L - 1, the last element searched
+      {{"--model", "wire"}, "direct", 20},
+      {{"--model", "gain-delay", "--delay", "30"}, "direct", 50},
+      {{"--model", "gain-delay", "--delay", "30", "--gain", "0.5"}, "time", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(c.position);
+    TempDir dir;
+    Args args = Quick({"--atc", "on", "--atc-mode", c.mode, "--latency", "100,900,37,2000", "--averages", "4"});
+    args.insert(args.end(), c.model.begin(), c.model.end());
+    const auto r = RunCli(dir, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("peak position: " + std::to_string(c.position) + " ("), std::string::npos) << r.out;
+  }
+}
+
+TEST(QuarvelCli, TheWavExportReadsBackWithItsPeakAt32766) {
+  TempDir dir;
+  const auto r = RunCli(dir, Quick({"--model", "wire", "--latency", "77", "--order", "13", "--wav", "ir.wav"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "ir.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.samplerate, 44100);
+  ASSERT_EQ(info.frames, 8192);
+  std::vector<short> samples(8192);
+  EXPECT_EQ(sf_read_short(file, samples.data(), 8192), 8192);
+  sf_close(file);
+  EXPECT_EQ(samples[77], 32766);
+  EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 32766);
+}
+
+TEST(QuarvelCli, AnFirFromATextFileDelaysThePeakByItsTaps) {
+  TempDir dir;
+  std::ofstream(dir / "fir.txt") << "# ten zeros, then the impulse\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1.0\n\n0.25\n";
+  const auto r = RunCli(dir, Quick({"--model", "fir", "--fir", "fir.txt", "--latency", "50"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("peak position: 61 ("), std::string::npos) << r.out;
+}
+
+TEST(QuarvelCli, TheDefaultRoomMeasuresInRealTime) {
+  TempDir dir;
+  const auto r = RunCli(dir, {"measure", "--qtf", "room.qtf"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto read = mainwindow::ReadTimeFile(dir / "room.qtf");
+  ASSERT_TRUE(read.file) << read.error;
+  // 384 samples of latency and 1.5 m of air at 44100 Hz.
+  EXPECT_NEAR(static_cast<double>(PeakIndex(read.file->samples)), 384 + 193, 3);
+}
+
+TEST(QuarvelCli, FailedMeasurementsExitWithOneAndSayWhy) {
+  struct Case {
+    Args args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {Quick({"--model", "gain-delay", "--gain", "4", "--qtf", "x.qtf"}), "INPUT CLIPPING!! REDUCE LEVEL AND TRY AGAIN"},
+      {Quick({"--model", "gain-delay", "--gain", "0.00001", "--qtf", "x.qtf"}), "Input Level not high enough"},
+      {Quick({"--fault", "open-output=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    TempDir dir;
+    const auto r = RunCli(dir, c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.qtf")) << "a failed measurement writes nothing";
+  }
+}
+
+TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
+  struct Case {
+    Args args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, "no command"},
+      {{"calibrate"}, "the commands are devices and measure"},
+      {{"devices", "--all"}, "devices takes no options"},
+      {{"measure", "--order", "18"}, "--order must be one of 12, 13, 14, 15, 16, 17"},
+      {{"measure", "--rate", "96000"}, "--rate must be one of 8000, 11025, 22050, 32000, 44100, 48000"},
+      {{"measure", "--averages", "3"}, "--averages must be one of 1, 2, 4, 8, 16, 32"},
+      {{"measure", "--level", "-6dB"}, "--level must be one of 0, -3, -6, -10, -20"},
+      {{"measure", "--atc", "yes"}, "--atc must be one of on, off"},
+      {{"measure", "--atc-mode", "fast"}, "--atc-mode must be one of time, direct"},
+      {{"measure", "--model", "speaker"}, "--model must be one of room, wire, gain-delay, fir"},
+      {{"measure", "--model", "fir"}, "--model fir and --fir FILE go together"},
+      {{"measure", "--model", "fir", "--fir", "missing.txt"}, "FIR file \"missing.txt\""},
+      {{"measure", "--gain", "2"}, "--gain and --delay apply to --model gain-delay only"},
+      {{"measure", "--model", "gain-delay", "--gain", "nan"}, "--gain must be a number"},
+      {{"measure", "--model", "gain-delay", "--delay", "-1"}, "--delay must be a whole number of samples"},
+      {{"measure", "--noise", "3"}, "--noise must be \"off\" or a level in dBFS"},
+      {{"measure", "--latency", "10,,20"}, "--latency must be a whole number"},
+      {{"measure", "--pacing", "slow"}, "--pacing must be one of realtime, immediate"},
+      {{"measure", "--order"}, "--order needs a value"},
+      {{"measure", "--order=13", "--order", "14"}, "--order is given twice"},
+      {{"measure", "--colour", "red"}, "unknown option \"--colour\""},
+      {{"measure", "--qtf="}, "--qtf needs a file name"},
+      {{"measure", "--input", "3"}, "no input device \"3\""},
+      {{"measure", "--output", "Speakers"}, "no output device \"Speakers\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    TempDir dir;
+    const auto r = RunCli(dir, c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(QuarvelCli, DevicesCanBeChosenByNumberOrName) {
+  TempDir dir;
+  const auto r = RunCli(dir, Quick({"--model", "wire", "--input", "0", "--output", "Simulated rig"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto help = RunCli(dir, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("exit status: 0 success, 1 measurement failed, 2 bad arguments"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarvel::testing

@@ -1,0 +1,183 @@
+#include "mainwindow/time_file.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "tests/cli/temp_dir.h"
+
+namespace quarvel::testing {
+namespace {
+
+using namespace mainwindow;
+
+std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A file of raw records, each a double in little-endian order, written without our code.
+void WriteRecords(const std::filesystem::path& path, const std::vector<double>& records) {
+  std::vector<std::uint8_t> bytes;
+  for (double r : records) {
+    const auto bits = std::bit_cast<std::uint64_t>(r);
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  }
+  WriteBytes(path, bytes);
+}
+
+TEST(TimeFile, AnOrder12ResponseRoundTripsBitForBit) {
+  TempDir dir;
+  std::mt19937_64 random(5);
+  std::vector<double> x(4096);
+  for (auto& v : x) v = std::bit_cast<double>(random() & 0xBFEFFFFFFFFFFFFFull);  // finite, any bits
+  x[0] = -0.0;
+  x[1] = std::numeric_limits<double>::denorm_min();
+  x[2] = std::nextafter(1.0, 2.0);
+  ASSERT_EQ(WriteTimeFile(dir / "a.QTF", 44100, x), "");
+  const auto bytes = Bytes(dir / "a.QTF");
+  ASSERT_EQ(bytes.size(), 4097u * 8);
+  // Record 0 is 44100.0 = 0x40E5888000000000, least significant byte first.
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8),
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 0x80, 0x88, 0xE5, 0x40}));
+
+  const auto read = ReadTimeFile(dir / "a.QTF");
+  ASSERT_TRUE(read.file) << read.error;
+  EXPECT_EQ(read.file->rateRecord, 44100.0);
+  ASSERT_EQ(read.file->samples.size(), x.size());
+  EXPECT_EQ(std::memcmp(read.file->samples.data(), x.data(), x.size() * 8), 0);
+  EXPECT_EQ(TimeFileMlsItem(TimeFileOrder(read.file->samples.size())), 12);
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.QTF.part"));
+}
+
+TEST(TimeFile, RecordCountGivesTheOrderAndItsMlsItem) {
+  struct Case {
+    std::size_t samples;
+    int order;
+    std::int16_t item;
+  };
+  const Case cases[] = {
+      {4096, 12, 12}, {8192, 13, 13}, {6000, 13, 13}, {131072, 17, 17}, {65536, 16, 16},
+      {1, 0, 12},     {2, 1, 12},     {5793, 13, 13}, {5792, 12, 12},   {2048, 11, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.samples);
+    EXPECT_EQ(TimeFileOrder(c.samples), c.order);
+    EXPECT_EQ(TimeFileMlsItem(c.order), c.item);
+  }
+}
+
+TEST(TimeFile, RateRecordPicksAKnownRateOr44100) {
+  struct Case {
+    double record;
+    std::uint16_t rate;
+  };
+  const Case cases[] = {
+      {44100.0, 44100}, {48000.0, 48000}, {8000.0, 8000},   {11025.0, 11025}, {22050.0, 22050},
+      {32000.0, 32000}, {16000.0, 44100}, {47999.6, 48000}, {8000.5, 8000},   {11024.5, 44100},
+      {7999.5, 8000},
+      {-48000.0, 44100}, {std::nan(""), 44100}, {1e300, 44100}, {std::numeric_limits<double>::infinity(), 44100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    EXPECT_EQ(TimeFileSampleRate(c.record), c.rate);
+  }
+}
+
+TEST(TimeFile, BadFilesAreRefusedWithAReason) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<std::uint8_t> record(8, 0);
+  const auto records = [&](std::size_t n) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < n; ++i) bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+  };
+  auto oneShort = records(4097);
+  oneShort.pop_back();
+  const Case cases[] = {
+      {"empty", {}, "is empty"},
+      {"one record", records(1), "no samples"},
+      {"one byte short", oneShort, "8-byte"},
+      {"three bytes", {1, 2, 3}, "8-byte"},
+      {"too many samples", records(kMaxTimeFileSamples + 2), "more than the 131072"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir / "bad.qtf", c.bytes);
+    const auto read = ReadTimeFile(dir / "bad.qtf");
+    EXPECT_FALSE(read.file);
+    EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
+  }
+  const auto missing = ReadTimeFile(dir / "missing.qtf");
+  EXPECT_FALSE(missing.file);
+  EXPECT_NE(missing.error.find("Cannot open"), std::string::npos) << missing.error;
+  const auto largest = records(kMaxTimeFileSamples + 1);
+  WriteBytes(dir / "largest.qtf", largest);
+  EXPECT_TRUE(ReadTimeFile(dir / "largest.qtf").file);
+}
+
+TEST(TimeFile, StoringFindsTheFirstPeakAndClearsWhatTheFileDoesNotCover) {
+  TempDir dir;
+  WriteRecords(dir / "t.qtf", {48000.0, 0.5, -3.0, 2.0, 3.0, -1.0});
+  const auto read = ReadTimeFile(dir / "t.qtf");
+  ASSERT_TRUE(read.file) << read.error;
+  std::vector<double> response(8, 9.0);
+  double peak = 7.0;
+  std::int32_t position = 99;
+  ASSERT_EQ(StoreTimeFileSamples(*read.file, response, peak, position), "");
+  EXPECT_EQ(response, (std::vector<double>{0.5, -3.0, 2.0, 3.0, -1.0, 0.0, 0.0, 0.0}));
+  EXPECT_EQ(peak, 3.0);
+  EXPECT_EQ(position, 2) << "the first of two equal magnitudes";
+}
+
+TEST(TimeFile, AllZeroSamplesKeepThePeakPosition) {
+  TTimeFile file{44100.0, {0.0, -0.0, 0.0}};
+  std::vector<double> response(4, 1.0);
+  double peak = 5.0;
+  std::int32_t position = 17;
+  ASSERT_EQ(StoreTimeFileSamples(file, response, peak, position), "");
+  EXPECT_EQ(peak, 0.0);
+  EXPECT_EQ(position, 17);
+}
+
+TEST(TimeFile, MoreSamplesThanTheBufferAreRefusedAndNothingChanges) {
+  TTimeFile file{44100.0, std::vector<double>(4999, 1.0)};  // Round(log2 4999) = 12: 4096 samples
+  std::vector<double> response(4096, 2.0);
+  double peak = 2.0;
+  std::int32_t position = 3;
+  const auto error = StoreTimeFileSamples(file, response, peak, position);
+  EXPECT_NE(error.find("more than the 4096"), std::string::npos) << error;
+  EXPECT_EQ(response, std::vector<double>(4096, 2.0));
+  EXPECT_EQ(peak, 2.0);
+  EXPECT_EQ(position, 3);
+}
+
+TEST(TimeFile, AFailedSaveLeavesTheOldFile) {
+  TempDir dir;
+  ASSERT_EQ(WriteTimeFile(dir / "keep.qtf", 48000, std::vector<double>{1.0, 2.0}), "");
+  const auto before = Bytes(dir / "keep.qtf");
+  std::filesystem::create_directory(dir / "keep.qtf.part");  // the temporary cannot be created
+  const auto error = WriteTimeFile(dir / "keep.qtf", 44100, std::vector<double>(4096, 3.0));
+  EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
+  EXPECT_EQ(Bytes(dir / "keep.qtf"), before);
+  EXPECT_NE(WriteTimeFile(dir / "no-such-dir" / "x.qtf", 44100, std::vector<double>{1.0}), "");
+}
+
+}  // namespace
+}  // namespace quarvel::testing
