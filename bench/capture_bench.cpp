@@ -16,6 +16,7 @@
 
 #include "dsp/mls_correlation.h"
 #include "measure/capture_blocks.h"
+#include "measure/headless_host.h"
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
@@ -38,28 +39,6 @@ benchmark::Counter PercentOfAudio() {
                                                        benchmark::Counter::kInvert);
 }
 
-class NullHost : public measure::MeasureHost {
- public:
-  void ShowSettingsMenus(const measure::TSettingsMenus&) override {}
-  void ShowAveragingStatus(std::string_view) override {}
-  void SetRunCaption(std::string_view) override {}
-  void EnableSetupMenu(bool) override {}
-  void ShowAgainItem() override {}
-  void ShowPeak(std::int32_t) override {}
-  void ShowLevels(std::int32_t, std::int32_t) override {}
-  void CloseLevelSetupWindow() override {}
-  measure::TAnalysisSpan AnalysisSpan() const override { return {}; }
-  void SetAnalysisSpan(measure::TAnalysisSpan) override {}
-  void RedrawTimeView() override {}
-  void N10ms100Hz1Click() override {}
-  void DEFAULT1Click() override {}
-  void SMOOTH2Click() override {}
-  void Full1Click() override {}
-  void FFTClick() override {}
-  void OVERLAY1Click() override {}
-  void ComputeResponse() override {}
-};
-
 // A stereo recording of 3N frames: the playback on the left 300 frames late, and on the
 // right through a short filter with noise, as a loopback measurement would give it.
 std::vector<std::int16_t> Recording(std::span<const std::int16_t> played) {
@@ -81,7 +60,7 @@ void BM_ProcessCapture(benchmark::State& state) {
   testing::FakeApplication app;
   testing::FakeDialogs dialogs;
   platform::MemorySettingsStore store;
-  NullHost host;
+  measure::HeadlessHost host;
   testing::FakeWaveAudio audio(app);
   measure::MeasurementEngine engine(audio, store, dialogs, app, host);
   engine.Settings().AtcEnabled = true;

@@ -6,7 +6,7 @@
 #include "cli/backends.h"
 #include "cli/commands.h"
 #include "cli/console_dialogs.h"
-#include "cli/headless_host.h"
+#include "measure/headless_host.h"
 #include "common/fatal.h"
 #include "common/number_text.h"
 #include "mainwindow/time_file.h"
@@ -79,7 +79,7 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   ConsoleDialogs dialogs(err);
   MessageHandlerScope messages(platform::MakeMessageHandler(dialogs, app));
   platform::MemorySettingsStore store;
-  HeadlessHost host;
+  measure::HeadlessHost host;
   measure::MeasurementEngine engine(*audio, store, dialogs, app, host);
   engine.Settings().InputDevice = *input;
   engine.Settings().OutputDevice = *output;

@@ -11,6 +11,7 @@
 
 #include "mainwindow/color_styles.h"
 #include "mainwindow/temperature.h"
+#include "measure/headless_host.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
 #include "platform/simrig/simulated_rig.h"
@@ -23,33 +24,6 @@ namespace quarvel::mainwindow {
 namespace {
 
 using platform::MessageResult;
-
-// A host without a window: it keeps the analysis span and ignores the rest.
-class QuietHost : public measure::MeasureHost {
- public:
-  void ShowSettingsMenus(const measure::TSettingsMenus& menus) override { shownMenus = menus; }
-  void ShowAveragingStatus(std::string_view text) override { averagingStatus = text; }
-  void SetRunCaption(std::string_view) override {}
-  void EnableSetupMenu(bool) override {}
-  void ShowAgainItem() override {}
-  void ShowPeak(std::int32_t) override {}
-  void ShowLevels(std::int32_t, std::int32_t) override {}
-  void CloseLevelSetupWindow() override {}
-  measure::TAnalysisSpan AnalysisSpan() const override { return span; }
-  void SetAnalysisSpan(measure::TAnalysisSpan s) override { span = s; }
-  void RedrawTimeView() override {}
-  void N10ms100Hz1Click() override {}
-  void DEFAULT1Click() override {}
-  void SMOOTH2Click() override {}
-  void Full1Click() override {}
-  void FFTClick() override {}
-  void OVERLAY1Click() override {}
-  void ComputeResponse() override {}
-
-  measure::TAnalysisSpan span;
-  std::optional<measure::TSettingsMenus> shownMenus;
-  std::string averagingStatus;
-};
 
 class RecordingWindow : public StartupWindow {
  public:
@@ -96,7 +70,7 @@ struct StartupBench {
   testing::RecordingHelpViewer help;
   platform::simrig::SimulatedRig rig{app, ImmediateRig()};
   testing::DeviceListAudio audio;
-  QuietHost host;
+  measure::HeadlessHost host;
   measure::MeasurementEngine engine{audio, store, dialogs, app, host};
   common::TDisplayColors colors;
   TTimeView view = Scrambled();
@@ -189,7 +163,7 @@ TEST(StartupTest, ASecondStartRestoresWhatTheFirstLeft) {
   EXPECT_FALSE(second.engine.Settings().RepeatRuns);
   EXPECT_EQ(second.window.geometry.width, 600);
   EXPECT_EQ(second.window.geometry.left, 20);
-  EXPECT_EQ(second.host.averagingStatus, "AV: EIGHT");
+  EXPECT_EQ(second.host.averagingStatus(), "AV: EIGHT");
 }
 
 // One stored value, what start-up makes of it, and what the store holds afterwards.
@@ -204,7 +178,7 @@ const MappingCase kMappingCases[] = {
     {"Mittelung 32 restores THIRTYTWO", [](auto& s) { s.WriteInteger("Mittelung", 32); }, {},
      [](StartupBench& b) {
        EXPECT_EQ(b.engine.Settings().Averages, 32);
-       EXPECT_EQ(b.host.averagingStatus, "AV: THIRTYTWO");
+       EXPECT_EQ(b.host.averagingStatus(), "AV: THIRTYTWO");
      }},
     {"Mittelung 3 restores NONE", [](auto& s) { s.WriteInteger("Mittelung", 3); }, {},
      [](StartupBench& b) {
@@ -220,7 +194,7 @@ const MappingCase kMappingCases[] = {
      [](StartupBench& b) {
        EXPECT_TRUE(b.engine.Settings().ResetAverages);
        EXPECT_EQ(b.engine.Settings().Averages, 1);
-       EXPECT_EQ(b.host.averagingStatus, "AV: NONE");
+       EXPECT_EQ(b.host.averagingStatus(), "AV: NONE");
      }},
     {"MLS Traps 44100 restores 4 k, written back as 12", [](auto& s) { s.WriteInteger("MLS Traps", 44100); }, {},
      [](StartupBench& b) {
@@ -231,8 +205,8 @@ const MappingCase kMappingCases[] = {
      [](StartupBench& b) {
        EXPECT_EQ(measure::GetMlsOrder(), 16);
        EXPECT_EQ(b.engine.TimeData().BlockSize, 65536);
-       ASSERT_TRUE(b.host.shownMenus);
-       EXPECT_TRUE(b.host.shownMenus->smoothEnabled);
+       ASSERT_TRUE(b.host.shownMenus());
+       EXPECT_TRUE(b.host.shownMenus()->smoothEnabled);
      }},
     {"MLS Traps of another kind takes the default", [](auto& s) { s.WriteString("MLS Traps", "13"); }, {},
      [](StartupBench&) { EXPECT_EQ(measure::GetMlsOrder(), 12); }},
