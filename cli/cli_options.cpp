@@ -116,7 +116,7 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
   static const std::vector<std::string_view> kKnown = {
       "--input", "--output", "--order",  "--rate",    "--averages", "--level",          "--atc",
       "--atc-mode", "--model", "--gain", "--delay",   "--fir",      "--noise",          "--latency",
-      "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav"};
+      "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav", "--start-delay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -210,6 +210,14 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
                      : platform::simrig::Pacing::Immediate;
   }
   if (has("--fault")) rig.faults = {ParseFault(get("--fault"))};
+  if (has("--start-delay")) {
+    const auto seconds = ParseReal(get("--start-delay"));
+    if (!seconds || !(*seconds >= 0.0 && *seconds <= 3600.0)) {
+      throw Failed{"--start-delay must be a number of seconds from 0 to 3600, not \"" +
+                   std::string(get("--start-delay")) + "\""};
+    }
+    o.startDelaySeconds = *seconds;
+  }
   for (const char* file : {"--qtf", "--wav"}) {
     if (has(file) && get(file).empty()) throw Failed{std::string(file) + " needs a file name"};
   }
@@ -264,6 +272,7 @@ measure options (defaults in brackets):
   --atc-mode time|direct      CORRECT TIME or CORRECT DIRECT [time]
   --qtf FILE                  write the impulse response as a time file
   --wav FILE                  write it as a 16-bit mono WAV file
+  --start-delay SECONDS       open the devices, then wait before the first capture [0]
 simulated rig:
   --model room|wire|gain-delay|fir   device under test [room]
   --gain G, --delay N         gain and delay in samples of gain-delay [1, 0]

@@ -24,6 +24,9 @@ struct MeasureOptions {
   platform::simrig::SimulatedRigOptions rig = DefaultRig();
   std::optional<std::filesystem::path> qtf;
   std::optional<std::filesystem::path> wav;
+  // Time between opening the devices and the first capture: to route ports or to walk to
+  // the loudspeaker.
+  double startDelaySeconds = 0.0;
 
   // The rig as the command line starts from: the room, 384 samples of latency, real time.
   static platform::simrig::SimulatedRigOptions DefaultRig();

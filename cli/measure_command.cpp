@@ -97,6 +97,11 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
     return kExitMeasurementFailed;
   }
   engine.PrepareMeasurement();
+  if (o.startDelaySeconds > 0.0) {
+    err << "quarvel-cli: devices open; first capture in " << common::FormatNumber(o.startDelaySeconds) << " s\n";
+    app.RunUntil([] { return false; }, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(o.startDelaySeconds)));
+  }
   engine.RunMlsOnly();
   const auto& data = engine.TimeData();
   const bool ended = app.RunUntil([&] { return data.DataValid || dialogs.Shown(kClippingText); }, Patience(o));

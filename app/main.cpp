@@ -1,0 +1,49 @@
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QWindow>
+
+#include "common/fatal.h"
+#include "mainwindow/main_window.h"
+#include "platform/combined_wave_audio.h"
+#include "platform/fatal_handler.h"
+#include "platform/memory_settings_store.h"
+#include "platform/portaudio/portaudio_wave_audio.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_help_viewer.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/simrig/simulated_rig.h"
+
+int main(int argc, char** argv) {
+  using namespace quarvel;
+  QApplication qapp(argc, argv);
+  // The help window is a window of its own; the program ends with the main window alone.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  platform::qt::QtApplication app;
+  platform::qt::QtPrinter printer;
+  platform::qt::QtDialogs dialogs(printer);
+  platform::qt::QtHelpViewer help;
+  common::InstallMessageHandler(platform::MakeMessageHandler(dialogs, app));
+
+  const std::unique_ptr<platform::qt::QtSettingsStore> opened = platform::qt::QtSettingsStore::Open();
+  platform::MemorySettingsStore standIn;
+  platform::SettingsStore& store = opened ? static_cast<platform::SettingsStore&>(*opened) : standIn;
+
+  // The sound cards first, the simulated rig last: without a sound card it is device 0.
+  std::vector<std::unique_ptr<platform::WaveAudio>> backends;
+  backends.push_back(std::make_unique<platform::portaudio::PortAudioWaveAudio>(app));
+  backends.push_back(std::make_unique<platform::simrig::SimulatedRig>(app, platform::simrig::SimulatedRigOptions{}));
+  platform::CombinedWaveAudio audio(std::move(backends));
+
+  mainwindow::TForm1 window(mainwindow::MainWindowServices{audio, store, dialogs, app, help});
+  window.FormCreate(opened != nullptr);
+  window.show();
+  QObject::connect(window.windowHandle(), &QWindow::visibleChanged, &qapp, [](bool visible) {
+    if (!visible) QCoreApplication::quit();
+  });
+  return QApplication::exec();
+}
