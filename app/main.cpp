@@ -6,9 +6,9 @@
 
 #include "common/fatal.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/unopened_settings_store.h"
 #include "platform/combined_wave_audio.h"
 #include "platform/fatal_handler.h"
-#include "platform/memory_settings_store.h"
 #include "platform/portaudio/portaudio_wave_audio.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   common::InstallMessageHandler(platform::MakeMessageHandler(dialogs, app));
 
   const std::unique_ptr<platform::qt::QtSettingsStore> opened = platform::qt::QtSettingsStore::Open();
-  platform::MemorySettingsStore standIn;
+  mainwindow::UnopenedSettingsStore standIn;
   platform::SettingsStore& store = opened ? static_cast<platform::SettingsStore&>(*opened) : standIn;
 
   // The sound cards first, the simulated rig last: without a sound card it is device 0.

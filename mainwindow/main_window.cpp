@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -31,7 +32,7 @@ struct LampSpec {
 
 constexpr std::array<LampSpec, 3> kLamps{{
     {"L1", -1.5, common::MakeColor(255, 0, 0)},
-    {"L2", -15.0, common::MakeColor(0, 255, 0)},
+    {"L2", -15.0, common::MakeColor(0, 128, 0)},
     {"L3", -35.0, common::MakeColor(255, 255, 0)},
 }};
 
@@ -104,6 +105,8 @@ void TForm1::BuildLayout() {
   setCentralWidget(client);
 
   for (PaintBox* box : {pb_, pb2_}) {
+    // The window's designed font; the platform substitutes a like one where it is missing.
+    box->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     box->SetPopupMenu(popup_);
     box->SetDrawHandler([this](QImage& image) { DrawBackground(image); });
   }
@@ -163,12 +166,14 @@ void TForm1::WireCommands() {
   });
   OnGroup(QStringLiteral("CLICK MODE"), [this](std::int32_t tag) { CUTLEFT1Click(static_cast<TClickMode>(tag)); });
 
+  // The sample size is always 16 bits: a click on "16 Bit" changes nothing and keeps its mark.
+  On(QStringLiteral("N16Bit1"), [] {});
+
   // The rest belongs to the time view, the time files, the temperature dialog, the about box
-  // and the frequency window, which come later.
+  // and the frequency window, which come later ("24Bit" never has a command).
   for (const auto& [name, action] : actions_.byName) {
     const bool command = !action->isSeparator() && action->menu() == nullptr;
-    const bool inert = name == QLatin1String("N16Bit1") || name == QLatin1String("N24Bit1");
-    if (command && !inert && wired_.count(action) == 0) action->setEnabled(false);
+    if (command && wired_.count(action) == 0) action->setEnabled(false);
   }
 }
 
@@ -199,7 +204,7 @@ void TForm1::FormCreate(bool storeOpened) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (started_) RunClose(*engine_, services_.store, WindowGeometry());
+  if (started_) RunClose(services_.store, WindowGeometry());
   started_ = false;
   event->accept();
 }
@@ -267,9 +272,10 @@ void TForm1::CloseLevelSetupWindow() {
 }
 
 void TForm1::LEVELSETUP1Click() {
-  // A second LEVEL SETUP while one runs only brings its window forward.
-  if (levelSetup_) {
-    levelSetup_->raise();
+  // A second LEVEL SETUP while one runs only brings its window forward; one that is still
+  // ending after OK (until the devices hand back their buffer) is left to end.
+  if (engine_->RunState().LevelSetupActive) {
+    if (levelSetup_) levelSetup_->raise();
     return;
   }
   levelSetup_ = new measure::ui::TForm4(this, [this] { engine_->EndLevelSetup(); });

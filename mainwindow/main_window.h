@@ -133,6 +133,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   common::TDisplayColors colors_;
   HelpLanguage helpLanguage_ = HelpLanguage::German;
   bool started_ = false;
+  // Last, so destroyed first: the devices stop before the buffers they fill are released.
   std::unique_ptr<measure::MeasurementEngine> engine_;
 };
 

@@ -18,7 +18,8 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 void Describe(QAction& action, const MenuItemSpec& item) {
   action.setObjectName(Text(item.name));
   action.setData(item.tag);
-  action.setProperty(platform::qt::kHelpContextProperty, item.helpContext);
+  // An item without a context of its own carries none, so that F1 on it opens its menu's.
+  if (item.helpContext != 0) action.setProperty(platform::qt::kHelpContextProperty, item.helpContext);
   if (!item.shortcut.empty()) action.setShortcut(QKeySequence(Text(item.shortcut), QKeySequence::PortableText));
   if (!item.hint.empty()) {
     action.setStatusTip(Text(item.hint));

@@ -25,7 +25,7 @@ struct MenuActions {
 // Adds the items to `root` (a QMenuBar or a QMenu); the actions, menus and groups are owned by
 // `owner`'s object tree. Each action carries objectName, data() = Tag, checkability, radio
 // group, shortcut, status tip and tool tip = hint, and the help context property of the help
-// viewer.
+// viewer when the item has a context.
 MenuActions BuildMenu(QWidget& root, QWidget& owner, std::span<const MenuItemSpec> items);
 
 }  // namespace quarvel::mainwindow

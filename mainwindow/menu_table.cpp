@@ -63,8 +63,8 @@ constexpr std::array kMainMenu = std::to_array<MenuItemSpec>({
     {2, "N44100Sps1", "44100 Sps", Radio, 44100, "", "", 0, "SAMPLERATE"},
     {2, "N48000Sps1", "48000 Sps", Radio, 48000, "", "", 0, "SAMPLERATE"},
     {1, "SAMPLESIZE1", "SAMPLESIZE", Submenu},
-    {2, "N16Bit1", "16 Bit", Toggle, 0, "", "", 0, "", kChecked | kInert},
-    {2, "N24Bit1", "24Bit", Toggle, 0, "", "", 0, "", kDisabled | kInert},
+    {2, "N16Bit1", "16 Bit", Toggle, 0, "", "", 0, "", kChecked},
+    {2, "N24Bit1", "24Bit", Toggle, 0, "", "", 0, "", kDisabled},
     {1, "FFTSIZE1", "FFT SIZE", Submenu, 0, "", "", 2006},
     {2, "N4k2", "4k", Radio, 4096, "", "", 0, "FFT SIZE"},
     {2, "N8k2", "8k", Radio, 8192, "", "", 0, "FFT SIZE"},
@@ -99,7 +99,8 @@ constexpr std::array kMainMenu = std::to_array<MenuItemSpec>({
     {0, "AGAIN1", "AGAIN", Command, 0, "", "", 0, "", kHidden},
 });
 
-// The Tags of the four click modes are the values of TClickMode.
+// The Tags of the four click modes are the values of TClickMode. The popup itself carries no
+// help context, so that "SET MARKER ON PEAK" has none.
 constexpr std::array kPopupMenu = std::to_array<MenuItemSpec>({
     {0, "CUTLEFT1", "CUT LEFT", Radio, 0, "", "", 2003, "CLICK MODE"},
     {0, "CUTRIGHT1", "CUT RIGHT", Radio, 1, "", "", 2003, "CLICK MODE"},

@@ -13,7 +13,6 @@ enum MenuItemFlag : unsigned {
   kChecked = 1u << 0,
   kDisabled = 1u << 1,
   kHidden = 1u << 2,
-  kInert = 1u << 3,  // shown with its state, but no command lies behind it
 };
 
 // One row of a menu tree, listed depth first: an item belongs to the nearest row above it

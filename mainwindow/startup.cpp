@@ -127,15 +127,12 @@ HelpLanguage RunStartup(StartupContext& c) {
   return language;
 }
 
-void RunClose(measure::MeasurementEngine& engine, platform::SettingsStore& store, const TWindowGeometry& geometry) {
+void RunClose(platform::SettingsStore& store, const TWindowGeometry& geometry) {
   store.WriteFloat("Temperatur", GetTemperature());
   store.WriteInteger("Oben", geometry.top);
   store.WriteInteger("Breite", geometry.width);
   store.WriteInteger("Höhe", geometry.height);
   store.WriteInteger("Links", geometry.left);
-  measure::TTimeData& data = engine.TimeData();
-  for (auto* buffer : {&data.Accumulator, &data.ImpulseResponse}) std::vector<double>().swap(*buffer);
-  for (auto* buffer : {&data.RecordBuffer, &data.OutputBuffer}) std::vector<std::int16_t>().swap(*buffer);
 }
 
 }  // namespace quarvel::mainwindow

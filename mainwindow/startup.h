@@ -45,7 +45,8 @@ struct StartupContext {
   platform::WaveAudio& audio;
   platform::Dialogs& dialogs;
   platform::SettingsStore& store;
-  // False when the real store could not be opened; `store` then stands in (reads fail).
+  // False when the real store could not be opened; `store` then stands in for it (an
+  // UnopenedSettingsStore in the program: reads fail, writes are lost).
   bool storeOpened;
   platform::HelpViewer& help;
   measure::MeasurementEngine& engine;
@@ -67,7 +68,8 @@ unsigned ChooseDevice(unsigned count, const std::function<std::string(unsigned)>
 // Returns the help language it chose.
 HelpLanguage RunStartup(StartupContext& context);
 
-// The close of the main window: temperature and geometry written, buffers released.
-void RunClose(measure::MeasurementEngine& engine, platform::SettingsStore& store, const TWindowGeometry& geometry);
+// The close of the main window: temperature and geometry written. The buffers are released
+// with the engine, which stops the devices first: a capture in flight still writes into them.
+void RunClose(platform::SettingsStore& store, const TWindowGeometry& geometry);
 
 }  // namespace quarvel::mainwindow

@@ -18,11 +18,9 @@
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"
-#include "platform/simrig/simulated_rig.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
-#include "tests/support/fake_application.h"
-#include "tests/support/fake_dialogs.h"
+#include "tests/mainwindow/window_bench.h"
 
 namespace quarvel::mainwindow {
 namespace {
@@ -31,38 +29,26 @@ using platform::MessageResult;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-platform::simrig::SimulatedRigOptions ImmediateRig() {
-  platform::simrig::SimulatedRigOptions options;
-  options.pacing = platform::simrig::Pacing::Immediate;
-  options.latencyJitter = 0;
-  return options;
+platform::MemorySettingsStore NotAFirstStart() {
+  platform::MemorySettingsStore store;
+  store.WriteInteger("MLSVOL", 16422);  // no help window
+  return store;
 }
 
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::QtApp(); }
 
-  void SetUp() override {
-    store.WriteInteger("MLSVOL", 16422);  // not a first start: no help window
-    window = std::make_unique<TForm1>(MainWindowServices{rig, store, dialogs, app, help});
-    window->FormCreate(true);
-  }
+  QAction& Act(const char* name) { return bench.Act(name); }
+  void Pump(int rounds = 50) { bench.Pump(rounds); }
 
-  QAction& Act(const char* name) {
-    QAction* action = window->Action(QString::fromLatin1(name));
-    EXPECT_NE(action, nullptr) << name;
-    return *action;
-  }
-
-  // Lets the rig hand back what was queued, as the event loop would.
-  void Pump(int rounds = 50) { app.RunUntilIdle(rounds); }
-
-  testing::FakeApplication app;
-  testing::FakeDialogs dialogs;
-  platform::MemorySettingsStore store;
+  platform::MemorySettingsStore store = NotAFirstStart();
   testing::RecordingHelpViewer help;
-  platform::simrig::SimulatedRig rig{app, ImmediateRig()};
-  std::unique_ptr<TForm1> window;
+  testing::WindowBench bench{store, help};
+  testing::FakeApplication& app = bench.app;
+  testing::FakeDialogs& dialogs = bench.dialogs;
+  platform::simrig::SimulatedRig& rig = bench.rig;
+  std::unique_ptr<TForm1>& window = bench.window;
 };
 
 TEST_F(MainWindowTest, EveryMenuItemCarriesItsDesignerNameTagShortcutHintAndHelpContext) {
@@ -167,7 +153,6 @@ TEST_F(MainWindowTest, TheLayoutHasTheDesignedStrips) {
   EXPECT_LT(window->Lamp(1).y(), window->Lamp(2).y());
   // BRENVO STYLE: both views on black.
   EXPECT_EQ(window->PB2().image().pixelColor(5, 5), QColor(0, 0, 0));
-  window->grab().save(QStringLiteral("/tmp/quarvel-main.png"));
 }
 
 TEST_F(MainWindowTest, F9MeasuresOnTheSimulatedRigAndShowsTheLamps) {
@@ -201,8 +186,11 @@ TEST_F(MainWindowTest, RepeatTurnsTheRunCaptionToStopAndAClickOnRunStops) {
   EXPECT_TRUE(window->Engine().RunState().Running);
   EXPECT_TRUE(window->Engine().RepeatTimer().Enabled());
 
+  // A click on the title in the menu bar, as the user stops it.
+  QMenuBar* bar = window->menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(&Act("RUN1")).center());
   QMenu* run = Act("RUN1").menu();
-  run->popup(QPoint(0, 0));
+  EXPECT_TRUE(run->isVisible());
   run->close();
   EXPECT_EQ(Act("RUN1").text(), "RUN");
   EXPECT_FALSE(window->Engine().RunState().Running);
@@ -261,6 +249,8 @@ TEST_F(MainWindowTest, LevelSetupRunsOnTheRigAndEndsWithOk) {
   ASSERT_NE(levels, nullptr);
   EXPECT_TRUE(levels->isVisible());
   EXPECT_TRUE(window->Engine().RunState().LevelSetupActive);
+  Act("LEVELSETUP1").trigger();
+  EXPECT_EQ(window->LevelSetupWindow(), levels) << "a second LEVEL SETUP opens no second window";
   for (int i = 0; i < 5; ++i) app.ProcessPendingEvents();
   // The left input is the -6 dB noise wired back: lit from -10 dB down, dark above.
   for (int row = 0; row < measure::ui::TForm4::kRows; ++row) {
@@ -274,7 +264,13 @@ TEST_F(MainWindowTest, LevelSetupRunsOnTheRigAndEndsWithOk) {
 
   levels->okButton().click();
   EXPECT_EQ(window->LevelSetupWindow() == nullptr || !window->LevelSetupWindow()->isVisible(), true);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->LevelSetupWindow(), nullptr);
+  // Until the devices hand back their buffer level setup is still ending: it starts no other.
+  Act("LEVELSETUP1").trigger();
+  EXPECT_EQ(window->LevelSetupWindow(), nullptr);
   Pump();
+  EXPECT_EQ(window->LevelSetupWindow(), nullptr);
   EXPECT_FALSE(window->Engine().RunState().LevelSetupActive);
   EXPECT_EQ(window->Engine().TimeData().BlockSize, 4096);
 
@@ -286,12 +282,29 @@ TEST_F(MainWindowTest, LevelSetupRunsOnTheRigAndEndsWithOk) {
 TEST_F(MainWindowTest, ClosingWritesGeometryAndTemperature) {
   window->show();
   window->resize(500, 380);
-  window->close();
+  Act("EXIT1").trigger();
+  EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(store.ReadInteger("Breite"), 500);
   EXPECT_EQ(store.ReadInteger("Höhe"), 380);
   EXPECT_TRUE(store.Contains("Oben"));
   EXPECT_TRUE(store.Contains("Links"));
   EXPECT_EQ(store.ReadFloat("Temperatur"), 20.0);
+}
+
+TEST_F(MainWindowTest, ACaptureInFlightWhenTheWindowClosesIsProcessedIntoLiveBuffers) {
+  window->show();
+  Act("MLSONLY1").trigger();
+  ASSERT_TRUE(window->Engine().RunState().Running);
+  window->close();
+  // The device still fills the record buffer and reports it: the buffers must still be there.
+  const auto& data = window->Engine().TimeData();
+  EXPECT_EQ(data.RecordBuffer.size(), 2u * 4096u);
+  EXPECT_EQ(data.Accumulator.size(), 4096u);
+  Pump();
+  EXPECT_TRUE(data.DataValid);
+  EXPECT_GT(data.Peak, 2.0);
+  window.reset();
+  EXPECT_EQ(rig.CapturesRendered(), 1u);
 }
 
 }  // namespace

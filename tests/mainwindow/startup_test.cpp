@@ -11,6 +11,7 @@
 
 #include "mainwindow/color_styles.h"
 #include "mainwindow/temperature.h"
+#include "mainwindow/unopened_settings_store.h"
 #include "measure/headless_host.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
@@ -133,15 +134,13 @@ TEST(StartupTest, FirstStartOnAnEmptyStoreWritesTheCommandValuesAndOpensTheGerma
 
   bench.window.geometry = {500, 400, 30, 40};
   SetTemperature(25.5);
-  RunClose(bench.engine, bench.store, bench.window.geometry);
+  RunClose(bench.store, bench.window.geometry);
   EXPECT_EQ(bench.store.size(), 13u);
   EXPECT_EQ(bench.store.ReadInteger("Breite"), 500);
   EXPECT_EQ(bench.store.ReadInteger("Höhe"), 400);
   EXPECT_EQ(bench.store.ReadInteger("Oben"), 30);
   EXPECT_EQ(bench.store.ReadInteger("Links"), 40);
   EXPECT_EQ(bench.store.ReadFloat("Temperatur"), 25.5);
-  EXPECT_TRUE(bench.engine.TimeData().ImpulseResponse.empty());
-  EXPECT_TRUE(bench.engine.TimeData().RecordBuffer.empty());
 }
 
 TEST(StartupTest, ASecondStartRestoresWhatTheFirstLeft) {
@@ -151,7 +150,7 @@ TEST(StartupTest, ASecondStartRestoresWhatTheFirstLeft) {
   first.engine.ChooseFftSize(16384);
   first.engine.ToggleAtc();
   first.engine.ToggleRepeat();
-  RunClose(first.engine, first.store, {600, 450, 10, 20});
+  RunClose(first.store, {600, 450, 10, 20});
 
   StartupBench second;
   second.store = first.store;
@@ -350,6 +349,30 @@ TEST(StartupTest, AStoreThatCannotBeOpenedIsReportedAndEverythingTakesItsDefault
   EXPECT_EQ(bench.dialogs.shownMessages[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(bench.engine.Settings().OutputAmplitude, 16422);
   EXPECT_TRUE(bench.engine.RunState().DevicesOpen);
+}
+
+TEST(StartupTest, WithoutAStoreLaterReadsTakeTheirDefaultsAndWritesAreLost) {
+  testing::FakeApplication app;
+  testing::FakeDialogs dialogs;
+  UnopenedSettingsStore store;
+  testing::RecordingHelpViewer help;
+  platform::simrig::SimulatedRig rig{app, ImmediateRig()};
+  measure::HeadlessHost host;
+  measure::MeasurementEngine engine{rig, store, dialogs, app, host};
+  common::TDisplayColors colors;
+  TTimeView view;
+  RecordingWindow window;
+  StartupContext context{rig, dialogs, store, false, help, engine, colors, view, window};
+  RunStartup(context);
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].text, "Access registry failure");
+  engine.ChooseAveraging(16);
+  engine.ToggleAtc();
+  RunClose(store, {500, 400, 30, 40});
+  EXPECT_FALSE(store.ReadInteger("Mittelung"));
+  EXPECT_FALSE(store.ReadBool("ATC"));
+  EXPECT_FALSE(store.ReadInteger("Breite"));
+  EXPECT_FALSE(store.ReadBinary("Display Color"));
 }
 
 }  // namespace
