@@ -77,7 +77,7 @@ class MeasurementEngine {
   bool CheckInputLevel(double peak);
 
   // Run control (run_control.cpp): the seven run commands of the RUN menu. While level setup
-  // runs they do nothing.
+  // runs they do nothing; below 64 k "SMOOTH" (and the preset ending in it) starts nothing.
   void RunMlsOnly();
   void RunDirect();
   void RunFft10();
@@ -145,10 +145,14 @@ class MeasurementEngine {
   platform::WaveFormat outputFormat_;
   platform::WaveHeader inputHeader_;
   platform::WaveHeader outputHeader_;
-  // A capture started by STARTClick whose notification has not been processed. A buffer
-  // handed back by a preparation's stop, or a second notification for one start, is no
-  // measurement and is ignored.
+  // A capture started by STARTClick whose notification has not been processed. A second
+  // notification for one start, or one dispatched while STARTClick restarts the capture, is
+  // no measurement and is ignored.
   bool captureInFlight_ = false;
+  // Counts the preparations. The buffer a preparation's stop hands back arrives when the
+  // devices may be open again; it belongs to an earlier preparation and is ignored, so that
+  // level setup neither reads a buffer being recorded nor queues one twice.
+  std::uint32_t preparations_ = 0;
 
   // Lets a notification posted after the engine is gone find out.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -51,6 +51,12 @@ void MeasurementEngine::RunFft20() {
 
 void MeasurementEngine::RunSmooth() {
   if (RunRefused()) return;
+  // "AGAIN", a refresh or a preset whose size change was declined may come at an order whose
+  // response is too short for the smooth analysis; nothing runs then, and no refresh waits.
+  if (!SmoothAllowed(GetMlsOrder())) {
+    run_.RefreshRequested = false;
+    return;
+  }
   run_.FreqWindowLive = false;
   run_.WantSmooth = true;
   if (run_.RunMode != TRunMode::rmSpeakerInRoom) run_.RunMode = TRunMode::rmSmooth;
@@ -70,8 +76,6 @@ void MeasurementEngine::RunSpeakerInRoom() {
   run_.RunMode = TRunMode::rmSpeakerInRoom;
   ChooseAveraging(8);
   ChooseMlsSize(16);
-  // With the size change declined below 64 k, no smooth analysis may run on the short response.
-  if (!SmoothAllowed(GetMlsOrder())) return;
   RunSmooth();
 }
 

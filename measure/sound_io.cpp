@@ -60,6 +60,7 @@ bool MeasurementEngine::QueryInputRate(std::uint32_t rate) {
 void MeasurementEngine::PrepareMeasurement() {
   data_.DataValid = false;
   captureInFlight_ = false;
+  ++preparations_;
   if (run_.DevicesOpen && !CloseDevices()) return;
   if (run_.LevelSetupActive) {
     PrepareForLevelSetup();
@@ -76,8 +77,8 @@ bool MeasurementEngine::CloseDevices() {
 }
 
 bool MeasurementEngine::OpenDevices() {
-  auto onDone = [this, alive = std::weak_ptr<const bool>(alive_)](platform::WaveHeader&) {
-    if (!alive.expired()) ProcessCapture();
+  auto onDone = [this, alive = std::weak_ptr<const bool>(alive_), preparation = preparations_](platform::WaveHeader&) {
+    if (!alive.expired() && preparation == preparations_) ProcessCapture();
   };
   return CheckEach({[&] { return audio_.OpenInput(settings_.InputDevice, inputFormat_, onDone); },
                     [this] { return audio_.OpenOutput(settings_.OutputDevice, outputFormat_); }});
@@ -88,6 +89,8 @@ void MeasurementEngine::PrepareForMeasurement() {
   const std::uint16_t rate = GetSampleRate();
   const auto n = static_cast<std::size_t>(BlockSizeOf(order));
   data_.BlockSize = BlockSizeOf(order);
+  // Every buffer gets the accumulator's five attempts and fatal box: the devices and the
+  // processing would otherwise write through a missing one.
   if (!Allocate(data_.Accumulator, n)) return;
   const bool stereo = settings_.AtcEnabled;
   if (!Allocate(data_.RecordBuffer, stereo ? 6 * n : 2 * n)) return;
@@ -156,6 +159,9 @@ void MeasurementEngine::STARTClick() {
 void MeasurementEngine::StartLevelSetup() {
   watchdog_->SetEnabled(false);
   run_.LevelSetupActive = true;
+  // A new level setup before the previous one's handed-back buffer arrived must not end
+  // with that buffer; the reopening makes the buffer stale anyway.
+  run_.LeaveLevelSetup = false;
   PrepareMeasurement();
 }
 

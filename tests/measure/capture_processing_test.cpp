@@ -87,6 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
                       AtcCase{0, 1, 0, true, 2},         // silent reference: block from frame N
                       AtcCase{0, 0, -20, true, 21}));    // ... plus the offset
 
+// A loaded time file fills all N elements; its last one must not pass for the reference's peak.
+TEST_F(EngineTest, LastElementOfALoadedResponseDoesNotMoveTheTimeOrigin) {
+  engine.Settings().AtcEnabled = true;
+  Open();
+  engine.TimeData().ImpulseResponse.back() = 1.0e9;
+  engine.TimeData().DataValid = true;
+  engine.RunMlsOnly();
+  Complete(Wire(300));
+  EXPECT_EQ(engine.TimeData().PeakPosition, 4095);
+  EXPECT_EQ(engine.TimeData().ImpulseResponse.back(), 0.0);
+  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, PeakTolerance(N(), 2));
+}
+
 struct ClipCase {
   const char* name;
   bool atc;
@@ -247,17 +260,21 @@ TEST_F(EngineTest, AveragingDividesTheSumOfTheCaptures) {
 struct HandOffCase {
   const char* name;
   void (measure::MeasurementEngine::*command)();
-  std::vector<std::string> expected;  // window-side calls after the capture, in order
+  std::int16_t order;                 // before the command; the smooth analysis needs 64 k
+  std::vector<std::string> expected;  // window-side calls after the measurement, in order
 };
 
 class HandOffTest : public EngineTest, public ::testing::WithParamInterface<HandOffCase> {};
 
 TEST_P(HandOffTest, RunModeChoosesAnalysisWindowAndFrequencyWindow) {
   const HandOffCase& c = GetParam();
+  measure::SetMlsOrder(c.order);
   Open();
   (engine.*c.command)();
   host.events.clear();
-  Complete(Wire(0));
+  // Every capture of the average ("SPEAKER IN ROOM" takes eight).
+  while (audio.queuedInput() != nullptr) Complete(Wire(0));
+  EXPECT_TRUE(engine.TimeData().DataValid);
   std::vector<std::string> windowCalls;
   for (const std::string& e : host.events) {
     if (e == "RedrawTimeView" || e.ends_with("Click") || e == "ComputeResponse") windowCalls.push_back(e);
@@ -267,11 +284,16 @@ TEST_P(HandOffTest, RunModeChoosesAnalysisWindowAndFrequencyWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, HandOffTest,
-    ::testing::Values(HandOffCase{"MlsOnly", &measure::MeasurementEngine::RunMlsOnly, {"RedrawTimeView"}},
-                      HandOffCase{"Direct", &measure::MeasurementEngine::RunDirect, {"FFTClick"}},
-                      HandOffCase{"Fft10", &measure::MeasurementEngine::RunFft10, {"N10ms100Hz1Click", "FFTClick"}},
-                      HandOffCase{"Fft20", &measure::MeasurementEngine::RunFft20, {"DEFAULT1Click", "FFTClick"}},
-                      HandOffCase{"Smooth", &measure::MeasurementEngine::RunSmooth, {"SMOOTH2Click", "OVERLAY1Click"}}),
+    ::testing::Values(
+        HandOffCase{"MlsOnly", &measure::MeasurementEngine::RunMlsOnly, 12, {"RedrawTimeView"}},
+        HandOffCase{"Direct", &measure::MeasurementEngine::RunDirect, 12, {"FFTClick"}},
+        HandOffCase{"Fft10", &measure::MeasurementEngine::RunFft10, 12, {"N10ms100Hz1Click", "FFTClick"}},
+        HandOffCase{"Fft20", &measure::MeasurementEngine::RunFft20, 12, {"DEFAULT1Click", "FFTClick"}},
+        HandOffCase{"Smooth", &measure::MeasurementEngine::RunSmooth, 16, {"SMOOTH2Click", "OVERLAY1Click"}},
+        HandOffCase{"SpeakerInRoom", &measure::MeasurementEngine::RunSpeakerInRoom, 12,
+                    {"SMOOTH2Click", "OVERLAY1Click"}},
+        HandOffCase{"DirectElectric", &measure::MeasurementEngine::RunDirectElectric, 15,
+                    {"DEFAULT1Click", "FFTClick"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, RepeatingRunOpensOneWindowAndRecomputesItAfterwards) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/measure/engine_fixture.h"
 
@@ -68,6 +71,76 @@ TEST_F(LevelSetupTest, EveryBufferShowsBothChannelsAndIsQueuedAgain) {
   EXPECT_TRUE(engine.RunState().LevelSetupActive);
 }
 
+TEST_F(LevelSetupTest, FailedRequeueIsNotReportedAndTheLevelsAreStillShown) {
+  StartLevelSetup();
+  audio.ClearCalls();
+  audio.Fail(C::AddInputBuffer, 5);
+  Complete(Levels(300, 400));
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_EQ(app.beeps(), 0);
+  EXPECT_EQ(host.Starting("ShowLevels"), std::vector<std::string>{"ShowLevels 300 400"});
+  EXPECT_THAT(audio.CallSequence(), ElementsAre(C::AddInputBuffer));
+}
+
+// The settings commands stay available while level setup runs; the buffer that their
+// reopening hands back belongs to the closed devices and is neither read nor queued again.
+struct ReopenCase {
+  const char* name;
+  std::function<void(measure::MeasurementEngine&)> command;
+};
+
+class LevelSetupReopenTest : public LevelSetupTest, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(LevelSetupReopenTest, SettingsCommandReopensInLevelModeAndIgnoresTheOldBuffer) {
+  engine.Settings().ShowWarnings = false;
+  StartLevelSetup();
+  audio.ClearCalls();
+  host.events.clear();
+  GetParam().command(engine);
+  app.RunUntilIdle();
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+  EXPECT_EQ(audio.CountOf(C::StopInput), 1);
+  EXPECT_TRUE(host.Starting("ShowLevels").empty());
+  EXPECT_TRUE(engine.RunState().LevelSetupActive);
+  EXPECT_EQ(audio.inputFormat().channels, 2);
+  EXPECT_EQ(engine.TimeData().RecordBuffer.size(), 8000u);
+  EXPECT_EQ(engine.TimeData().OutputBuffer.size(), 40000u);
+  ASSERT_NE(audio.queuedInput(), nullptr);
+  Complete(Levels(1234, 4321));
+  EXPECT_EQ(host.Starting("ShowLevels"), std::vector<std::string>{"ShowLevels 1234 4321"});
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LevelSetupReopenTest,
+    ::testing::Values(ReopenCase{"OutputLevel", [](measure::MeasurementEngine& e) { e.ChooseOutputLevel(32767); }},
+                      ReopenCase{"SampleRate", [](measure::MeasurementEngine& e) { e.ChooseSampleRate(48000); }},
+                      ReopenCase{"Atc", [](measure::MeasurementEngine& e) { e.ToggleAtc(); }},
+                      ReopenCase{"MlsSize", [](measure::MeasurementEngine& e) { e.ChooseMlsSize(13); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelSetupTest, NewOutputLevelLoopsNoiseAtThatLevel) {
+  StartLevelSetup();
+  engine.ChooseOutputLevel(3277);
+  const std::vector<std::int16_t>& noise = engine.TimeData().OutputBuffer;
+  EXPECT_EQ(std::ranges::count(noise, 3277) + std::ranges::count(noise, -3277), 40000);
+  ASSERT_NE(audio.writtenOutput(), nullptr);
+  EXPECT_EQ(audio.writtenOutput()->loops, 65535u);
+}
+
+TEST_F(LevelSetupTest, BufferOfACaptureLostBeforeLevelSetupIsIgnored) {
+  Open();
+  engine.RunMlsOnly();  // its notification never comes
+  engine.MenuTitleClicked();
+  audio.ClearCalls();
+  engine.StartLevelSetup();
+  app.RunUntilIdle();
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+  EXPECT_TRUE(host.Starting("ShowLevels").empty());
+  EXPECT_EQ(host.Count("ShowAgainItem"), 0);
+  EXPECT_TRUE(engine.RunState().LevelSetupActive);
+}
+
 TEST_F(LevelSetupTest, OkStopsTheDevicesAndTheHandedBackBufferReopensForMeasurement) {
   StartLevelSetup();
   audio.ClearCalls();
@@ -84,6 +157,17 @@ TEST_F(LevelSetupTest, OkStopsTheDevicesAndTheHandedBackBufferReopensForMeasurem
   EXPECT_EQ(engine.TimeData().RecordBuffer.size(), 8192u);
   EXPECT_EQ(engine.TimeData().OutputBuffer.size(), 8192u);
   EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 0);
+}
+
+TEST_F(LevelSetupTest, LevelSetupStartedAgainBeforeTheHandBackKeepsRunning) {
+  StartLevelSetup();
+  engine.EndLevelSetup();
+  engine.StartLevelSetup();  // before the stop's buffer came back
+  app.RunUntilIdle();
+  EXPECT_TRUE(engine.RunState().LevelSetupActive);
+  EXPECT_FALSE(engine.RunState().LeaveLevelSetup);
+  EXPECT_EQ(audio.inputFormat().channels, 2);
+  EXPECT_EQ(engine.TimeData().RecordBuffer.size(), 8000u);
 }
 
 TEST_F(LevelSetupTest, RunsWaitUntilLevelSetupEnds) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "measure/process_values.h"
 #include "tests/measure/engine_fixture.h"
 
@@ -179,16 +182,69 @@ TEST_F(EngineTest, SpeakerInRoomAveragesEightAtSixtyFourKAndRunsSmooth) {
   EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
 }
 
-TEST_F(EngineTest, SpeakerInRoomWithTheSizeChangeDeclinedStartsNoSmoothRun) {
+// Declining the preset's size change keeps the order; the smooth run goes on only where the
+// response is long enough for it.
+TEST_F(EngineTest, SpeakerInRoomWithTheSizeChangeDeclinedRunsSmoothOnlyAtSixtyFourKOrMore) {
+  struct DeclinedCase {
+    std::int16_t order;
+    bool runs;
+  };
+  const DeclinedCase cases[] = {{12, false}, {15, false}, {16, true}, {17, true}};
   engine.Settings().AtcEnabled = true;
-  Open();
-  dialogs.messageAnswers = {platform::MessageResult::No};
-  engine.RunSpeakerInRoom();
-  EXPECT_EQ(measure::GetMlsOrder(), 12);
-  EXPECT_FALSE(engine.RunState().Running);
-  EXPECT_FALSE(engine.RunState().WantSmooth);
-  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 0);
+  for (const DeclinedCase& c : cases) {
+    SCOPED_TRACE(c.order);
+    engine.Settings().ShowWarnings = false;
+    engine.ChooseMlsSize(c.order);
+    engine.Settings().ShowWarnings = true;
+    Open();
+    dialogs.messageAnswers = {platform::MessageResult::No};
+    engine.RunSpeakerInRoom();
+    ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+    EXPECT_EQ(dialogs.shownMessages[0].caption, "Changing MLS Size");
+    EXPECT_EQ(measure::GetMlsOrder(), c.order);
+    EXPECT_EQ(engine.TimeData().BlockSize, 1 << c.order);
+    EXPECT_EQ(engine.Settings().Averages, 8);
+    EXPECT_EQ(engine.RunState().Running, c.runs);
+    EXPECT_EQ(engine.RunState().WantSmooth, c.runs);
+    EXPECT_EQ(audio.CountOf(C::AddInputBuffer), c.runs ? 1 : 0);
+    if (c.runs) {
+      engine.StopRun();
+      while (audio.queuedInput() != nullptr) Complete(Wire(0));
+    }
+  }
 }
+
+struct ShortResponseCase {
+  const char* name;
+  void (measure::MeasurementEngine::*command)();
+};
+
+class SmoothBelowSixtyFourKTest : public EngineTest, public ::testing::WithParamInterface<ShortResponseCase> {};
+
+TEST_P(SmoothBelowSixtyFourKTest, AgainOrRefreshStartsNothing) {
+  engine.Settings().ShowWarnings = false;
+  measure::SetMlsOrder(16);
+  Open();
+  engine.RunSmooth();
+  Complete(Wire(0));
+  ASSERT_EQ(host.Count("OVERLAY1Click"), 1);
+  engine.ChooseMlsSize(15);
+  host.events.clear();
+  audio.ClearCalls();
+  (engine.*GetParam().command)();
+  app.RunUntilIdle();
+  EXPECT_EQ(engine.RunState().RunMode, TRunMode::rmSmooth);
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_FALSE(engine.RunState().AnyRequest());
+  EXPECT_FALSE(engine.RunState().RefreshRequested);
+  EXPECT_TRUE(audio.calls().empty());
+  EXPECT_TRUE(host.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SmoothBelowSixtyFourKTest,
+                         ::testing::Values(ShortResponseCase{"Again", &measure::MeasurementEngine::RerunMode},
+                                           ShortResponseCase{"Refresh", &measure::MeasurementEngine::RefreshRun}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, AgainAfterSpeakerInRoomAsksTheAveragingQuestionAgain) {
   engine.Settings().ShowWarnings = false;
@@ -207,17 +263,19 @@ TEST_F(EngineTest, RerunModeRunsTheCommandOfEachMode) {
   struct ModeCase {
     TRunMode mode;
     bool measure::TRunState::*request;
+    std::int16_t order;  // the smooth analysis needs 64 k
   };
-  const ModeCase cases[] = {{TRunMode::rmMlsOnly, &measure::TRunState::WantTimeView},
-                            {TRunMode::rmDirect, &measure::TRunState::WantDirect},
-                            {TRunMode::rmFft10, &measure::TRunState::WantFft10},
-                            {TRunMode::rmFft20, &measure::TRunState::WantFft20},
-                            {TRunMode::rmSmooth, &measure::TRunState::WantSmooth},
-                            {TRunMode::rmDirectElectric, &measure::TRunState::WantFft20}};
+  const ModeCase cases[] = {{TRunMode::rmMlsOnly, &measure::TRunState::WantTimeView, 12},
+                            {TRunMode::rmDirect, &measure::TRunState::WantDirect, 12},
+                            {TRunMode::rmFft10, &measure::TRunState::WantFft10, 12},
+                            {TRunMode::rmFft20, &measure::TRunState::WantFft20, 12},
+                            {TRunMode::rmSmooth, &measure::TRunState::WantSmooth, 16},
+                            {TRunMode::rmDirectElectric, &measure::TRunState::WantFft20, 12}};
   engine.Settings().ShowWarnings = false;
   Open();
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
+    engine.ChooseMlsSize(c.order);
     engine.RunState().RunMode = c.mode;
     engine.RerunMode();
     EXPECT_TRUE(engine.RunState().Running);
@@ -243,6 +301,41 @@ TEST_F(EngineTest, RepeatTimerStartsTheNextMeasurementOnceAndSwitchesOff) {
   EXPECT_FALSE(engine.RepeatTimer().Enabled());
   EXPECT_FALSE(engine.RunState().Running);
 }
+
+// The repeat timer's interval after a sequence of run commands, each run stopped again.
+struct IntervalCase {
+  const char* name;
+  std::vector<void (measure::MeasurementEngine::*)()> commands;
+  int interval;
+};
+
+class RepeatIntervalTest : public EngineTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(RepeatIntervalTest, RunCommandsSetTheirOwnIntervalAndOthersKeepIt) {
+  engine.Settings().ShowWarnings = false;
+  engine.Settings().AtcEnabled = true;
+  measure::SetMlsOrder(16);
+  Open();
+  for (auto command : GetParam().commands) {
+    (engine.*command)();
+    engine.StopRun();
+    while (audio.queuedInput() != nullptr) Complete(Wire(0));
+  }
+  EXPECT_EQ(engine.RepeatTimer().Interval(), GetParam().interval);
+}
+
+using E = measure::MeasurementEngine;
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RepeatIntervalTest,
+    ::testing::Values(IntervalCase{"Initially", {}, 200}, IntervalCase{"MlsOnly", {&E::RunMlsOnly}, 200},
+                      IntervalCase{"Direct", {&E::RunDirect}, 200}, IntervalCase{"Fft10", {&E::RunFft10}, 30},
+                      IntervalCase{"Fft20", {&E::RunFft20}, 50}, IntervalCase{"Smooth", {&E::RunSmooth}, 200},
+                      IntervalCase{"SpeakerInRoom", {&E::RunSpeakerInRoom}, 200},
+                      IntervalCase{"DirectElectric", {&E::RunDirectElectric}, 50},
+                      IntervalCase{"Fft10ThenMlsOnly", {&E::RunFft10, &E::RunMlsOnly}, 30},
+                      IntervalCase{"Fft20ThenFft10", {&E::RunFft20, &E::RunFft10}, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quarvel::testing

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/measure/engine_fixture.h"
+
+namespace quarvel::testing {
+namespace {
+
+using C = FakeWaveAudio::Call;
+
+// Where the engine reports every device result: the preparations, the end of level setup
+// and the stop that begins the processing of a capture.
+enum class Where { FirstPreparation, Reopening, LevelSetupStart, LevelSetupEnd, CaptureStop };
+
+const char* NameOf(Where where) {
+  switch (where) {
+    case Where::FirstPreparation: return "FirstPreparation";
+    case Where::Reopening: return "Reopening";
+    case Where::LevelSetupStart: return "LevelSetupStart";
+    case Where::LevelSetupEnd: return "LevelSetupEnd";
+    case Where::CaptureStop: return "CaptureStop";
+  }
+  return "?";
+}
+
+// The calls each makes when every one succeeds.
+std::vector<C> CleanSequence(Where where) {
+  const std::vector<C> close = {C::StopInput,   C::PauseOutput, C::UnprepareInputHeader, C::UnprepareOutputHeader,
+                                C::CloseInput, C::CloseOutput};
+  const std::vector<C> open = {C::OpenInput, C::OpenOutput, C::PrepareOutputHeader, C::PrepareInputHeader};
+  std::vector<C> sequence;
+  switch (where) {
+    case Where::FirstPreparation: return open;
+    case Where::Reopening:
+      sequence = close;
+      sequence.insert(sequence.end(), open.begin(), open.end());
+      return sequence;
+    case Where::LevelSetupStart:
+      sequence = close;
+      sequence.insert(sequence.end(), open.begin(), open.end());
+      sequence.insert(sequence.end(), {C::WriteOutput, C::PauseOutput, C::AddInputBuffer, C::StartInput,
+                                       C::RestartOutput});
+      return sequence;
+    case Where::LevelSetupEnd: return {C::StopInput, C::PauseOutput, C::ResetOutput};
+    case Where::CaptureStop: return {C::StopInput};
+  }
+  return sequence;
+}
+
+struct FailureCase {
+  Where where;
+  std::size_t position;  // index of the failing call in the clean sequence
+};
+
+std::vector<FailureCase> EveryCheckedCall() {
+  std::vector<FailureCase> cases;
+  for (Where where : {Where::FirstPreparation, Where::Reopening, Where::LevelSetupStart, Where::LevelSetupEnd,
+                      Where::CaptureStop}) {
+    for (std::size_t i = 0; i < CleanSequence(where).size(); ++i) cases.push_back({where, i});
+  }
+  return cases;
+}
+
+class DeviceErrorTest : public EngineTest, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  void SetUp() override {
+    const Where where = GetParam().where;
+    if (where != Where::FirstPreparation) Open();
+    if (where == Where::LevelSetupEnd) engine.StartLevelSetup();
+    if (where == Where::CaptureStop) engine.RunMlsOnly();
+    Forget();
+  }
+
+  // Fails the chosen call with `code`, answers the box with `answer` and runs the step.
+  void FailAndAct(platform::WaveResult code, platform::MessageResult answer) {
+    const FailureCase c = GetParam();
+    const std::vector<C> clean = CleanSequence(c.where);
+    const C failing = clean[c.position];
+    const auto occurrence = std::count(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(c.position) + 1,
+                                       failing);
+    dialogs.messageAnswers = {answer};
+    switch (c.where) {
+      case Where::FirstPreparation:
+      case Where::Reopening:
+        audio.Fail(failing, code, static_cast<int>(occurrence));
+        engine.PrepareMeasurement();
+        break;
+      case Where::LevelSetupStart:
+        audio.Fail(failing, code, static_cast<int>(occurrence));
+        engine.StartLevelSetup();
+        break;
+      case Where::LevelSetupEnd:
+        audio.Fail(failing, code, static_cast<int>(occurrence));
+        engine.EndLevelSetup();
+        break;
+      case Where::CaptureStop: {
+        const auto recording = Wire(0);
+        audio.Fail(failing, code, static_cast<int>(occurrence));
+        ASSERT_TRUE(audio.CompleteCapture(recording));
+        app.RunUntilIdle();
+        break;
+      }
+    }
+  }
+
+  // Whether the step got to its end, as the engine's state shows it; empty where only the
+  // calls made tell (a reopening's devices count as open throughout, and level setup is
+  // active from its start).
+  std::optional<bool> Outcome() const {
+    switch (GetParam().where) {
+      case Where::FirstPreparation: return engine.RunState().DevicesOpen;
+      case Where::Reopening:
+      case Where::LevelSetupStart: return std::nullopt;
+      case Where::LevelSetupEnd:
+        return engine.RunState().LeaveLevelSetup && host.Count("CloseLevelSetupWindow") == 1;
+      case Where::CaptureStop: return engine.TimeData().DataValid && host.Count("ShowAgainItem") == 1;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_P(DeviceErrorTest, RetryGoesOnAsIfTheCallHadSucceeded) {
+  FailAndAct(7, platform::MessageResult::Retry);
+  const FailureCase c = GetParam();
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].text, "fake error 7");
+  EXPECT_EQ(dialogs.shownMessages[0].caption, "Sound I/O Error");
+  EXPECT_EQ(dialogs.shownMessages[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(dialogs.shownMessages[0].buttons, platform::MessageButtons::RetryCancel);
+  EXPECT_EQ(app.beeps(), 1);
+  EXPECT_EQ(app.terminations(), 0);
+  EXPECT_EQ(audio.CallSequence(), CleanSequence(c.where));
+  ASSERT_GT(audio.calls().size(), c.position);
+  EXPECT_EQ(audio.calls()[c.position].result, 7u);
+  if (const auto completed = Outcome()) {
+    EXPECT_TRUE(*completed);
+  }
+}
+
+TEST_P(DeviceErrorTest, CancelTerminatesAndMakesNoFurtherCall) {
+  FailAndAct(11, platform::MessageResult::Cancel);
+  const FailureCase c = GetParam();
+  EXPECT_EQ(app.terminations(), 1);
+  EXPECT_EQ(app.beeps(), 1);
+  EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  const std::vector<C> clean = CleanSequence(c.where);
+  const auto end = clean.begin() + static_cast<std::ptrdiff_t>(c.position) + 1;
+  EXPECT_EQ(audio.CallSequence(), std::vector<C>(clean.begin(), end));
+  if (const auto completed = Outcome()) {
+    EXPECT_FALSE(*completed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCheckedCall, DeviceErrorTest, ::testing::ValuesIn(EveryCheckedCall()),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           const C failing = CleanSequence(info.param.where)[info.param.position];
+                           return std::string(NameOf(info.param.where)) + "_" + std::to_string(info.param.position) +
+                                  "_" + std::string(CallName(failing));
+                         });
+
+TEST_F(EngineTest, SuccessfulResultShowsNothing) {
+  EXPECT_TRUE(engine.CheckSoundResult(platform::kWaveOk));
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_EQ(app.beeps(), 0);
+}
+
+// A capture that fails to start is restarted by the watchdog, without a box.
+TEST_F(EngineTest, NoFailedStartCallIsReportedAndEveryOneIsStillMade) {
+  const C startCalls[] = {C::AddInputBuffer, C::WriteOutput, C::PauseOutput, C::StartInput, C::RestartOutput};
+  Open();
+  for (C failing : startCalls) {
+    SCOPED_TRACE(CallName(failing));
+    Forget();
+    audio.Fail(failing, 3);
+    engine.STARTClick();
+    EXPECT_TRUE(dialogs.shownMessages.empty());
+    EXPECT_EQ(app.beeps(), 0);
+    EXPECT_EQ(audio.CallSequence(), std::vector<C>(std::begin(startCalls), std::end(startCalls)));
+    EXPECT_TRUE(engine.Watchdog().Enabled());
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::testing
