@@ -28,15 +28,6 @@ using quarvel::platform::kWaveOk;
 constexpr int kRate = 48000;
 constexpr int kPeriod = 256;
 
-WaveFormat Mono() {
-  WaveFormat format;
-  format.channels = 1;
-  format.samplesPerSec = kRate;
-  format.blockAlign = 2;
-  format.avgBytesPerSec = 2 * kRate;
-  return format;
-}
-
 void BM_CaptureOverheadThroughJack(benchmark::State& state) {
   const auto n = std::size_t{1} << state.range(0);
   quarvel::testing::JackServer server(kRate, kPeriod);
@@ -47,8 +38,8 @@ void BM_CaptureOverheadThroughJack(benchmark::State& state) {
   quarvel::platform::LoopApplication app;
   quarvel::platform::portaudio::PortAudioWaveAudio audio(app);
   int done = 0;
-  if (audio.OpenInput(0, Mono(), [&](WaveHeader&) { ++done; }) != kWaveOk ||
-      audio.OpenOutput(0, Mono()) != kWaveOk) {
+  if (audio.OpenInput(0, quarvel::platform::Pcm16Format(1, kRate), [&](WaveHeader&) { ++done; }) != kWaveOk ||
+      audio.OpenOutput(0, quarvel::platform::Pcm16Format(1, kRate)) != kWaveOk) {
     state.SkipWithError("the JACK devices do not open");
     return;
   }

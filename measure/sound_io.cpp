@@ -11,17 +11,6 @@ namespace {
 constexpr std::size_t kLevelNoiseSamples = 40000;
 constexpr std::uint32_t kLevelNoiseLoops = 65535;
 
-platform::WaveFormat PcmFormat(std::uint16_t channels, std::uint32_t rate) {
-  platform::WaveFormat format;
-  format.formatTag = platform::kWaveFormatPcm;
-  format.channels = channels;
-  format.samplesPerSec = rate;
-  format.blockAlign = static_cast<std::uint16_t>(2 * channels);
-  format.avgBytesPerSec = rate * format.blockAlign;
-  format.bitsPerSample = 16;
-  return format;
-}
-
 template <typename T>
 platform::WaveHeader HeaderFor(std::vector<T>& buffer, std::uint32_t flags, std::uint32_t loops) {
   platform::WaveHeader header;
@@ -54,7 +43,7 @@ bool MeasurementEngine::CheckEach(std::initializer_list<std::function<platform::
 }
 
 bool MeasurementEngine::QueryInputRate(std::uint32_t rate) {
-  return audio_.QueryInputFormat(settings_.InputDevice, PcmFormat(2, rate)) == platform::kWaveOk;
+  return audio_.QueryInputFormat(settings_.InputDevice, platform::Pcm16Format(2, rate)) == platform::kWaveOk;
 }
 
 void MeasurementEngine::PrepareMeasurement() {
@@ -95,8 +84,8 @@ void MeasurementEngine::PrepareForMeasurement() {
   const bool stereo = settings_.AtcEnabled;
   if (!Allocate(data_.RecordBuffer, stereo ? 6 * n : 2 * n)) return;
   inputHeader_ = HeaderFor(data_.RecordBuffer, 0, 0);
-  inputFormat_ = PcmFormat(stereo ? 2 : 1, rate);
-  outputFormat_ = PcmFormat(1, rate);
+  inputFormat_ = platform::Pcm16Format(stereo ? 2 : 1, rate);
+  outputFormat_ = platform::Pcm16Format(1, rate);
   if (!OpenDevices()) return;
   if (!Allocate(data_.OutputBuffer, 2 * n) || !Allocate(data_.ImpulseResponse, n)) return;
   dsp::PrepareFft(static_cast<std::uint16_t>(GetFftSize()));
@@ -121,8 +110,8 @@ void MeasurementEngine::PrepareForLevelSetup() {
   const std::uint16_t rate = GetSampleRate();
   if (!Allocate(data_.RecordBuffer, 2 * kLevelSetupFrames)) return;
   inputHeader_ = HeaderFor(data_.RecordBuffer, 0, 0);
-  inputFormat_ = PcmFormat(2, rate);
-  outputFormat_ = PcmFormat(1, rate);
+  inputFormat_ = platform::Pcm16Format(2, rate);
+  outputFormat_ = platform::Pcm16Format(1, rate);
   if (!OpenDevices()) return;
   if (!Allocate(data_.OutputBuffer, kLevelNoiseSamples)) return;
   FillLevelNoise(settings_.OutputAmplitude, data_.OutputBuffer);

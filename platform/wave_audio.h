@@ -21,6 +21,16 @@ struct WaveFormat {
   std::uint16_t bitsPerSample = 16;
 };
 
+// 16-bit PCM, `channels` interleaved, at `rate` frames per second.
+constexpr WaveFormat Pcm16Format(std::uint16_t channels, std::uint32_t rate) {
+  WaveFormat format;
+  format.channels = channels;
+  format.samplesPerSec = rate;
+  format.blockAlign = static_cast<std::uint16_t>(2 * channels);
+  format.avgBytesPerSec = rate * format.blockAlign;
+  return format;
+}
+
 // Header flags, with the platform's values.
 constexpr std::uint32_t kWaveHeaderDone = 0x01;
 constexpr std::uint32_t kWaveHeaderPrepared = 0x02;

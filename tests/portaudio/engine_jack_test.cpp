@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp/fft.h"
+#include "measure/headless_host.h"
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
@@ -17,30 +18,14 @@ namespace {
 
 using platform::kWaveOk;
 
-// A main window that keeps the analysis window and the level readings and does nothing else.
-class QuietHost : public measure::MeasureHost {
+// A main window that keeps the level readings and does nothing else.
+class QuietHost : public measure::HeadlessHost {
  public:
-  struct Levels { std::int32_t left, right; };
-  void ShowSettingsMenus(const measure::TSettingsMenus&) override {}
-  void ShowAveragingStatus(std::string_view) override {}
-  void SetRunCaption(std::string_view) override {}
-  void EnableSetupMenu(bool) override {}
-  void ShowAgainItem() override {}
-  void ShowPeak(std::int32_t) override {}
+  struct Levels {
+    std::int32_t left, right;
+  };
   void ShowLevels(std::int32_t left, std::int32_t right) override { levels.push_back({left, right}); }
-  void CloseLevelSetupWindow() override {}
-  measure::TAnalysisSpan AnalysisSpan() const override { return span; }
-  void SetAnalysisSpan(measure::TAnalysisSpan s) override { span = s; }
-  void RedrawTimeView() override {}
-  void N10ms100Hz1Click() override {}
-  void DEFAULT1Click() override {}
-  void SMOOTH2Click() override {}
-  void Full1Click() override {}
-  void FFTClick() override {}
-  void OVERLAY1Click() override {}
-  void ComputeResponse() override {}
 
-  measure::TAnalysisSpan span;
   std::vector<Levels> levels;
 };
 

@@ -6,13 +6,7 @@
 namespace quarvel::testing {
 
 platform::WaveFormat Pcm16(std::uint16_t channels, std::uint32_t rate) {
-  platform::WaveFormat format;
-  format.channels = channels;
-  format.samplesPerSec = rate;
-  format.blockAlign = static_cast<std::uint16_t>(2 * channels);
-  format.avgBytesPerSec = rate * format.blockAlign;
-  format.bitsPerSample = 16;
-  return format;
+  return platform::Pcm16Format(channels, rate);
 }
 
 SampleBuffer::SampleBuffer(std::size_t count) : samples(count) {

@@ -9,12 +9,7 @@ namespace quarvel::testing {
 using platform::kWaveOk;
 
 platform::WaveFormat PcmFormat(std::uint16_t channels, std::uint32_t rate) {
-  platform::WaveFormat f;
-  f.channels = channels;
-  f.samplesPerSec = rate;
-  f.blockAlign = static_cast<std::uint16_t>(2 * channels);
-  f.avgBytesPerSec = rate * f.blockAlign;
-  return f;
+  return platform::Pcm16Format(channels, rate);
 }
 
 RigHarness::RigHarness(platform::simrig::SimulatedRigOptions options, std::uint16_t inputChannels,
