@@ -12,7 +12,7 @@ constexpr int kStartMoveAttempts = 101;
 
 }  // namespace
 
-QUARVEL_CHART_HOT_LOOP void LogChart::PlotBinCurve(platform::Canvas& canvas, std::span<const dsp::TMagPhaseBin> bins, TColor color,
+void LogChart::PlotBinCurve(platform::Canvas& canvas, std::span<const dsp::TMagPhaseBin> bins, TColor color,
                             TColor phaseColor, double reference, bool invert, double gainDb,
                             std::uint16_t startBin, std::uint16_t lowerBin, std::uint16_t endBin,
                             std::uint16_t height, bool drawPhase, double xScale, double yScale) const {
@@ -25,7 +25,9 @@ QUARVEL_CHART_HOT_LOOP void LogChart::PlotBinCurve(platform::Canvas& canvas, std
   // A span that ends early is read only as far as it goes.
   const int last = std::min<int>(endBin, static_cast<int>(bins.size()) - 1);
   const auto x = [&](int bin) { return ToPixel((std::log(bin * gridBinWidth_) - gridLnMinFreq_) * xScale); };
-  const auto y = [&](int bin) { return ToPixel(yc - level.LevelDb(bins[static_cast<std::size_t>(bin)].magnitude) * yScale); };
+  const auto y = [&](int bin) {
+    return ToPixel(yc - level.LevelDb(bins[static_cast<std::size_t>(bin)].magnitude) * yScale);
+  };
   const auto positive = [&](int bin) { return bins[static_cast<std::size_t>(bin)].magnitude > 0; };
 
   int s = startBin;

@@ -6,15 +6,6 @@
 
 #include "platform/canvas.h"
 
-// Between Qt's raster calls, SSE code that calls glibc's AVX logarithm stalls at every switch
-// (a full-screen bin curve: 4.1 ms instead of 2.0 ms through the Qt canvas); an AVX2 clone of
-// the hot loop, picked at load time where the CPU has it, avoids the switches.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUARVEL_CHART_HOT_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define QUARVEL_CHART_HOT_LOOP
-#endif
-
 namespace quarvel::chart {
 
 // A chart coordinate as a canvas pixel, rounded half to even as common::RoundHalfEven does;

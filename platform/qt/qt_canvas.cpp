@@ -4,8 +4,12 @@
 #include <QPaintDevice>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 
-#include "platform/qt/line_raster.h"
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "platform/qt/qt_color.h"
 
 namespace quarvel::platform::qt {
@@ -17,6 +21,20 @@ QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.b
 
 // GDI's MulDiv(points, dpi, 72): the em height in whole pixels, halves away from zero.
 int PointsToPixels(int points, int dpi) { return (2 * points * dpi + 72) / 144; }
+
+// Qt's raster fills can return with the upper halves of the AVX registers still in use; until
+// they are cleared every SSE instruction of the caller is slow (a full-screen chart curve and
+// its logarithms: 3.6 ms instead of 1.9 ms). Clear them on the way back where the CPU has AVX.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
+
+void AfterRaster() {
+  static const bool hasAvx = __builtin_cpu_supports("avx");
+  if (hasAvx) ClearUpperHalves();
+}
+#else
+void AfterRaster() {}
+#endif
 
 }  // namespace
 
@@ -36,6 +54,21 @@ QtCanvas::QtCanvas(QPainter& painter) : painter_(&painter) { Init(); }
 void QtCanvas::Init() {
   painter_->setRenderHint(QPainter::Antialiasing, false);
   SetFont(font_);
+  UpdateVisibleArea();
+}
+
+void QtCanvas::UpdateVisibleArea() {
+  const QPaintDevice* device = painter_->device();
+  const QTransform& transform = painter_->transform();
+  QRectF area(0, 0, device->width(), device->height());
+  if (painter_->hasClipping()) area &= transform.mapRect(painter_->clipBoundingRect());
+  if (area.isEmpty()) {
+    visible_ = {};
+    return;
+  }
+  area = transform.inverted().mapRect(area);
+  visible_ = {static_cast<long long>(std::floor(area.left())), static_cast<long long>(std::floor(area.top())),
+              static_cast<long long>(std::ceil(area.right())), static_cast<long long>(std::ceil(area.bottom()))};
 }
 
 int QtCanvas::Width() const { return painter_->device()->width(); }
@@ -68,8 +101,14 @@ void QtCanvas::SetFont(const Font& font) {
 }
 
 void QtCanvas::FillRect(const Rect& rect) {
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  painter_->fillRect(ToQRect(rect), ToQColor(brushColor_));
+  // Cut first: the width of a far-reaching rectangle would not fit in an int.
+  const Rect cut{static_cast<int>(std::max<long long>(rect.left, visible_.left)),
+                 static_cast<int>(std::max<long long>(rect.top, visible_.top)),
+                 static_cast<int>(std::min<long long>(rect.right, visible_.right)),
+                 static_cast<int>(std::min<long long>(rect.bottom, visible_.bottom))};
+  if (cut.right <= cut.left || cut.bottom <= cut.top) return;
+  painter_->fillRect(ToQRect(cut), ToQColor(brushColor_));
+  AfterRaster();
 }
 
 bool QtCanvas::MoveTo(int x, int y) {
@@ -79,8 +118,9 @@ bool QtCanvas::MoveTo(int x, int y) {
 
 void QtCanvas::LineTo(int x, int y) {
   const QColor color = ToQColor(penColor_);
-  RasterLine(position_, {x, y}, penStyle_, [&](const Rect& run) { painter_->fillRect(ToQRect(run), color); });
+  RasterLine(position_, {x, y}, penStyle_, visible_, [&](const Rect& run) { painter_->fillRect(ToQRect(run), color); });
   position_ = {x, y};
+  AfterRaster();
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view text) {
@@ -95,6 +135,7 @@ void QtCanvas::TextOut(int x, int y, std::string_view text) {
   painter_->setFont(qfont_);
   painter_->drawText(QPoint(0, metrics.ascent()), s);
   painter_->restore();
+  AfterRaster();
 }
 
 Size QtCanvas::TextExtent(std::string_view text) const {
@@ -108,10 +149,17 @@ void QtCanvas::SetClipRect(const Rect& rect) {
   painter_->resetTransform();
   painter_->setClipRect(ToQRect(rect));
   painter_->setTransform(transform);
+  UpdateVisibleArea();
 }
 
-void QtCanvas::ClearClip() { painter_->setClipping(false); }
+void QtCanvas::ClearClip() {
+  painter_->setClipping(false);
+  UpdateVisibleArea();
+}
 
-void QtCanvas::SetViewportOrigin(int x, int y) { painter_->setTransform(QTransform::fromTranslate(x, y)); }
+void QtCanvas::SetViewportOrigin(int x, int y) {
+  painter_->setTransform(QTransform::fromTranslate(x, y));
+  UpdateVisibleArea();
+}
 
 }  // namespace quarvel::platform::qt

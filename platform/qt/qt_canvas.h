@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/canvas.h"
+#include "platform/qt/line_raster.h"
 
 class QPaintDevice;
 
@@ -16,7 +17,8 @@ QString MapFontFamily(std::string_view name);
 
 // A Canvas over QPainter with GDI's pixel rules: lines are 1 pixel wide and leave out their
 // end point, fills leave out the right and bottom edge, text boxes are opaque, and the clip
-// rectangle is in device pixels whatever the viewport origin. UI thread only.
+// rectangle is in device pixels whatever the viewport origin. Coordinates may lie anywhere in
+// the int range: a line costs what it has inside the device and the clip. UI thread only.
 class QtCanvas : public Canvas {
  public:
   // Paints on `device` (a QImage, a widget in its paint event, a printer) until destroyed;
@@ -54,6 +56,8 @@ class QtCanvas : public Canvas {
 
  private:
   void Init();
+  // Recomputes visible_ after the clip or the viewport changed.
+  void UpdateVisibleArea();
 
   std::optional<QPainter> ownPainter_;
   QPainter* painter_;
@@ -64,6 +68,9 @@ class QtCanvas : public Canvas {
   PenStyle penStyle_ = PenStyle::Solid;
   TColor brushColor_ = common::kWhite;
   Point position_;
+  // The device pixels inside the clip, in canvas coordinates: lines and fills are cut to
+  // them before they reach the painter, so far-off coordinates cost nothing.
+  PixelArea visible_;
 };
 
 }  // namespace quarvel::platform::qt

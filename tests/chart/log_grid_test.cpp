@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "chart/decade_grid.h"
@@ -194,6 +196,38 @@ TEST(DrawLogGrid, EachDensityLevelDrawsItsLinesInOrder) {
   }
 }
 
+TEST(DrawLogGrid, DensityLevelChangesAtTheThresholdWidths) {
+  // On 10 Hz … 20 kHz xScale = width / ln 2000: the last width below each threshold and the
+  // first at or above it. The labels tell the level: "30" from B, "40" from C, "60" at D.
+  struct Case {
+    std::uint16_t width;
+    double threshold;
+    DecadeGridLevel level;
+    bool has30, has40, has60;
+  };
+  const Case cases[] = {
+      {532, 70, DecadeGridLevel::A, false, false, false},  {533, 70, DecadeGridLevel::B, true, false, false},
+      {1368, 180, DecadeGridLevel::B, true, false, false}, {1369, 180, DecadeGridLevel::C, true, true, false},
+      {2280, 300, DecadeGridLevel::C, true, true, false},  {2281, 300, DecadeGridLevel::D, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    GridArgs args;
+    args.width = c.width;
+    args.lowerBin = 1;
+    RecordingCanvas canvas(args.width, args.height);
+    LogChart chart;
+    const auto scales = DrawGrid(chart, canvas, args);
+    EXPECT_NEAR(scales.x, c.threshold, 0.15);
+    EXPECT_EQ(SelectDecadeGridLevel(scales.x), c.level);
+    const auto labels = FrequencyLabels(canvas, args.height);
+    const auto has = [&](const char* label) { return std::find(labels.begin(), labels.end(), label) != labels.end(); };
+    EXPECT_EQ(has("30"), c.has30);
+    EXPECT_EQ(has("40"), c.has40);
+    EXPECT_EQ(has("60"), c.has60);
+  }
+}
+
 TEST(SelectDecadeGridLevel, ThresholdsBelongToTheDenserLevel) {
   struct Case {
     double xScale;
@@ -310,6 +344,63 @@ TEST(DrawLogGrid, BandWhoseLowerEdgeIsNotDrawnIsNotLabelled) {
   EXPECT_EQ(bandTexts.front(), "25 Hz");
   EXPECT_EQ(bandTexts.size(), 30u);
   EXPECT_EQ(VerticalLineColumns(canvas, args.height).size(), 30u);
+}
+
+TEST(DrawLogGrid, BandsAreLabelledFromTheFirstEdgeAboveTheLowerLimit) {
+  // 0.5 Hz per bin. The edges near the bottom: 17.89 Hz (16 | 20), 22.36, 28.06, 35.50 (31.5 | 40).
+  struct Case {
+    std::uint16_t lowerBin;
+    const char* firstLabel;
+    std::size_t bands;
+  };
+  const Case cases[] = {{35, "20 Hz", 31}, {36, "25 Hz", 30}, {70, "40 Hz", 28}, {71, "50 Hz", 27}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lowerBin / 2.0);
+    GridArgs args;
+    args.width = 600;
+    args.sampleRate = 1000;
+    args.halfSize = 1000;
+    args.lowerBin = c.lowerBin;
+    args.upperBin = 40000;  // 20 kHz
+    args.thirdOctave = true;
+    RecordingCanvas canvas(args.width, args.height);
+    LogChart chart;
+    DrawGrid(chart, canvas, args);
+    std::vector<std::string> bandTexts;
+    for (const auto& text : canvas.texts()) {
+      if (text.font.escapement == 900) bandTexts.push_back(text.text);
+    }
+    ASSERT_EQ(bandTexts.size(), c.bands);
+    EXPECT_EQ(bandTexts.front(), c.firstLabel);
+    EXPECT_EQ(bandTexts.back(), "20 kHz");
+    EXPECT_EQ(VerticalLineColumns(canvas, args.height).size(), c.bands);
+  }
+}
+
+TEST(DrawLogGrid, DrawsFillLevelGridFrequencyGridMarkersInThatOrder) {
+  GridArgs args;
+  args.markersShown = true;
+  args.markerX1 = 40;
+  args.markerX2 = 80;
+  RecordingCanvas canvas(args.width, args.height);
+  LogChart chart;
+  DrawGrid(chart, canvas, args);
+  // 0 fill, 1 level grid, 2 frequency grid, 3 markers: never back to an earlier layer.
+  int layer = 0;
+  for (const auto& call : canvas.calls()) {
+    int at = layer;
+    if (std::holds_alternative<RecordingCanvas::Filled>(call)) at = 0;
+    if (const auto* line = std::get_if<RecordingCanvas::Line>(&call)) {
+      at = line->style == PenStyle::Dotted ? 3 : line->from.y == line->to.y ? 1 : 2;
+    }
+    if (const auto* text = std::get_if<RecordingCanvas::Text>(&call)) {
+      at = text->at.x == 0 ? 1 : 2;
+      EXPECT_EQ(text->background, ChartColors()[TDisplayColors::Background]) << text->text << " is opaque";
+    }
+    EXPECT_GE(at, layer);
+    layer = at;
+  }
+  EXPECT_EQ(layer, 3);
 }
 
 TEST(DrawLogGrid, MarkersAreDottedFullHeightLines) {

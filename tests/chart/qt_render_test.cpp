@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "chart/log_chart.h"
@@ -71,6 +72,32 @@ TEST_F(ChartOnImage, GridCurveAndPhaseLandOnTheirPixels) {
   EXPECT_EQ(Pixel(image, 300, 2), marker);
   EXPECT_EQ(Pixel(image, 300, 3), background);
   EXPECT_EQ(Pixel(image, 300, 6), marker);
+}
+
+// Bin 0 (0 Hz) lies at x = −∞ and an infinite magnitude at y = −∞: both reach the canvas as
+// the far end of the int range, and the picture must come out at once with the curve going
+// straight up off the top.
+TEST_F(ChartOnImage, SaturatedCoordinatesDrawTheirVisiblePart) {
+  GridArgs args;
+  QImage image(args.width, args.height, QImage::Format_RGB32);
+  {
+    platform::qt::QtCanvas canvas(image);
+    LogChart chart;
+    const auto scales = testutil::DrawGrid(chart, canvas, args, colors_);
+    std::vector<dsp::TMagPhaseBin> bins(2001, {std::pow(10.0, 12.0 / 20.0), 1.0});
+    bins[100].magnitude = std::numeric_limits<double>::infinity();  // 1 kHz
+    chart.PlotBinCurve(canvas, bins, colors_[TDisplayColors::Curve], colors_[TDisplayColors::Phase], 1.0, false, 0.0,
+                       0, 2, 2000, args.height, true, scales.x, scales.y);
+  }
+  const QColor curve = Of(colors_[TDisplayColors::Curve]);
+  // Up from bin 99 (x 259) and down to bin 101 (x 260).
+  for (const int y : {0, 40, 79}) {
+    EXPECT_EQ(Pixel(image, 259, y), curve) << y;
+    EXPECT_EQ(Pixel(image, 260, y), curve) << y;
+  }
+  EXPECT_EQ(Pixel(image, 130, 80), curve);
+  EXPECT_EQ(Pixel(image, 0, 80), curve) << "the curve from bin 0 starts at the left edge";
+  EXPECT_EQ(Pixel(image, 130, 136), Of(colors_[TDisplayColors::Phase]));
 }
 
 TEST_F(ChartOnImage, BandLabelsAtTheTopNoneAtTheBottom) {

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <climits>
 #include <string>
 
 #include "platform/qt/qt_color.h"
@@ -294,6 +295,112 @@ TEST(QtCanvas, ClipIsInDevicePixelsAndViewportMovesTheOrigin) {
               "............\n"
               "............\n");
   }
+}
+
+// A line along a lattice direction has the same pixels wherever along it it starts, when the
+// starts lie a whole number of directions apart (and, dotted, of dot periods): so a line from
+// ±2^31 must leave exactly the pixels of a short line on the same path, clip and viewport
+// included.
+TEST(QtCanvas, FarLineLeavesTheShortLinesPixels) {
+  struct Case {
+    const char* name;
+    Point direction;
+    int farRepeats;  // either side of the centre; (farRepeats − 6) × major steps is a multiple of 6
+    PenStyle style;
+    bool paper;      // viewport origin (3, 2) and clip (2, 1, 13, 9)
+  };
+  const Case cases[] = {
+      {"shallow", {3, 1}, 715827880, PenStyle::Solid, false},
+      {"shallow dotted", {3, 1}, 715827880, PenStyle::Dotted, false},
+      {"steep up left", {-2, -7}, 306783372, PenStyle::Solid, false},
+      {"steep up left dotted, on paper", {-2, -7}, 306783372, PenStyle::Dotted, true},
+      {"shallow on paper", {-5, 2}, 429496728, PenStyle::Solid, true},
+      {"diagonal dotted", {1, -1}, 2147483640, PenStyle::Dotted, false},
+  };
+  const Point centre{5, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto draw = [&](int repeats) {
+      QImage image = Blank(16, 12);
+      QtCanvas canvas(image);
+      if (c.paper) {
+        canvas.SetViewportOrigin(3, 2);
+        canvas.SetClipRect({2, 1, 13, 9});
+      }
+      canvas.SetPenColor(kBlue);
+      canvas.SetPenStyle(c.style);
+      canvas.MoveTo(centre.x - repeats * c.direction.x, centre.y - repeats * c.direction.y);
+      canvas.LineTo(centre.x + repeats * c.direction.x, centre.y + repeats * c.direction.y);
+      return Picture(image, kBlue);
+    };
+    const std::string near = draw(6);
+    ASSERT_NE(near.find('#'), std::string::npos);
+    EXPECT_EQ(draw(c.farRepeats), near);
+  }
+}
+
+TEST(QtCanvas, DottedPhaseCountsFromTheFarStart) {
+  QImage image = Blank(12, 2);
+  {
+    QtCanvas canvas(image);
+    canvas.SetPenColor(kBlue);
+    canvas.SetPenStyle(PenStyle::Dotted);
+    canvas.MoveTo(-2000000001, 0);  // 2000000001 steps to x = 0: three into a period
+    canvas.LineTo(INT_MAX, 0);
+    canvas.SetViewportOrigin(0, 1);
+    canvas.MoveTo(-2000000004, 0);  // a whole number of periods before x = 0
+    canvas.LineTo(12, 0);
+  }
+  EXPECT_EQ(Picture(image, kBlue),
+            "...###...###\n"
+            "###...###...\n");
+}
+
+// The chart hands over saturated coordinates (a zero frequency, an infinite level): these
+// lines must end at once with the pixels they have on the image.
+TEST(QtCanvas, LinesToSaturatedCoordinatesFinish) {
+  struct Case {
+    Point from, to;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {{2, 1}, {INT_MAX, 1}, "......\n..####\n......\n......\n"},
+      {{2, 1}, {INT_MIN, 1}, "......\n###...\n......\n......\n"},
+      {{4, 2}, {4, INT_MIN}, "....#.\n....#.\n....#.\n......\n"},
+      {{4, 2}, {5, INT_MIN}, "....#.\n....#.\n....#.\n......\n"},
+      {{1, 1}, {INT_MAX, INT_MAX}, "......\n.#....\n..#...\n...#..\n"},
+      {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, "#.....\n.#....\n..#...\n...#..\n"},
+      {{INT_MIN, 2}, {INT_MAX, 2}, "......\n......\n######\n......\n"},
+      {{INT_MIN, INT_MIN}, {INT_MIN, INT_MAX}, "......\n......\n......\n......\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "(" << c.from.x << "," << c.from.y << ") -> (" << c.to.x << "," << c.to.y
+                                      << ")");
+    QImage image = Blank(6, 4);
+    {
+      QtCanvas canvas(image);
+      canvas.SetPenColor(kBlue);
+      canvas.MoveTo(c.from.x, c.from.y);
+      canvas.LineTo(c.to.x, c.to.y);
+    }
+    EXPECT_EQ(Picture(image, kBlue), c.picture);
+  }
+}
+
+TEST(QtCanvas, FarReachingFillCoversTheVisibleArea) {
+  QImage image = Blank(6, 4);
+  {
+    QtCanvas canvas(image);
+    canvas.SetBrushColor(kRed);
+    canvas.SetViewportOrigin(1, 1);
+    canvas.SetClipRect({1, 1, 5, 3});
+    canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+  }
+  EXPECT_EQ(Picture(image, kRed),
+            "......\n"
+            ".####.\n"
+            ".####.\n"
+            "......\n");
 }
 
 }  // namespace
