@@ -36,9 +36,17 @@ std::uint16_t MapSampleRate(std::optional<std::int32_t> stored) {
   return static_cast<std::uint16_t>(MapToItem(measure::kSampleRateItems, low, 44100));
 }
 
-// A stored rate the input device rejects falls back to 44100.
+// A stored rate the input device rejects falls back to 44100. A device that rejects 44100
+// too (a JACK server runs at its one rate) gets the highest rate it accepts, so that the
+// first preparation does not fail; with none accepted 44100 stays and the device says why.
 void ApplySampleRate(measure::MeasurementEngine& engine, std::uint16_t rate) {
   if (!engine.QueryInputRate(rate)) rate = 44100;
+  if (!engine.QueryInputRate(rate)) {
+    constexpr std::uint16_t kByPreference[] = {48000, 32000, 22050, 11025, 8000};
+    const auto accepted = std::find_if(std::begin(kByPreference), std::end(kByPreference),
+                                       [&](std::uint16_t r) { return engine.QueryInputRate(r); });
+    if (accepted != std::end(kByPreference)) rate = *accepted;
+  }
   engine.ChooseSampleRate(rate);
 }
 

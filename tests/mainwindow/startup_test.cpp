@@ -217,6 +217,16 @@ const MappingCase kMappingCases[] = {
        EXPECT_FALSE(b.window.rateEnabled.at(48000));
        EXPECT_TRUE(b.window.rateEnabled.at(44100));
      }},
+    {"SAMPLERATE 44100 on a device that takes 48000 only restores 48000 Sps",
+     [](auto& s) { s.WriteInteger("SAMPLERATE", 44100); }, {8000, 11025, 22050, 32000, 44100},
+     [](StartupBench& b) {
+       EXPECT_EQ(measure::GetSampleRate(), 48000);
+       EXPECT_EQ(b.store.ReadInteger("SAMPLERATE"), 48000);
+       EXPECT_TRUE(b.dialogs.shownMessages.empty());
+     }},
+    {"SAMPLERATE 44100 on a device that takes 22050 and 8000 restores 22050 Sps",
+     [](auto& s) { s.WriteInteger("SAMPLERATE", 44100); }, {11025, 32000, 44100, 48000},
+     [](StartupBench&) { EXPECT_EQ(measure::GetSampleRate(), 22050); }},
     {"SAMPLERATE 48000 accepted", [](auto& s) { s.WriteInteger("SAMPLERATE", 48000); }, {},
      [](StartupBench&) { EXPECT_EQ(measure::GetSampleRate(), 48000); }},
     {"SAMPLERATE counts its low 16 bits only", [](auto& s) { s.WriteInteger("SAMPLERATE", 0x10000 + 22050); }, {},
