@@ -247,7 +247,7 @@ struct SimulatedRig::Impl {
   void Deliver(std::uint32_t frames, bool post = false) {
     WaveHeader& header = *queued;
     const std::uint32_t bytes = frames * input.format.blockAlign;
-    std::memcpy(header.data, recording.data(), bytes);
+    if (bytes > 0) std::memcpy(header.data, recording.data(), bytes);  // nothing recorded yet: no buffer to copy from
     header.bytesRecorded = bytes;
     header.flags |= kWaveHeaderDone;
     queued = nullptr;
