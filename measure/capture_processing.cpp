@@ -69,12 +69,15 @@ bool MeasurementEngine::AccumulateCapture() {
   const auto n = static_cast<std::size_t>(data_.BlockSize);
   std::span<std::int16_t> recording(data_.RecordBuffer);
   if (!StereoCapture()) return AccumulateBlock(recording, n, 1, data_.Accumulator);
-  // The reference's peak is the recording's lag behind the playback; the measurement block
-  // starts that much later, so every capture has the same time origin.
+  // The reference's peak gives the recording's lag behind the playback; the measurement
+  // block starts that much later, so every capture has the same time origin. The playback's
+  // first half runs one sample ahead of a period's start, so the peak sits one position
+  // later than the lag it stands for; a silent reference (position 0) leaves the block at N.
   CompactLeftChannel(recording, n);
   CorrelateReference(OrderOf(data_.BlockSize), recording.first(n), data_.ImpulseResponse);
-  const std::int32_t lag = FindPeak(data_.ImpulseResponse).position;
-  const auto start = static_cast<std::size_t>(data_.BlockSize + lag + settings_.AtcOffset);
+  const std::int32_t position = FindPeak(data_.ImpulseResponse).position;
+  const std::int32_t shift = position == 0 ? 0 : position - 1;
+  const auto start = static_cast<std::size_t>(data_.BlockSize + shift + settings_.AtcOffset);
   return AccumulateBlock(recording, 2 * start + 1, 2, data_.Accumulator);
 }
 

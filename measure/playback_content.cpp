@@ -1,5 +1,6 @@
 #include "measure/playback_content.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -10,11 +11,14 @@ namespace quarvel::measure {
 
 void FillMlsBlock(std::int16_t order, std::int32_t amplitude, std::span<std::int16_t> out) {
   const auto n = static_cast<std::size_t>(BlockSizeOf(order));
-  const auto period = static_cast<std::uint8_t>(order);
-  dsp::GenerateMls(period, amplitude, out.first(n - 1));
-  out[n - 1] = 0;
-  dsp::GenerateMls(period, amplitude, out.subspan(n, n - 1));
-  out[2 * n - 1] = 0;
+  const std::size_t length = n - 1;
+  // The sequence runs on without a break over the whole block, in phase with its second
+  // half: whatever the devices' lag, the analysed period is then a clean circular shift.
+  // Two copies with a zero after each would feed lag − 1 misplaced samples into it.
+  dsp::GenerateMls(static_cast<std::uint8_t>(order), amplitude, out.subspan(n, length));
+  out[2 * n - 1] = out[n];
+  out[0] = out[n + length - 1];
+  std::copy_n(out.begin() + static_cast<std::ptrdiff_t>(n), length, out.begin() + 1);
 }
 
 void FillLevelNoise(std::int32_t amplitude, std::span<std::int16_t> out) {

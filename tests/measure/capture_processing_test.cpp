@@ -15,11 +15,9 @@ using C = FakeWaveAudio::Call;
 
 constexpr std::int32_t kAmplitude = 16422;
 
-// A completed measurement's peak may fall short of the played amplitude by 2A/L for every
-// block sample that is not part of one clean period (the zero after each copy, latency).
-double PeakTolerance(std::size_t n, std::int32_t mismatched) {
-  return 2.0 * kAmplitude * mismatched / static_cast<double>(n - 1);
-}
+// The playback runs on without a break, so every analysed block is a clean period whatever
+// the latency, and a wire gives the played amplitude to rounding.
+constexpr double kPeakTolerance = 1e-9 * kAmplitude;
 
 struct MonoCase {
   std::ptrdiff_t latency;
@@ -34,7 +32,7 @@ TEST_P(MonoWireTest, ImpulseLandsAtTheLatencyWithTheOutputAmplitude) {
   Complete(Wire(latency));
   const measure::TTimeData& data = engine.TimeData();
   EXPECT_EQ(data.PeakPosition, latency + 1);
-  EXPECT_NEAR(data.Peak, kAmplitude, PeakTolerance(N(), static_cast<std::int32_t>(latency) + 1));
+  EXPECT_NEAR(data.Peak, kAmplitude, kPeakTolerance);
   EXPECT_EQ(data.ImpulseResponse[N() - 1], 0.0);
   EXPECT_TRUE(data.DataValid);
   EXPECT_FALSE(data.LevelTooLow);
@@ -71,8 +69,7 @@ TEST_P(AtcWireTest, ReferenceFixesTheTimeOrigin) {
       [&](std::ptrdiff_t j) { return c.silentReference ? 0 : Out(j - c.latency); });
   Complete(recording);
   EXPECT_EQ(engine.TimeData().PeakPosition, c.expectedPosition);
-  const auto mismatched = static_cast<std::int32_t>(std::abs(c.offset) + c.extraDelay + 2);
-  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, PeakTolerance(N(), mismatched));
+  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, kPeakTolerance);
   // The LEDs show the reference channel.
   EXPECT_EQ(host.ledPeak, c.silentReference ? 0 : kAmplitude);
 }
@@ -97,7 +94,7 @@ TEST_F(EngineTest, LastElementOfALoadedResponseDoesNotMoveTheTimeOrigin) {
   Complete(Wire(300));
   EXPECT_EQ(engine.TimeData().PeakPosition, 4095);
   EXPECT_EQ(engine.TimeData().ImpulseResponse.back(), 0.0);
-  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, PeakTolerance(N(), 2));
+  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, kPeakTolerance);
 }
 
 struct ClipCase {
@@ -241,7 +238,7 @@ TEST_F(EngineTest, ResetAveragesFallsBackToOneCaptureAfterTheFirstMeasurement) {
   EXPECT_EQ(host.averagingStatus, "AV: NONE");
   EXPECT_EQ(store.ReadInteger("Mittelung"), std::optional<std::int32_t>(1));
   EXPECT_EQ(host.menus.averages, 1);
-  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, PeakTolerance(N(), 1));
+  EXPECT_NEAR(engine.TimeData().Peak, kAmplitude, kPeakTolerance);
   EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 16);
 }
 
@@ -251,8 +248,9 @@ TEST_F(EngineTest, AveragingDividesTheSumOfTheCaptures) {
   engine.RunMlsOnly();
   const double gains[] = {1.0, 0.5, 0.25, 0.25};
   for (double gain : gains) Complete(Wire(0, gain));
-  // The mean gain is 0.5: half the peak of a single full-level capture.
-  EXPECT_NEAR(engine.TimeData().Peak, 0.5 * kAmplitude, PeakTolerance(N(), 1));
+  // The mean gain is 0.5: half the peak of a single full-level capture, up to the rounding
+  // of the recorded samples.
+  EXPECT_NEAR(engine.TimeData().Peak, 0.5 * kAmplitude, 0.5);
   EXPECT_EQ(engine.TimeData().PeakPosition, 1);
   EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 4);
 }

@@ -33,13 +33,13 @@ class PlayedBlock {
 
   std::size_t n() const { return n_; }
   std::size_t l() const { return n_ - 1; }
-  // Sample t of the playback: two periods, each followed by one zero; silence elsewhere.
+  // Sample t of the playback: the sequence without a break over the 2N samples of the block,
+  // a period starting at N; silence elsewhere.
   double P(std::ptrdiff_t t) const {
-    if (t < 0) return 0.0;
-    const auto u = static_cast<std::size_t>(t);
-    if (u < l()) return amplitude_ * static_cast<double>(unit_[u]);
-    if (u >= n_ && u < n_ + l()) return amplitude_ * static_cast<double>(unit_[u - n_]);
-    return 0.0;
+    if (t < 0 || t >= static_cast<std::ptrdiff_t>(2 * n_)) return 0.0;
+    const auto period = static_cast<std::ptrdiff_t>(l());
+    const auto phase = ((t - static_cast<std::ptrdiff_t>(n_)) % period + period) % period;
+    return amplitude_ * static_cast<double>(unit_[static_cast<std::size_t>(phase)]);
   }
   // (1/L) sum over i < L of block[i] * unit[(i - lag) mod L].
   double Correlation(const std::vector<double>& block, std::size_t lag) const {
@@ -139,12 +139,8 @@ TEST_P(WireTest, ImpulseLandsWhereTheTimeCorrectionPutsIt) {
     SCOPED_TRACE(lag);
     EXPECT_NEAR(Response()[lag], played.Correlation(block, lag), 1e-9 * c.amplitude);
   }
-  if (c.correction == Correction::CorrectTime) {
-    // One zero at the block's end is all that differs from a clean period.
-    EXPECT_NEAR(engine->TimeData().Peak, c.amplitude * (1.0 - 1.0 / static_cast<double>(n - 1)), 1e-9 * c.amplitude);
-  } else {
-    EXPECT_NEAR(engine->TimeData().Peak, c.amplitude, 0.1 * c.amplitude);
-  }
+  // Every block is a clean period, whatever the lag: a wire gives the full amplitude.
+  EXPECT_NEAR(engine->TimeData().Peak, c.amplitude, 1e-9 * c.amplitude);
   EXPECT_EQ(Response()[n - 1], 0.0);
   EXPECT_TRUE(dialogs.shownMessages.empty());
 }
@@ -194,15 +190,16 @@ TEST_P(FirTest, FilterIsRecoveredToWithinRounding) {
     for (std::size_t k = 0; k < taps.size(); ++k) y += taps[k] * played.P(frame - kLatency - static_cast<std::ptrdiff_t>(k));
     block[i] = static_cast<double>(common::RoundHalfEven(y));
   }
-  // Tap k lands at lag k - 1 under "CORRECT TIME"; a tap k places k + 1 samples of the block
-  // outside one clean period, each worth at most 2A|h|/L.
-  double boundary = 0.0;
-  for (std::size_t k = 0; k < taps.size(); ++k) boundary += 2.0 * kAmplitude * std::fabs(taps[k]) * double(k + 1) / double(l);
+  // Tap k lands at lag k - 1 under "CORRECT TIME". The block is a clean period of the
+  // filtered sequence, so the response is the circular one, A((L + 1) h[k] - sum h) / L, up to
+  // the recording's rounding (at most half a step).
+  double tapSum = 0.0;
+  for (double h : taps) tapSum += h;
   for (std::size_t k = 0; k < taps.size(); ++k) {
     SCOPED_TRACE(k);
     const std::size_t lag = (k + l - 1) % l;
     EXPECT_NEAR(Response()[lag], played.Correlation(block, lag), 1e-9 * kAmplitude);
-    EXPECT_NEAR(Response()[lag], kAmplitude * taps[k], 0.5 + boundary);
+    EXPECT_NEAR(Response()[lag], kAmplitude * ((double(l) + 1.0) * taps[k] - tapSum) / double(l), 0.5);
   }
   EXPECT_EQ(engine->TimeData().PeakPosition, static_cast<std::int32_t>(l));  // tap 0 is the largest
 }

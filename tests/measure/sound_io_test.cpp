@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "dsp/mls.h"
 #include "measure/settings_items.h"
 #include "tests/measure/engine_fixture.h"
 #include "tests/support/fatal_capture.h"
@@ -92,22 +93,23 @@ INSTANTIATE_TEST_SUITE_P(Orders, LayoutTest,
                                            LayoutCase{17, false, 2 * 131072, 1},
                                            LayoutCase{17, true, 3 * 131072 * 2, 2}));
 
-// Each copy of the sequence fills 2^order - 1 samples and is followed by one zero; an MLS
-// has one more sample of one sign than of the other.
-TEST_F(EngineTest, PlaybackBlockHoldsTwoPeriodsEachFollowedByZeroAtTheChosenLevel) {
+// The second half is one period as the generator writes it, from its start; the sequence
+// runs on without a break over the whole block (out[k] = m[(k - N) mod L]), at the chosen level.
+TEST_F(EngineTest, PlaybackBlockRunsTheSequenceOnWithoutABreakAtTheChosenLevel) {
+  constexpr std::size_t kN = 4096, kL = kN - 1;
   for (const measure::TSettingsItem& level : measure::kOutputLevelItems) {
     SCOPED_TRACE(level.caption);
     engine.ChooseOutputLevel(level.value);
     engine.PrepareMeasurement();
     const std::vector<std::int16_t>& out = engine.TimeData().OutputBuffer;
-    ASSERT_EQ(out.size(), 8192u);
-    EXPECT_EQ(out[4095], 0);
-    EXPECT_EQ(out[8191], 0);
-    const auto high = std::count(out.begin(), out.begin() + 4095, level.value);
-    const auto low = std::count(out.begin(), out.begin() + 4095, -level.value);
-    EXPECT_EQ(high + low, 4095);
-    EXPECT_EQ(std::abs(high - low), 1);
-    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 4096, out.begin() + 4096));
+    ASSERT_EQ(out.size(), 2 * kN);
+    std::vector<std::int16_t> period(kL);
+    dsp::GenerateMls(12, level.value, period);
+    for (std::size_t k = 0; k < 2 * kN; ++k) {
+      ASSERT_EQ(out[k], period[(k + kL - 1) % kL]) << "sample " << k;  // (k - N) mod L, N = L + 1
+    }
+    EXPECT_EQ(out[kN - 1], period[kL - 1]);
+    EXPECT_EQ(out[2 * kN - 1], period[0]);
   }
 }
 

@@ -152,21 +152,23 @@ TEST_F(JackEngineTest, AFilterInTheGraphIsMeasuredAsItsAnalyticResponse) {
   ASSERT_EQ(ins.size(), 2u);
   for (const auto& port : outs) patchbay_->DisconnectAll(port);
   for (const auto& port : ins) patchbay_->DisconnectAll(port);
-  // Time correction takes its reference behind the device's latency, so the filter's
-  // impulse lands where the direct path would ("CORRECT TIME": lag L - 1).
+  // Our output to the reference input and through the device to the measurement input:
+  // the direct path would land at lag L - 1 ("CORRECT TIME"), the device's delay after it.
+  constexpr std::int32_t kDelay = 300;
+  ASSERT_TRUE(patchbay_->Connect(outs[0], ins[0]));
   ASSERT_TRUE(patchbay_->Connect(outs[0], dut.input()));
-  ASSERT_TRUE(patchbay_->Connect(dut.reference(), ins[0]));
   ASSERT_TRUE(patchbay_->Connect(dut.output(), ins[1]));
   ASSERT_TRUE(patchbay_->Settle());
   Measure();
 
   const std::int32_t l = N() - 1;
+  const std::int32_t start = kDelay - 1;
   const auto& response = engine_->TimeData().ImpulseResponse;
-  EXPECT_EQ(engine_->TimeData().PeakPosition, l);
-  // The response from lag L - 1 on, wrapping round: the filter's impulse response.
+  EXPECT_EQ(engine_->TimeData().PeakPosition, start + 1);
+  // The response from the delay on, wrapping round: the filter's impulse response.
   constexpr int kFft = 32768;
   std::vector<double> window(kFft);
-  for (int k = 0; k < kFft; ++k) window[static_cast<std::size_t>(k)] = response[static_cast<std::size_t>((k + l - 1) % l)];
+  for (int k = 0; k < kFft; ++k) window[static_cast<std::size_t>(k)] = response[static_cast<std::size_t>((k + start) % l)];
   dsp::PrepareFft(kFft);
   std::vector<dsp::TMagPhaseBin> bins(kFft / 2 + 1);
   dsp::FftMagPhase(window, bins);

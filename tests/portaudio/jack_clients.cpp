@@ -77,15 +77,13 @@ double Biquad::GainDb(double hz, double rate) const {
 
 JackFilterClient::JackFilterClient(const Biquad& filter, int delay)
     : filter_(filter),
-      delayLine_(static_cast<std::size_t>(delay) + 1, 0.0f),
-      referenceLine_(delayLine_.size(), 0.0f) {
+      delayLine_(static_cast<std::size_t>(delay) + 1, 0.0f) {
   client_ = OpenClient("quarvel-dut");
   if (client_ == nullptr) return;
   in_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
   out_ = jack_port_register(client_, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-  ref_ = jack_port_register(client_, "ref", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
   jack_set_process_callback(client_, &JackFilterClient::Process, this);
-  if (in_ == nullptr || out_ == nullptr || ref_ == nullptr || jack_activate(client_) != 0) {
+  if (in_ == nullptr || out_ == nullptr || jack_activate(client_) != 0) {
     jack_client_close(client_);
     client_ = nullptr;
   }
@@ -97,13 +95,11 @@ JackFilterClient::~JackFilterClient() {
 
 std::string JackFilterClient::input() const { return jack_port_name(in_); }
 std::string JackFilterClient::output() const { return jack_port_name(out_); }
-std::string JackFilterClient::reference() const { return jack_port_name(ref_); }
 
 int JackFilterClient::Process(jack_nframes_t frames, void* self) {
   auto& dut = *static_cast<JackFilterClient*>(self);
   const auto* in = static_cast<const float*>(jack_port_get_buffer(dut.in_, frames));
   auto* out = static_cast<float*>(jack_port_get_buffer(dut.out_, frames));
-  auto* ref = static_cast<float*>(jack_port_get_buffer(dut.ref_, frames));
   const Biquad& f = dut.filter_;
   for (jack_nframes_t i = 0; i < frames; ++i) {
     const double x = in[i];
@@ -114,10 +110,8 @@ int JackFilterClient::Process(jack_nframes_t frames, void* self) {
     dut.y1_ = y;
     // The line holds delay + 1 samples: write the newest, read the oldest.
     dut.delayLine_[dut.delayPosition_] = static_cast<float>(y);
-    dut.referenceLine_[dut.delayPosition_] = in[i];
     dut.delayPosition_ = (dut.delayPosition_ + 1) % dut.delayLine_.size();
     out[i] = dut.delayLine_[dut.delayPosition_];
-    ref[i] = dut.referenceLine_[dut.delayPosition_];
   }
   return 0;
 }

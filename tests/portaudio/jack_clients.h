@@ -42,9 +42,8 @@ struct Biquad {
   double GainDb(double hz, double rate) const;
 };
 
-// A device under test in the JACK graph: one input and two outputs, both delayed by `delay`
-// frames: "out" through the biquad, "ref" unfiltered (the device's own latency, as a loopback
-// of its converters would show it).
+// A device under test in the JACK graph: "in" through the biquad to "out", delayed by
+// `delay` frames.
 class JackFilterClient {
  public:
   JackFilterClient(const Biquad& filter, int delay);
@@ -55,21 +54,18 @@ class JackFilterClient {
   bool ok() const { return client_ != nullptr; }
   std::string input() const;
   std::string output() const;
-  std::string reference() const;
 
  private:
   static int Process(jack_nframes_t frames, void* self);
 
   Biquad filter_;
-  // Filtered and unfiltered samples, delay + 1 each; allocated here, never in the callback.
+  // Filtered samples, delay + 1; allocated here, never in the callback.
   std::vector<float> delayLine_;
-  std::vector<float> referenceLine_;
   std::size_t delayPosition_ = 0;
   double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
   jack_client_t* client_ = nullptr;
   jack_port_t* in_ = nullptr;
   jack_port_t* out_ = nullptr;
-  jack_port_t* ref_ = nullptr;
 };
 
 }  // namespace quarvel::testing

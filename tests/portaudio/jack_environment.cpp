@@ -25,7 +25,9 @@ class JackEnvironment : public ::testing::Environment {
 }  // namespace
 
 JackServer& SuiteJackServer() {
-  if (!Server()) Server() = std::make_unique<JackServer>(48000, 256);
+  // A long period leaves a loaded machine room before the server reports an xrun, and a
+  // round trip of one period still stays well below the smallest block.
+  if (!Server()) Server() = std::make_unique<JackServer>(48000, 1024);
   return *Server();
 }
 
