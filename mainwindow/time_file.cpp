@@ -1,5 +1,6 @@
 #include "mainwindow/time_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,9 @@ std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampl
 }
 
 TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
+  // A directory opens for reading here and reports a bogus size; say what it is instead.
+  std::error_code statusError;
+  if (std::filesystem::is_directory(path, statusError)) return Refused(IoError("Cannot open", path, EISDIR));
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Refused(IoError("Cannot open", path, errno));
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return Refused(IoError("Cannot read", path, errno));
@@ -56,16 +60,36 @@ TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
     return Refused("The time file " + name + " holds " + std::to_string(count) + " samples, more than the " +
                    std::to_string(kMaxTimeFileSamples) + " of the largest MLS size.");
   }
+  TTimeFile read;
+  read.order = static_cast<std::int16_t>(TimeFileOrder(count));
+  read.mlsItem = TimeFileMlsItem(read.order);
+  // Refused rather than cut short: the samples past the block would be lost unseen.
+  if (const std::size_t block = std::size_t{1} << read.mlsItem; count > block) {
+    return Refused("The time file " + name + " holds " + std::to_string(count) + " samples, more than the " +
+                   std::to_string(block) + " of the MLS size its length rounds to.");
+  }
   std::vector<std::uint8_t> bytes(size);
   std::rewind(file.get());
   if (std::fread(bytes.data(), 1, size, file.get()) != size) {
     return Refused(std::ferror(file.get()) ? IoError("Cannot read", path, errno)
                                            : "The time file " + name + " became shorter while it was read.");
   }
-  TTimeFile read;
   read.rateRecord = DoubleAt(bytes.data());
+  read.sampleRate = TimeFileSampleRate(read.rateRecord);
   read.samples.resize(count);
-  for (std::size_t i = 0; i < count; ++i) read.samples[i] = DoubleAt(bytes.data() + (i + 1) * kRecordSize);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double v = DoubleAt(bytes.data() + (i + 1) * kRecordSize);
+    // Every later computation and drawing assumes finite samples.
+    if (!std::isfinite(v)) {
+      return Refused("The time file " + name + " holds a value that is not a finite number at sample " +
+                     std::to_string(i + 1) + ".");
+    }
+    if (std::abs(v) > read.peak) {
+      read.peak = std::abs(v);
+      read.peakPosition = static_cast<std::int32_t>(i + 1);
+    }
+    read.samples[i] = v;
+  }
   return TimeFileRead{std::move(read), {}};
 }
 
@@ -103,17 +127,11 @@ std::string StoreTimeFileSamples(const TTimeFile& file, std::span<double> respon
     return "The time file holds " + std::to_string(file.samples.size()) + " samples, more than the " +
            std::to_string(response.size()) + " of the current MLS size; it was not loaded.";
   }
-  peak = 0.0;
-  for (std::size_t i = 0; i < file.samples.size(); ++i) {
-    const double v = file.samples[i];
-    if (std::abs(v) > peak) {
-      peak = std::abs(v);
-      peakPosition = static_cast<std::int32_t>(i + 1);
-    }
-    response[i] = v;
-  }
+  std::copy(file.samples.begin(), file.samples.end(), response.begin());
   // What the file does not cover must not show a previous response.
   std::fill(response.begin() + static_cast<std::ptrdiff_t>(file.samples.size()), response.end(), 0.0);
+  peak = file.peak;
+  if (file.peakPosition > 0) peakPosition = file.peakPosition;
   return {};
 }
 

@@ -12,10 +12,15 @@ namespace quarvel::mainwindow {
 // The largest block a time file can hold: 2^17 samples, the largest MLS size.
 constexpr std::size_t kMaxTimeFileSamples = std::size_t{1} << 17;
 
-// A time file as read: record 0 and the samples x[0] … x[n − 1] (1 ≤ n ≤ 131072).
+// A time file as read, with everything its load sets.
 struct TTimeFile {
-  double rateRecord = 0.0;
-  std::vector<double> samples;
+  double rateRecord = 0.0;        // record 0 as stored
+  std::uint16_t sampleRate = 0;   // the SAMPLERATE item it selects: TimeFileSampleRate(rateRecord)
+  std::int16_t order = 0;         // Round(log2 n); may lie below 12
+  std::int16_t mlsItem = 12;      // the MLS SIZE item: TimeFileMlsItem(order); n ≤ 2^mlsItem
+  std::vector<double> samples;    // x[0] … x[n − 1], 1 ≤ n ≤ 131072, all finite
+  double peak = 0.0;              // the largest magnitude; 0 when every sample is 0
+  std::int32_t peakPosition = 0;  // its 1-based position, the first on equal magnitudes; 0 with peak 0
 };
 
 struct TimeFileRead {
@@ -28,25 +33,25 @@ struct TimeFileRead {
 std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
                           std::span<const double> samples);
 
-// Reads a whole time file. Refuses, with a text saying why, a file that cannot be read, is
-// empty, is not a whole number of 8-byte records, holds no sample after the rate, or holds
-// more than kMaxTimeFileSamples samples.
+// Reads a whole time file. Refuses, with a text saying why and before anything is set, a file
+// that cannot be read, is empty, is not a whole number of 8-byte records, holds no sample
+// after the rate, holds more samples than the MLS size its length rounds to (so more than
+// kMaxTimeFileSamples too), or holds a sample that is not a finite number.
 TimeFileRead ReadTimeFile(const std::filesystem::path& path);
 
 // The sample rate the load switches to: record 0 rounded to an integer when it is one of
 // 8000, 11025, 22050, 32000 and 48000; 44100 for any other value.
 std::uint16_t TimeFileSampleRate(double rateRecord);
 
-// The MLS order of n samples: Round(log2 n), halves to even.
+// The MLS order of n ≥ 1 samples: Round(log2 n), halves to even.
 int TimeFileOrder(std::size_t sampleCount);
 
 // The MLS SIZE item for an order: 13 … 17 as they are, any other order 12 ("4 k").
 std::int16_t TimeFileMlsItem(int order);
 
-// Stores the samples at the start of `response` and zeros the rest, and finds the peak:
-// `peak` the largest magnitude (from 0), `peakPosition` its 1-based position, the first on
-// equal magnitudes, left unchanged when no sample is above 0. A file with more samples than
-// `response` holds is refused with a text and nothing changes.
+// Stores the samples at the start of `response`, zeros the rest, and sets `peak` and, when a
+// sample is above 0, `peakPosition` from the file. A file with more samples than `response`
+// holds (the MLS size change was declined) is refused with a text and nothing changes.
 std::string StoreTimeFileSamples(const TTimeFile& file, std::span<double> response, double& peak,
                                  std::int32_t& peakPosition);
 

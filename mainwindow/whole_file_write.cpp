@@ -19,7 +19,7 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::span<const st
   std::filesystem::path temporary = path;
   temporary += ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return Failure("Cannot create", temporary, errno);
+  if (file == nullptr) return Failure("Cannot create", path, errno);  // the name the user chose
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   int error = errno;
   const bool closed = std::fclose(file) == 0;

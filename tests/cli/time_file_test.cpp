@@ -57,7 +57,15 @@ TEST(TimeFile, AnOrder12ResponseRoundTripsBitForBit) {
   EXPECT_EQ(read.file->rateRecord, 44100.0);
   ASSERT_EQ(read.file->samples.size(), x.size());
   EXPECT_EQ(std::memcmp(read.file->samples.data(), x.data(), x.size() * 8), 0);
-  EXPECT_EQ(TimeFileMlsItem(TimeFileOrder(read.file->samples.size())), 12);
+  EXPECT_EQ(read.file->sampleRate, 44100);
+  EXPECT_EQ(read.file->order, 12);
+  EXPECT_EQ(read.file->mlsItem, 12);
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::abs(x[i]) > std::abs(x[first])) first = i;
+  }
+  EXPECT_EQ(read.file->peak, std::abs(x[first]));
+  EXPECT_EQ(read.file->peakPosition, static_cast<std::int32_t>(first + 1));
   EXPECT_FALSE(std::filesystem::exists(dir / "a.QTF.part"));
 }
 
@@ -110,12 +118,21 @@ TEST(TimeFile, BadFilesAreRefusedWithAReason) {
   };
   auto oneShort = records(4097);
   oneShort.pop_back();
+  const auto withValue = [&](std::size_t at, double v) {
+    auto bytes = records(4097);
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    for (std::size_t i = 0; i < 8; ++i) bytes[at * 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    return bytes;
+  };
   const Case cases[] = {
       {"empty", {}, "is empty"},
       {"one record", records(1), "no samples"},
       {"one byte short", oneShort, "8-byte"},
       {"three bytes", {1, 2, 3}, "8-byte"},
-      {"too many samples", records(kMaxTimeFileSamples + 2), "more than the 131072"},
+      {"too many samples", records(kMaxTimeFileSamples + 2), "more than the 131072 of the largest"},
+      {"NaN first", withValue(1, std::nan("")), "not a finite number at sample 1."},
+      {"infinity last", withValue(4096, std::numeric_limits<double>::infinity()), "at sample 4096."},
+      {"minus infinity", withValue(7, -std::numeric_limits<double>::infinity()), "at sample 7."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,16 +144,53 @@ TEST(TimeFile, BadFilesAreRefusedWithAReason) {
   const auto missing = ReadTimeFile(dir / "missing.qtf");
   EXPECT_FALSE(missing.file);
   EXPECT_NE(missing.error.find("Cannot open"), std::string::npos) << missing.error;
+  std::filesystem::create_directory(dir / "folder.qtf");
+  const auto folder = ReadTimeFile(dir / "folder.qtf");
+  EXPECT_FALSE(folder.file);
+  EXPECT_NE(folder.error.find("Cannot open"), std::string::npos) << folder.error;
   const auto largest = records(kMaxTimeFileSamples + 1);
   WriteBytes(dir / "largest.qtf", largest);
   EXPECT_TRUE(ReadTimeFile(dir / "largest.qtf").file);
 }
 
-TEST(TimeFile, StoringFindsTheFirstPeakAndClearsWhatTheFileDoesNotCover) {
+TEST(TimeFile, SampleCountsLoadAtTheirRoundedOrderOrAreRefused) {
   TempDir dir;
-  WriteRecords(dir / "t.qtf", {48000.0, 0.5, -3.0, 2.0, 3.0, -1.0});
+  struct Case {
+    std::size_t samples;
+    std::int16_t order;
+    std::int16_t item;
+    bool loads;
+  };
+  const Case cases[] = {
+      {4096, 12, 12, true},   {8192, 13, 13, true},   {6000, 13, 13, true},  {5793, 13, 13, true},
+      {5792, 12, 12, false},  {4097, 12, 12, false},  {2048, 11, 12, true},  {1, 0, 12, true},
+      {131072, 17, 17, true}, {131073, 17, 17, false}, {92682, 17, 17, true}, {92681, 16, 16, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.samples);
+    std::vector<double> records(c.samples + 1, 0.25);
+    records[0] = 44100.0;
+    WriteRecords(dir / "n.qtf", records);
+    const auto read = ReadTimeFile(dir / "n.qtf");
+    ASSERT_EQ(read.file.has_value(), c.loads) << read.error;
+    if (c.loads) {
+      EXPECT_EQ(read.file->order, c.order);
+      EXPECT_EQ(read.file->mlsItem, c.item);
+      EXPECT_EQ(read.file->samples.size(), c.samples);
+    } else {
+      EXPECT_NE(read.error.find("more than the " + std::to_string(std::size_t{1} << c.item)), std::string::npos)
+          << read.error;
+    }
+  }
+}
+
+TEST(TimeFile, StoringSetsTheFirstPeakAndClearsWhatTheFileDoesNotCover) {
+  TempDir dir;
+  WriteRecords(dir / "t.qtf", {16000.0, 0.5, -3.0, 2.0, 3.0, -1.0});
   const auto read = ReadTimeFile(dir / "t.qtf");
   ASSERT_TRUE(read.file) << read.error;
+  EXPECT_EQ(read.file->rateRecord, 16000.0);
+  EXPECT_EQ(read.file->sampleRate, 44100);
   std::vector<double> response(8, 9.0);
   double peak = 7.0;
   std::int32_t position = 99;
@@ -147,21 +201,28 @@ TEST(TimeFile, StoringFindsTheFirstPeakAndClearsWhatTheFileDoesNotCover) {
 }
 
 TEST(TimeFile, AllZeroSamplesKeepThePeakPosition) {
-  TTimeFile file{44100.0, {0.0, -0.0, 0.0}};
+  TempDir dir;
+  WriteRecords(dir / "z.qtf", {44100.0, 0.0, -0.0, 0.0});
+  const auto read = ReadTimeFile(dir / "z.qtf");
+  ASSERT_TRUE(read.file) << read.error;
   std::vector<double> response(4, 1.0);
   double peak = 5.0;
   std::int32_t position = 17;
-  ASSERT_EQ(StoreTimeFileSamples(file, response, peak, position), "");
+  ASSERT_EQ(StoreTimeFileSamples(*read.file, response, peak, position), "");
   EXPECT_EQ(peak, 0.0);
   EXPECT_EQ(position, 17);
+  EXPECT_EQ(response, std::vector<double>(4, 0.0));
 }
 
 TEST(TimeFile, MoreSamplesThanTheBufferAreRefusedAndNothingChanges) {
-  TTimeFile file{44100.0, std::vector<double>(4999, 1.0)};  // Round(log2 4999) = 12: 4096 samples
+  TempDir dir;
+  WriteRecords(dir / "big.qtf", std::vector<double>(8193, 1.0));  // an 8 k file; the 4 k size was kept
+  const auto read = ReadTimeFile(dir / "big.qtf");
+  ASSERT_TRUE(read.file) << read.error;
   std::vector<double> response(4096, 2.0);
   double peak = 2.0;
   std::int32_t position = 3;
-  const auto error = StoreTimeFileSamples(file, response, peak, position);
+  const auto error = StoreTimeFileSamples(*read.file, response, peak, position);
   EXPECT_NE(error.find("more than the 4096"), std::string::npos) << error;
   EXPECT_EQ(response, std::vector<double>(4096, 2.0));
   EXPECT_EQ(peak, 2.0);
@@ -174,7 +235,7 @@ TEST(TimeFile, AFailedSaveLeavesTheOldFile) {
   const auto before = Bytes(dir / "keep.qtf");
   std::filesystem::create_directory(dir / "keep.qtf.part");  // the temporary cannot be created
   const auto error = WriteTimeFile(dir / "keep.qtf", 44100, std::vector<double>(4096, 3.0));
-  EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
+  EXPECT_NE(error.find("Cannot create \"" + (dir / "keep.qtf").string() + "\""), std::string::npos) << error;
   EXPECT_EQ(Bytes(dir / "keep.qtf"), before);
   EXPECT_NE(WriteTimeFile(dir / "no-such-dir" / "x.qtf", 44100, std::vector<double>{1.0}), "");
 }

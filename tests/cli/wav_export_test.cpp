@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -71,32 +72,66 @@ TEST(WavExport, SamplesScaleThePeakTo32766AndRoundHalvesToEven) {
   }
 }
 
-TEST(WavExport, AnExportReadsBackThroughLibsndfile) {
+TEST(WavExport, ExportsReadBackThroughLibsndfile) {
+  struct Case {
+    std::uint32_t rate;
+    std::size_t samples;
+    std::size_t peakAt;
+    double peakValue;
+  };
+  const Case cases[] = {
+      {48000, 4096, 1234, -400.0}, {44100, 1, 0, 3.0},          {8000, 131072, 131071, 1e4},
+      {11025, 8192, 0, -1e-3},     {22050, 16384, 16383, -2e6}, {32000, 4096, 2048, 401.0},
+  };
   TempDir dir;
-  std::mt19937 random(9);
-  std::normal_distribution<double> gauss(0.0, 40.0);
-  std::vector<double> x(4096);
-  for (auto& v : x) v = gauss(random);
-  x[1234] = -400.0;
-  double peak = 0.0;
-  for (double v : x) peak = std::max(peak, std::abs(v));
-  const auto path = dir / "ir.WAV";
-  ASSERT_EQ(ExportWav(path, 48000, x, peak), "");
-  EXPECT_EQ(std::filesystem::file_size(path), 44u + 2 * 4096);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.samples);
+    std::mt19937 random(9);
+    std::normal_distribution<double> gauss(0.0, std::abs(c.peakValue) / 10);
+    std::vector<double> x(c.samples);
+    for (auto& v : x) v = gauss(random);
+    x[c.peakAt] = c.peakValue;
+    double peak = 0.0;
+    for (double v : x) peak = std::max(peak, std::abs(v));
+    ASSERT_EQ(peak, std::abs(c.peakValue));
+    const auto path = dir / "ir.WAV";
+    ASSERT_EQ(ExportWav(path, c.rate, x, peak), "");
+    EXPECT_EQ(std::filesystem::file_size(path), 44u + 2 * c.samples);
 
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.samplerate, static_cast<int>(c.rate));
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.frames, static_cast<sf_count_t>(c.samples));
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::vector<short> read(c.samples);
+    EXPECT_EQ(sf_read_short(file, read.data(), static_cast<sf_count_t>(c.samples)),
+              static_cast<sf_count_t>(c.samples));
+    sf_close(file);
+    EXPECT_EQ(read[c.peakAt], c.peakValue > 0 ? 32766 : -32766);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < c.samples; ++i) {
+      if (read[i] != std::lrint(x[i] * (32766.0 / peak))) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u);
+  }
+}
+
+TEST(WavExport, AFailedExportLeavesTheOldFile) {
+  TempDir dir;
+  const auto path = dir / "keep.WAV";
+  ASSERT_EQ(ExportWav(path, 44100, std::vector<double>{1.0, -0.5}, 1.0), "");
+  const auto before = std::filesystem::file_size(path);
+  std::filesystem::create_directory(dir / "keep.WAV.part");
+  EXPECT_NE(ExportWav(path, 48000, std::vector<double>(4096, 0.25), 1.0), "");
+  EXPECT_EQ(std::filesystem::file_size(path), before);
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  EXPECT_EQ(info.samplerate, 48000);
-  EXPECT_EQ(info.channels, 1);
-  EXPECT_EQ(info.frames, 4096);
-  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  std::vector<short> read(4096);
-  EXPECT_EQ(sf_read_short(file, read.data(), 4096), 4096);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.frames, 2);
   sf_close(file);
-  const auto expected = WavSamples(x, peak);
-  EXPECT_EQ(std::vector<std::int16_t>(read.begin(), read.end()), expected);
-  EXPECT_EQ(read[1234], -32766);
 }
 
 }  // namespace
