@@ -66,7 +66,7 @@ std::vector<TComplexBin> Transform(std::span<const double> x) {
 }
 
 TEST(PrepareFft, LaysOutOneStageAfterAnother) {
-  for (int n : {2, 4, 128, 4096, 32768}) {
+  for (int n = 2; n <= kMaxFftSize; n *= 2) {
     SCOPED_TRACE(n);
     PrepareFft(static_cast<std::uint16_t>(n));
     const FftEngineView view = InspectFftEngine();
@@ -187,7 +187,7 @@ TEST(PhaseAngle, DiffersFromAtan2OnlyWhereIntended) {
       {-1.0, 0.0, 0.0},           {-1.0, 1.0, 3 * kPi / 4}, {-1.0, -1.0, -3 * kPi / 4}, {0.0, 2.0, kPi / 2},
       {0.0, -2.0, -kPi / 2},      {0.0, 0.0, -kPi / 2},     {-0.0, 0.0, -kPi / 2},      {-0.0, 1e-300, kPi / 2},
       {1.0, 1.0, kPi / 4},        {1.0, -1.0, -kPi / 4},    {2.0, 0.0, 0.0},            {-3.0, -0.0, 0.0},
-      {1e-300, 1.0, kPi / 2},     {-1e300, 1e-300, kPi},
+      {1e-300, 1.0, kPi / 2},     {-1e300, 1e-300, kPi},    {-1e300, -1e-300, -kPi},    {-0.0, -1.0, -kPi / 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "(" << c.re << ", " << c.im << ")");

@@ -116,6 +116,21 @@ TEST(MultiResAnalysis, LeavesTheEngineAtTheLargestSizeAndTheTailUntouched) {
   }
 }
 
+// The frequency window's next linear analysis may run on the engine as left behind.
+TEST(MultiResAnalysis, LeavesTheEngineReadyForTheLargestTransform) {
+  const std::vector<double> x = RandomSignal(kMaxFftSize, 77);
+  PrepareFft(128);
+  const std::vector<TFreqPoint> points = Analyse(x, 44100);
+  std::vector<TMagPhaseBin> bins(kMaxFftSize / 2 + 1);
+  FftMagPhase(x, bins);
+  for (int i = 0; i < 38; ++i) {
+    const Source source = SourceOf(i);
+    ASSERT_EQ(source.size, kMaxFftSize);
+    ASSERT_EQ(points[std::size_t(i)].magnitude, bins[std::size_t(source.bin)].magnitude) << "point " << i;
+    ASSERT_EQ(points[std::size_t(i)].phase, bins[std::size_t(source.bin)].phase) << "point " << i;
+  }
+}
+
 void* NoMemory(std::size_t, std::size_t) { return nullptr; }
 
 TEST(MultiResAnalysis, WithoutScratchMemoryItTellsTheUserAndWritesNothing) {

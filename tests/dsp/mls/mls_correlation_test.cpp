@@ -134,6 +134,22 @@ TEST(CorrelateMls, ConstantInputGivesTheConstantOverL) {
   }
 }
 
+// Every transform sum of a constant is a whole multiple of it, so c / L comes out as one
+// exact division, in integers as in floats, at the extremes of the sample range.
+TEST(CorrelateMlsSamples, ConstantInputGivesTheConstantOverL) {
+  struct Case {
+    int order;
+    std::int16_t constant;
+  };
+  const Case cases[] = {{2, 1}, {12, -32768}, {16, 32767}, {16, -32768}, {17, 32767}, {17, -32768}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "order " << c.order << ", constant " << c.constant);
+    const std::vector<double> out = CorrelateSamples(c.order, std::vector<std::int16_t>(LengthOf(c.order), c.constant));
+    const double expected = c.constant / static_cast<double>(LengthOf(c.order));
+    for (std::size_t k = 0; k < out.size(); ++k) ASSERT_EQ(out[k], expected) << "lag " << k;
+  }
+}
+
 TEST(CorrelateMls, ZeroInputGivesZeros) {
   for (const int order : {2, 12, 17}) {
     SCOPED_TRACE(order);

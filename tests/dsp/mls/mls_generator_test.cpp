@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,6 +81,31 @@ TEST(GenerateMls, TapTableRowsEndAtTheirOrder) {
     EXPECT_EQ(taps.position[taps.count - 1], order);
     EXPECT_TRUE(std::is_sorted(taps.position.begin(), taps.position.begin() + taps.count));
     EXPECT_TRUE(std::all_of(taps.position.begin() + taps.count, taps.position.end(), [](int p) { return p == 0; }));
+  }
+}
+
+// Any primitive tap set passes the period checks above; only these rows give the sequence
+// that recordings and the correlation were made with.
+TEST(GetMlsTaps, HoldsTheRowOfEveryOrder) {
+  struct Case {
+    int order;
+    std::uint8_t count;
+    std::array<std::uint8_t, 4> position;
+  };
+  const Case cases[] = {
+      {2, 2, {1, 2, 0, 0}},     {3, 2, {2, 3, 0, 0}},     {4, 2, {3, 4, 0, 0}},     {5, 2, {3, 5, 0, 0}},
+      {6, 2, {5, 6, 0, 0}},     {7, 2, {6, 7, 0, 0}},     {8, 4, {2, 3, 5, 8}},     {9, 2, {5, 9, 0, 0}},
+      {10, 2, {7, 10, 0, 0}},   {11, 2, {9, 11, 0, 0}},   {12, 4, {6, 8, 11, 12}},  {13, 4, {9, 10, 12, 13}},
+      {14, 4, {4, 8, 13, 14}},  {15, 2, {14, 15, 0, 0}},  {16, 4, {4, 13, 15, 16}}, {17, 2, {14, 17, 0, 0}},
+      {18, 2, {11, 18, 0, 0}},  {19, 4, {14, 17, 18, 19}}, {20, 2, {17, 20, 0, 0}}, {21, 2, {19, 21, 0, 0}},
+      {22, 2, {21, 22, 0, 0}},  {23, 2, {18, 23, 0, 0}},  {24, 4, {17, 22, 23, 24}},
+  };
+  static_assert(std::size(cases) == kMaxMlsOrder - kMinMlsOrder + 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    const TMlsTaps taps = GetMlsTaps(static_cast<std::uint8_t>(c.order));
+    EXPECT_EQ(taps.count, c.count);
+    EXPECT_EQ(taps.position, c.position);
   }
 }
 
