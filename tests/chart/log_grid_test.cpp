@@ -21,6 +21,7 @@ using testing::RecordingCanvas;
 using testutil::ChartColors;
 using testutil::DrawGrid;
 using testutil::GridArgs;
+using testutil::Scales;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -160,6 +161,23 @@ TEST(DrawLogGrid, ChartOf458PixelsFrom20HzTo20kHz) {
   }
 }
 
+// The grid on 10 Hz … 20 kHz (lower bin 1) drawn at a given width.
+struct DecadeChart {
+  explicit DecadeChart(std::uint16_t width) : args(WithWidth(width)), canvas(args.width, args.height) {
+    LogChart chart;
+    scales = DrawGrid(chart, canvas, args);
+  }
+  static GridArgs WithWidth(std::uint16_t width) {
+    GridArgs a;
+    a.width = width;
+    a.lowerBin = 1;
+    return a;
+  }
+  GridArgs args;
+  RecordingCanvas canvas;
+  Scales scales;
+};
+
 TEST(DrawLogGrid, EachDensityLevelDrawsItsLinesInOrder) {
   struct Case {
     const char* name;
@@ -184,12 +202,10 @@ TEST(DrawLogGrid, EachDensityLevelDrawsItsLinesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GridArgs args;
-    args.width = c.width;
-    args.lowerBin = 1;
-    RecordingCanvas canvas(args.width, args.height);
-    LogChart chart;
-    const auto scales = DrawGrid(chart, canvas, args);
+    const DecadeChart drawn(c.width);
+    const GridArgs& args = drawn.args;
+    const RecordingCanvas& canvas = drawn.canvas;
+    const Scales& scales = drawn.scales;
     ASSERT_EQ(SelectDecadeGridLevel(scales.x), c.level);
     EXPECT_THAT(FrequencyLabels(canvas, args.height), ElementsAreArray(c.labels));
     EXPECT_EQ(VerticalLineColumns(canvas, args.height).size(), c.lines);
@@ -212,12 +228,10 @@ TEST(DrawLogGrid, DensityLevelChangesAtTheThresholdWidths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    GridArgs args;
-    args.width = c.width;
-    args.lowerBin = 1;
-    RecordingCanvas canvas(args.width, args.height);
-    LogChart chart;
-    const auto scales = DrawGrid(chart, canvas, args);
+    const DecadeChart drawn(c.width);
+    const GridArgs& args = drawn.args;
+    const RecordingCanvas& canvas = drawn.canvas;
+    const Scales& scales = drawn.scales;
     EXPECT_NEAR(scales.x, c.threshold, 0.15);
     EXPECT_EQ(SelectDecadeGridLevel(scales.x), c.level);
     const auto labels = FrequencyLabels(canvas, args.height);
