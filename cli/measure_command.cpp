@@ -9,8 +9,8 @@
 #include "measure/headless_host.h"
 #include "common/fatal.h"
 #include "common/number_text.h"
-#include "mainwindow/time_file.h"
-#include "mainwindow/wav_export.h"
+#include "files/time_file.h"
+#include "files/wav_export.h"
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
 #include "platform/fatal_handler.h"
@@ -121,13 +121,13 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
 
   const auto rate = measure::GetSampleRate();
   if (o.qtf) {
-    if (const auto error = mainwindow::WriteTimeFile(*o.qtf, rate, data.ImpulseResponse); !error.empty()) {
+    if (const auto error = files::WriteTimeFile(*o.qtf, rate, data.ImpulseResponse); !error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;
     }
   }
   if (o.wav) {
-    if (const auto error = mainwindow::ExportWav(*o.wav, rate, data.ImpulseResponse, data.Peak); !error.empty()) {
+    if (const auto error = files::ExportWav(*o.wav, rate, data.ImpulseResponse, data.Peak); !error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarvel::testing {
 

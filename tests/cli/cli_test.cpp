@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/time_file.h"
+#include "files/time_file.h"
 #include "tests/cli/cli_run.h"
 
 namespace quarvel::testing {
@@ -41,7 +41,7 @@ TEST(QuarvelCli, AWireMeasurementPutsThePeakAtItsLatencyInTheTimeFile) {
   EXPECT_NE(r.out.find("peak position: 201 (4.16666666666667 ms)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("level: ok\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
-  const auto read = mainwindow::ReadTimeFile(dir / "ir.qtf");
+  const auto read = files::ReadTimeFile(dir / "ir.qtf");
   ASSERT_TRUE(read.file) << read.error;
   EXPECT_EQ(read.file->rateRecord, 48000.0);
   ASSERT_EQ(read.file->samples.size(), 4096u);
@@ -101,7 +101,7 @@ TEST(QuarvelCli, TheDefaultRoomMeasuresInRealTime) {
   TempDir dir;
   const auto r = RunCli(dir, {"measure", "--qtf", "room.qtf"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const auto read = mainwindow::ReadTimeFile(dir / "room.qtf");
+  const auto read = files::ReadTimeFile(dir / "room.qtf");
   ASSERT_TRUE(read.file) << read.error;
   // 384 samples of latency and 1.5 m of air at 44100 Hz.
   EXPECT_NEAR(static_cast<double>(PeakIndex(read.file->samples)), 384 + 193, 3);

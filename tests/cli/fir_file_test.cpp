@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/cli/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::mainwindow {
+namespace quarvel::files {
 
 constexpr std::size_t kWavHeaderSize = 44;
 
@@ -30,4 +30,4 @@ std::vector<std::int16_t> WavSamples(std::span<const double> response, double pe
 std::string ExportWav(const std::filesystem::path& path, std::uint32_t sampleRate, std::span<const double> response,
                       double peak);
 
-}  // namespace quarvel::mainwindow
+}  // namespace quarvel::files

@@ -1,4 +1,4 @@
-#include "mainwindow/time_file.h"
+#include "files/time_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
-#include "tests/cli/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
 
-using namespace mainwindow;
+using namespace files;
 
 std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,13 +1,13 @@
-#include "mainwindow/wav_export.h"
+#include "files/wav_export.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/rounding.h"
-#include "mainwindow/little_endian.h"
-#include "mainwindow/whole_file_write.h"
+#include "files/little_endian.h"
+#include "files/whole_file_write.h"
 
-namespace quarvel::mainwindow {
+namespace quarvel::files {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::string ExportWav(const std::filesystem::path& path, std::uint32_t sampleRat
   return WriteWholeFile(path, bytes);
 }
 
-}  // namespace quarvel::mainwindow
+}  // namespace quarvel::files

@@ -1,4 +1,4 @@
-#include "mainwindow/wav_export.h"
+#include "files/wav_export.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
-#include "tests/cli/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
 
-using namespace mainwindow;
+using namespace files;
 
 std::uint32_t U32At(const std::array<std::uint8_t, kWavHeaderSize>& h, std::size_t at) {
   return h[at] | (h[at + 1] << 8) | (h[at + 2] << 16) | (std::uint32_t{h[at + 3]} << 24);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quarvel::mainwindow {
+namespace quarvel::files {
 
 // Explicit little-endian encoding for the binary files, whatever the host's byte order.
 inline void AppendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
@@ -21,4 +21,4 @@ inline double DoubleAt(const std::uint8_t* bytes) {
   return std::bit_cast<double>(bits);
 }
 
-}  // namespace quarvel::mainwindow
+}  // namespace quarvel::files

@@ -1,11 +1,11 @@
-#include "mainwindow/whole_file_write.h"
+#include "files/whole_file_write.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 
-namespace quarvel::mainwindow {
+namespace quarvel::files {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::string WriteWholeFile(const std::filesystem::path& path, std::span<const st
   return {};
 }
 
-}  // namespace quarvel::mainwindow
+}  // namespace quarvel::files

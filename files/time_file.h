@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvel::mainwindow {
+namespace quarvel::files {
 
 // The largest block a time file can hold: 2^17 samples, the largest MLS size.
 constexpr std::size_t kMaxTimeFileSamples = std::size_t{1} << 17;
@@ -55,4 +55,4 @@ std::int16_t TimeFileMlsItem(int order);
 std::string StoreTimeFileSamples(const TTimeFile& file, std::span<double> response, double& peak,
                                  std::int32_t& peakPosition);
 
-}  // namespace quarvel::mainwindow
+}  // namespace quarvel::files

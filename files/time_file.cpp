@@ -1,4 +1,4 @@
-#include "mainwindow/time_file.h"
+#include "files/time_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "common/rounding.h"
-#include "mainwindow/little_endian.h"
-#include "mainwindow/whole_file_write.h"
+#include "files/little_endian.h"
+#include "files/whole_file_write.h"
 
-namespace quarvel::mainwindow {
+namespace quarvel::files {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::string StoreTimeFileSamples(const TTimeFile& file, std::span<double> respon
   return {};
 }
 
-}  // namespace quarvel::mainwindow
+}  // namespace quarvel::files
