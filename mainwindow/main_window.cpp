@@ -169,8 +169,9 @@ void TForm1::WireCommands() {
   // The sample size is always 16 bits: a click on "16 Bit" changes nothing and keeps its mark.
   On(QStringLiteral("N16Bit1"), [] {});
 
-  // The rest belongs to the time view, the time files, the temperature dialog, the about box
-  // and the frequency window, which come later ("24Bit" never has a command).
+  WireWindowCommands();
+
+  // The rest belongs to the time view, which comes later ("24Bit" never has a command).
   for (const auto& [name, action] : actions_.byName) {
     const bool command = !action->isSeparator() && action->menu() == nullptr;
     if (command && wired_.count(action) == 0) action->setEnabled(false);
@@ -253,7 +254,10 @@ void TForm1::ShowAveragingStatus(std::string_view text) { panels_[1]->setText(Te
 
 void TForm1::SetRunCaption(std::string_view caption) { Action(QStringLiteral("RUN1"))->setText(Text(caption)); }
 
-void TForm1::EnableSetupMenu(bool enabled) { Action(QStringLiteral("SETUP1"))->setEnabled(enabled); }
+void TForm1::EnableSetupMenu(bool enabled) {
+  setupEnabled_ = enabled;
+  Action(QStringLiteral("SETUP1"))->setEnabled(enabled && !loading_);
+}
 
 void TForm1::ShowAgainItem() { Action(QStringLiteral("AGAIN1"))->setVisible(true); }
 
@@ -297,15 +301,12 @@ void TForm1::RedrawTimeView() {
   pb2_->Redraw();
 }
 
-// The analysis windows and the frequency window come with their own windows; until then a
-// measurement leaves the cuts where they are and opens nothing.
+// The analysis windows come with the time view; until then a measurement leaves the cuts
+// where they are.
 void TForm1::N10ms100Hz1Click() {}
 void TForm1::DEFAULT1Click() {}
 void TForm1::SMOOTH2Click() {}
 void TForm1::Full1Click() {}
-void TForm1::FFTClick() {}
-void TForm1::OVERLAY1Click() {}
-void TForm1::ComputeResponse() {}
 
 void TForm1::EnableSampleRateItem(std::uint16_t rate, bool enabled) {
   for (QAction* action : actions_.groups.at(QStringLiteral("SAMPLERATE"))->actions()) {
@@ -321,7 +322,9 @@ void TForm1::SetWindowGeometry(const TWindowGeometry& geometry) {
 TWindowGeometry TForm1::WindowGeometry() const { return {width(), height(), y(), x()}; }
 
 void TForm1::ShowDisplayColors() {
-  if (engine_->RunState().DevicesOpen) RedrawTimeView();
+  if (!engine_->RunState().DevicesOpen) return;
+  RedrawTimeView();
+  if (FrequencyWindowPort* port = CurrentFrequencyPort()) port->RepaintResponse();
 }
 
 void TForm1::ShowHelpLanguage(HelpLanguage language) {
