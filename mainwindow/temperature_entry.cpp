@@ -39,8 +39,9 @@ bool TemperatureFieldAccepts(std::string_view typed, std::string_view decimalSep
 }
 
 std::string SteppedTemperatureText(std::string_view text, int steps) {
-  // Steps start from the clamped value, so one click beyond a bound comes back into range.
-  const std::int64_t start = IsWholeNumber(text) ? Clamped(WholeNumberValue(text)) : 0;
+  // Held far beyond both bounds first, so that the step cannot overflow.
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  const std::int64_t start = IsWholeNumber(text) ? std::clamp(WholeNumberValue(text), -kFar, kFar) : 0;
   return std::to_string(Clamped(start + steps));
 }
 
