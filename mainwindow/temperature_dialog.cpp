@@ -100,6 +100,9 @@ TTEMP::TTEMP(QWidget* owner, platform::Dialogs& dialogs, platform::Application& 
 
   FormCreate();
   show();
+  // A tool window is not given the keyboard by itself; the user opened it to type.
+  raise();
+  activateWindow();
 }
 
 void TTEMP::FormCreate() {
