@@ -1,6 +1,9 @@
 #include "freqwindow/display/response_chart.h"
 
 #include <algorithm>
+#include <span>
+
+#include "freqwindow/display_curve.h"
 
 namespace quarvel::freqwindow {
 
@@ -13,9 +16,9 @@ std::uint16_t U16(std::int32_t value) { return static_cast<std::uint16_t>(std::c
 // One curve of either kind on the chart of the latest grid: bins from startBin, or points
 // from startBin's frequency, both up to the upper limit.
 struct CurveCall {
-  std::uint8_t kind;
-  std::span<const dsp::TMagPhaseBin> bins;
-  std::span<const dsp::TFreqPoint> points;
+  bool points;
+  std::span<const dsp::TMagPhaseBin> binData;
+  std::span<const dsp::TFreqPoint> pointData;
   common::TColor color;
   double reference;
   bool invert;
@@ -26,12 +29,12 @@ struct CurveCall {
 
 void Plot(platform::Canvas& canvas, const chart::LogChart& chart, const CurveCall& c, const TChartView& view,
           double binWidth, common::TColor phaseColor) {
-  if (c.kind == 0) {
-    chart.PlotBinCurve(canvas, c.bins, c.color, phaseColor, c.reference, c.invert, c.gainDb, U16(c.startBin),
+  if (!c.points) {
+    chart.PlotBinCurve(canvas, c.binData, c.color, phaseColor, c.reference, c.invert, c.gainDb, U16(c.startBin),
                        U16(view.LowerBin), U16(view.UpperBin), U16(view.ClientHeight), c.drawPhase, view.XScale,
                        view.YScale);
   } else {
-    chart::PlotPointCurve(canvas, c.points, c.color, phaseColor, c.reference, c.invert, c.gainDb,
+    chart::PlotPointCurve(canvas, c.pointData, c.color, phaseColor, c.reference, c.invert, c.gainDb,
                           c.startBin * binWidth, view.LowerBin * binWidth, view.UpperBin * binWidth,
                           U16(view.ClientHeight), false, c.drawPhase, view.ClientWidth, view.YScale);
   }
@@ -40,29 +43,39 @@ void Plot(platform::Canvas& canvas, const chart::LogChart& chart, const CurveCal
 }  // namespace
 
 void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
-                       const TDisplayColors& colors, std::uint16_t sampleRate, std::int32_t halfSize,
-                       const TResponseCurves& curves, const TDrawMarks& marks, TChartView& view) {
-  const double binWidth = sampleRate / (2.0 * halfSize);
+                       const TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
+                       double refLevel, TChartView& view) {
+  const double binWidth = sampleRate / (2.0 * doc.HalfSize);
   view.ClientWidth = width;
   view.ClientHeight = height;
   chart.DrawLogGrid(canvas, U16(width), U16(height), colors, U16(view.UpperBin), U16(view.LowerBin),
-                    U16(view.LinesGapDb), U16(view.RangeDb), sampleRate, U16(halfSize), view.SelectionShown,
+                    U16(view.LinesGapDb), U16(view.RangeDb), sampleRate, U16(doc.HalfSize), view.SelectionShown,
                     U16(view.SelX1), U16(view.SelX2), view.ThirdOctave, view.XScale, view.YScale);
-  if (curves.refLevel > 0) {
+  const TCheckMarks& marks = doc.Marks;
+  if (refLevel > 0) {
     Plot(canvas, chart,
-         {curves.mode, curves.linDisplay, curves.smoothDisplay, colors[TDisplayColors::Curve], curves.refLevel, false,
-          static_cast<double>(view.GainDb), std::max(view.LowerBin, curves.firstBin), marks.phaseResponse},
+         {doc.Mode == TAnalysisMode::amSmooth, doc.LinDisplay, doc.SmoothDisplay, colors[TDisplayColors::Curve],
+          refLevel, false, static_cast<double>(view.GainDb), std::max(view.LowerBin, doc.FirstBin),
+          marks.PhaseResponse},
          view, binWidth, colors[TDisplayColors::Phase]);
   }
-  if (marks.showOverlay && curves.overlayRef > 0) {
+  if (marks.ShowOverlay && doc.OverlayRef > 0) {
     Plot(canvas, chart,
-         {curves.overlayKind, curves.linOverlay, curves.smoothOverlay, colors[TDisplayColors::Overlay],
-          curves.overlayRef, marks.invertOverlay, static_cast<double>(view.OverlayGainDb),
-          std::max(view.LowerBin, curves.overlayFirstBin), false},
+         {doc.OverlayKind == TOverlayKind::okSmooth, doc.LinOverlay, doc.SmoothOverlay,
+          colors[TDisplayColors::Overlay], doc.OverlayRef, marks.InvertOverlay,
+          static_cast<double>(view.OverlayGainDb), std::max(view.LowerBin, doc.OverlayFirstBin), false},
          view, binWidth, colors[TDisplayColors::Phase]);
   }
   // In the font, colours and opaque box the grid left on the canvas.
-  if (marks.useCal) canvas.TextOut(0, 0, "CAL");
+  if (marks.UseCal) canvas.TextOut(0, 0, "CAL");
+}
+
+bool RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
+                    const TDisplayColors& colors, std::uint16_t sampleRate, TResponseData& doc, TChartView& view) {
+  if (!doc.Computed) return false;
+  const double refLevel = PrepareDisplayCurve(doc, view.UpperBin, sampleRate, view.GainDb);
+  DrawResponseChart(canvas, chart, width, height, colors, sampleRate, doc, refLevel, view);
+  return true;
 }
 
 }  // namespace quarvel::freqwindow

@@ -43,25 +43,21 @@ TChartView View() {
 }
 
 struct Chart {
-  std::vector<dsp::TMagPhaseBin> bins = std::vector<dsp::TMagPhaseBin>(kHalfSize + 1, {1.0, 0.5});
-  std::vector<dsp::TMagPhaseBin> overlay = std::vector<dsp::TMagPhaseBin>(kHalfSize + 1, {2.0, 1.0});
-  std::vector<dsp::TFreqPoint> points;
-  TResponseCurves curves;
-  TDrawMarks marks;
+  TResponseData doc{2 * kHalfSize};
   TChartView view = View();
   RecordingCanvas canvas{kWidth, kHeight};
+  double refLevel = 1.0;
 
   Chart() {
-    curves.firstBin = 40;
-    curves.refLevel = 1.0;
-    curves.linDisplay = bins;
-    curves.overlayRef = 1.0;
-    curves.overlayFirstBin = 20;
-    curves.linOverlay = overlay;
+    doc.FirstBin = 40;
+    doc.LinDisplay.assign(kHalfSize + 1, {1.0, 0.5});
+    doc.LinOverlay.assign(kHalfSize + 1, {2.0, 1.0});
+    doc.OverlayRef = 1.0;
+    doc.OverlayFirstBin = 20;
   }
   void Draw() {
     chart::LogChart engine;
-    DrawResponseChart(canvas, engine, kWidth, kHeight, Colors(), kRate, kHalfSize, curves, marks, view);
+    DrawResponseChart(canvas, engine, kWidth, kHeight, Colors(), kRate, doc, refLevel, view);
   }
   std::vector<RecordingCanvas::Line> LinesIn(TDisplayColors::Slot slot) const {
     std::vector<RecordingCanvas::Line> out;
@@ -83,7 +79,9 @@ std::vector<common::TColor> ColourRuns(const RecordingCanvas& canvas) {
 
 TEST(DrawResponseChart, BackToFrontGridMarkersCurvePhaseOverlayCal) {
   Chart c;
-  c.marks = {.useCal = true, .phaseResponse = true, .showOverlay = true, .invertOverlay = false};
+  c.doc.Marks.UseCal = true;
+  c.doc.Marks.PhaseResponse = true;
+  c.doc.Marks.ShowOverlay = true;
   c.view.SelectionShown = true;
   c.view.SelX1 = 150;
   c.view.SelX2 = 250;
@@ -109,7 +107,7 @@ TEST(DrawResponseChart, BackToFrontGridMarkersCurvePhaseOverlayCal) {
 
 TEST(DrawResponseChart, CurveStartsAtTheFirstValidBinGridAtTheLowerLimit) {
   Chart c;
-  c.marks.phaseResponse = true;
+  c.doc.Marks.PhaseResponse = true;
   c.Draw();
   const auto curve = c.LinesIn(TDisplayColors::Curve);
   ASSERT_FALSE(curve.empty());
@@ -130,8 +128,8 @@ TEST(DrawResponseChart, GainMovesTheCurveAndInvertMirrorsOnlyTheOverlay) {
   Chart c;
   c.view.GainDb = 6;
   c.view.OverlayGainDb = -3;
-  c.marks.showOverlay = true;
-  c.marks.invertOverlay = true;
+  c.doc.Marks.ShowOverlay = true;
+  c.doc.Marks.InvertOverlay = true;
   c.Draw();
   EXPECT_EQ(c.LinesIn(TDisplayColors::Curve).front().to.y, 140);  // +6 dB
   const auto overlay = c.LinesIn(TDisplayColors::Overlay);
@@ -143,8 +141,10 @@ TEST(DrawResponseChart, GainMovesTheCurveAndInvertMirrorsOnlyTheOverlay) {
 
 TEST(DrawResponseChart, NoReferenceNoCurveButOverlayAndCal) {
   Chart c;
-  c.curves.refLevel = 0.0;
-  c.marks = {.useCal = true, .phaseResponse = true, .showOverlay = true, .invertOverlay = false};
+  c.refLevel = 0.0;
+  c.doc.Marks.UseCal = true;
+  c.doc.Marks.PhaseResponse = true;
+  c.doc.Marks.ShowOverlay = true;
   c.Draw();
   EXPECT_TRUE(c.LinesIn(TDisplayColors::Curve).empty());
   EXPECT_TRUE(c.LinesIn(TDisplayColors::Phase).empty());
@@ -155,8 +155,8 @@ TEST(DrawResponseChart, NoReferenceNoCurveButOverlayAndCal) {
 TEST(DrawResponseChart, OverlayNeedsItsCheckMarkAndAReference) {
   for (const bool checked : {false, true}) {
     Chart c;
-    c.marks.showOverlay = checked;
-    c.curves.overlayRef = checked ? 0.0 : 1.0;
+    c.doc.Marks.ShowOverlay = checked;
+    c.doc.OverlayRef = checked ? 0.0 : 1.0;
     c.Draw();
     EXPECT_TRUE(c.LinesIn(TDisplayColors::Overlay).empty());
     for (const auto& text : c.canvas.texts()) EXPECT_NE(text.text, "CAL");
@@ -165,10 +165,11 @@ TEST(DrawResponseChart, OverlayNeedsItsCheckMarkAndAReference) {
 
 TEST(DrawResponseChart, SmoothResponseAsPointsFromTheFirstValidFrequency) {
   Chart c;
-  for (double f : {10.0, 20.0, 40.0, 80.0, 160.0, 320.0, 640.0, 1280.0, 25000.0}) c.points.push_back({f, 1.0, 0.0});
-  c.curves.mode = 1;
-  c.curves.linDisplay = {};
-  c.curves.smoothDisplay = c.points;
+  for (double f : {10.0, 20.0, 40.0, 80.0, 160.0, 320.0, 640.0, 1280.0, 25000.0}) {
+    c.doc.SmoothDisplay.push_back({f, 1.0, 0.0});
+  }
+  c.doc.Mode = TAnalysisMode::amSmooth;
+  c.doc.LinDisplay.clear();
   c.Draw();
   const auto curve = c.LinesIn(TDisplayColors::Curve);
   std::vector<int> columns;
@@ -177,6 +178,30 @@ TEST(DrawResponseChart, SmoothResponseAsPointsFromTheFirstValidFrequency) {
   ASSERT_FALSE(curve.empty());
   EXPECT_EQ(curve.front().from.x, 100);
   EXPECT_EQ(columns, (std::vector<int>{200, 300, 400, 500}));
+}
+
+TEST(RenderResponse, DrawsNothingBeforeTheFirstComputation) {
+  Chart c;
+  chart::LogChart engine;
+  EXPECT_FALSE(RenderResponse(c.canvas, engine, kWidth, kHeight, Colors(), kRate, c.doc, c.view));
+  EXPECT_TRUE(c.canvas.calls().empty());
+  EXPECT_EQ(c.view.ClientWidth, 0);
+}
+
+TEST(RenderResponse, PreparesTheCurveRelativeToItsMeanAndCarriesOutAutoGain) {
+  Chart c;
+  c.doc.Computed = true;
+  c.doc.LinRaw.assign(kHalfSize + 1, {4.0, 0.0});
+  c.doc.AutoGainRequest = true;
+  c.view.GainDb = 9;
+  chart::LogChart engine;
+  EXPECT_TRUE(RenderResponse(c.canvas, engine, kWidth, kHeight, Colors(), kRate, c.doc, c.view));
+  EXPECT_EQ(c.view.GainDb, 0);  // auto gain without calibration
+  EXPECT_FALSE(c.doc.AutoGainRequest);
+  const auto curve = c.LinesIn(TDisplayColors::Curve);
+  ASSERT_FALSE(curve.empty());
+  EXPECT_EQ(curve.front().from.y, 200);  // a flat response at its own mean: 0 dB
+  EXPECT_EQ(curve.back().to.y, 200);
 }
 
 }  // namespace
