@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/rounding.h"
+#include "freqwindow/smoothing.h"
 
 namespace quarvel::freqwindow {
 
@@ -28,14 +29,6 @@ void TUpDown::Step(int direction) {
   position = static_cast<std::int16_t>(std::clamp(next, minimum, std::max(minimum, maximum)));
 }
 
-std::int32_t SmoothingFactor(std::int32_t smoothWidth) {
-  return static_cast<std::int32_t>(RoundHalfEven(smoothWidth * 0.5L - 0.5L));
-}
-
-std::string SmoothingPanelText(std::int32_t smoothWidth) {
-  return "Smooth: " + std::to_string(SmoothingFactor(smoothWidth));
-}
-
 TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TChartFrame& frame,
                          std::int32_t smoothWidth) {
   const double binWidth = BinWidth(frame);
@@ -56,8 +49,10 @@ TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TCha
       return {"GAIN (dB)", view.GainDb, -40, 40, 1};
     case TValueEditMode::OverlayGain:
       return {"OVERLAY GAIN (dB)", view.OverlayGainDb, -40, 40, 1};
-    case TValueEditMode::Smoothing:
-      return {"SMOOTH FAKTOR:", SmoothingFactor(smoothWidth), 0, 10, 1};
+    case TValueEditMode::Smoothing: {
+      const TSmoothingEditor smoothing = SmoothingEditor(smoothWidth);
+      return {smoothing.PanelText, smoothing.Value, smoothing.Minimum, smoothing.Maximum, smoothing.Increment};
+    }
   }
   return {};
 }
@@ -86,7 +81,7 @@ bool ApplyEditorValue(TValueEditMode mode, std::int16_t p, TChartView& view, con
       view.OverlayGainDb = p;
       break;
     case TValueEditMode::Smoothing:
-      smoothWidth = 2 * p + 1;
+      smoothWidth = SmoothWidthOfPosition(p);
       break;
   }
   EnforceViewLimits(view, frame.halfSize);

@@ -40,11 +40,6 @@ struct TEditorSetup {
 TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TChartFrame& frame,
                          std::int32_t smoothWidth);
 
-// The smoothing factor the user sees and sets: Round(S × 0.5 − 0.5).
-std::int32_t SmoothingFactor(std::int32_t smoothWidth);
-// Status panel 0: "Smooth: " and the factor.
-std::string SmoothingPanelText(std::int32_t smoothWidth);
-
 // Applies position p to the mode's value (the change event). Limits are kept to the chart's
 // rule; smoothing sets smoothWidth = 2p + 1. False for None (nothing to repaint).
 bool ApplyEditorValue(TValueEditMode mode, std::int16_t p, TChartView& view, const TChartFrame& frame,

@@ -43,17 +43,17 @@ enum class FftCommand {
 
 // One row of a menu: its designer name, caption, command and the rest as designed.
 struct FftMenuRow {
-  std::string_view name;
-  std::string_view caption;  // "-" for a separator
+  std::string_view name{};
+  std::string_view caption{};  // "-" for a separator
   FftCommand command = FftCommand::Later;
   std::int32_t tag = 0;
-  std::string_view shortcut;  // QKeySequence portable text
+  std::string_view shortcut{};  // QKeySequence portable text
   bool toggle = false;        // carries a check mark
 };
 
 // A menu of the bar, a popup, or the run command when `rows` is empty.
 struct FftMenuSpec {
-  std::string_view name;
+  std::string_view name{};
   std::string_view caption;
   int helpContext;
   std::span<const FftMenuRow> rows;
