@@ -109,15 +109,25 @@ void TFFTDISPLAY::BuildLayout() {
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(bar, &QWidget::customContextMenuRequested, this,
           [this, bar](const QPoint& at) { Popup(QStringLiteral("PopupMenu1"))->popup(bar->mapToGlobal(at)); });
+  // The panels keep their widths and are cut at the window's edge, as a narrow window cuts
+  // them; they never hold the window wider.
+  auto* row = new QWidget(bar);
+  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* rowLayout = new QHBoxLayout(row);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->setSpacing(2);
+  rowLayout->setSizeConstraint(QLayout::SetNoConstraint);
+  bar->addWidget(row, 1);
   for (std::size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(bar);
+    auto* panel = new QLabel(row);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setFixedWidth(kPanelWidths[i]);
-    bar->addWidget(panel);
+    rowLayout->addWidget(panel);
     panels_[i] = panel;
   }
+  rowLayout->addStretch(1);
   auto* editor = new QHBoxLayout(panels_[kEditorPanel]);
   editor->setContentsMargins(0, 0, 0, 0);
   editor->setSpacing(0);
