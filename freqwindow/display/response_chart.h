@@ -19,6 +19,11 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
                        const common::TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
                        double refLevel, TChartView& view);
 
+// What the first computation of a window ends with: the calibration restore marked as done
+// (calibration files are not restored here), the lower limit at the first valid bin, the
+// document computed, and FIT.
+void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate);
+
 // The drawing of a repaint: the display curve prepared for the view (which may change
 // GainDb through a pending auto gain), then the chart. Nothing is drawn and false returned
 // while the document holds no computed response.

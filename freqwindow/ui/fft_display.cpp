@@ -92,6 +92,12 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
 
 TFFTDISPLAY::~TFFTDISPLAY() = default;
 
+TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs) {
+  auto* window = new TFFTDISPLAY(&owner, host, dialogs);
+  window->show();
+  return window;
+}
+
 void TFFTDISPLAY::BuildLayout() {
   pbfft_ = new ChartBox(this);
   pbfft_->setObjectName(QStringLiteral("PBFFT"));
@@ -228,12 +234,8 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
 void TFFTDISPLAY::ComputeResponse() {
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
   if (outcome == TComputeOutcome::coRepeat) return RepaintResponse();
-  // Calibration files come with the calibration commands: nothing is restored yet, and USE
-  // CAL stays unchecked and disabled.
-  doc_.CalPending = false;
-  view_.LowerBin = doc_.FirstBin;
-  doc_.Computed = true;
-  Fit(view_, Frame());
+  // Calibration files come with the calibration commands: USE CAL stays unchecked and disabled.
+  CompleteFirstComputation(doc_, view_, host_.SampleRate());
   RepaintResponse();
 }
 
