@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,8 @@ void TFFTDISPLAY::BuildLayout() {
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(22);
+  // The panels' widths were made for the window's designed 8 pt face.
+  bar->setFont(QFont(platform::qt::MapFontFamily("MS Sans Serif"), 8));
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(bar, &QWidget::customContextMenuRequested, this,
           [this, bar](const QPoint& at) { Popup(QStringLiteral("PopupMenu1"))->popup(bar->mapToGlobal(at)); });
