@@ -13,7 +13,8 @@ std::vector<std::uint8_t> ToVector(std::span<const std::uint8_t> bytes) { return
 }  // namespace
 
 common::TDisplayColors DefaultPrinterColors() {
-  common::TDisplayColors colors;
+  common::TDisplayColors colors;  // the spare slots 7, 8 and 9 black, as the used ones
+
   for (auto slot : {common::TDisplayColors::Background, common::TDisplayColors::Phase, common::TDisplayColors::Overlay}) {
     colors[slot] = kNoColor;
   }
