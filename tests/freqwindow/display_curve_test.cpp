@@ -77,6 +77,14 @@ TEST(PrepareDisplayCurve, LinearUpperLimitBelowFirstBinDrawsNothing) {
   EXPECT_EQ(doc.LinDisplay[9].magnitude, 0.0);
 }
 
+TEST(PrepareDisplayCurve, NothingBeforeTheFirstComputation) {
+  for (TAnalysisMode mode : {TAnalysisMode::amLinear, TAnalysisMode::amSmooth}) {
+    TResponseData doc(32768);
+    doc.Mode = mode;
+    EXPECT_EQ(Prepare(doc, 100), 0.0);
+  }
+}
+
 TEST(PrepareDisplayCurve, LinearUpperLimitPastTheLastBinStopsThere) {
   auto doc = LinearDoc(2048, [](std::size_t) { return 2.0; });
   EXPECT_EQ(Prepare(doc, 5000), 2.0);
