@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "common/color.h"
@@ -19,10 +17,6 @@ enum class TAnalysisMode : std::uint8_t { amLinear = 0, amSmooth = 1 };
 
 // Which overlay array is drawn; follows the overlay file's format, not the window's mode.
 enum class TOverlayKind : std::uint8_t { okLinear = 0, okSmooth = 1 };
-
-// The kind a stored overlay file name selects by its extension, in any case: ".QFR" linear,
-// ".SMR" smooth; empty for any other, which keeps the load dialog's choice.
-std::optional<TOverlayKind> OverlayKindOfFileName(std::string_view name);
 
 constexpr std::int32_t kSmoothFrameSize = 32768;  // N of the smooth mode
 constexpr std::int32_t kSmoothHalfSize = kSmoothFrameSize / 2;

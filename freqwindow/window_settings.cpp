@@ -10,10 +10,6 @@ namespace {
 
 std::vector<std::uint8_t> ToVector(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
-// The geometry is read back unsigned: a window left partly off the screen's left or top edge
-// is stored at 0, not at 65536 − x, so that it reopens on the screen.
-std::uint16_t Field16(std::int32_t value) { return static_cast<std::uint16_t>(std::clamp(value, 0, 65535)); }
-
 }  // namespace
 
 common::TDisplayColors DefaultPrinterColors() {
@@ -53,23 +49,6 @@ void SaveWindowSettings(platform::SettingsStore& store, const TWindowCloseValues
   store.WriteInteger("Gain", values.GainDb);
   store.WriteInteger("SMOOTHING", values.SmoothWidth);
   store.WriteBinary("Status", ToVector(EncodeWindowStatus(values.Status)));
-}
-
-void FillStatusAtClose(TResponseData& doc, const common::TDisplayColors& displayColors, std::int32_t lowerBin,
-                       std::int32_t upperBin, const TWindowGeometry& geometry) {
-  TWindowStatus& status = doc.Status;
-  status.PrintoutColors = doc.PrintoutColors;
-  status.DisplayColors = displayColors;
-  status.ShowOverlay = doc.Marks.ShowOverlay;
-  status.UseCal = doc.Marks.UseCal;
-  status.InvertOverlay = doc.Marks.InvertOverlay;
-  status.PhaseResponse = doc.Marks.PhaseResponse;
-  status.UpperBin = Field16(upperBin);
-  status.LowerBin = Field16(lowerBin);
-  status.Width = Field16(geometry.Width);
-  status.Height = Field16(geometry.Height);
-  status.Left = Field16(geometry.Left);
-  status.Top = Field16(geometry.Top);
 }
 
 void WriteEqStyle(platform::SettingsStore& store, bool thirdOctave) { store.WriteBool("EQ STYLE", thirdOctave); }

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "common/color.h"
-#include "freqwindow/response_data.h"
 #include "freqwindow/window_status.h"
 #include "platform/settings_store.h"
 
@@ -39,20 +38,6 @@ struct TWindowCloseValues {
   TWindowStatus Status;                   // "Status", already filled by the window
 };
 void SaveWindowSettings(platform::SettingsStore& store, const TWindowCloseValues& values);
-
-// The window's place and size on the screen, in pixels.
-struct TWindowGeometry {
-  std::int32_t Left = 50;
-  std::int32_t Top = 50;
-  std::int32_t Width = 492;
-  std::int32_t Height = 319;
-};
-
-// Close: fills doc.Status with both colour sets, the check marks of SHOW OVERLAY, USE CAL,
-// INVERT OVERLAY and PHASE RESPONSE, the limits and the geometry. Each 16-bit field holds
-// its value limited to 0 … 65535; the reserved bytes and the overlay name stay as they are.
-void FillStatusAtClose(TResponseData& doc, const common::TDisplayColors& displayColors, std::int32_t lowerBin,
-                       std::int32_t upperBin, const TWindowGeometry& geometry);
 
 // EQ BORDERS writes its state at once.
 void WriteEqStyle(platform::SettingsStore& store, bool thirdOctave);

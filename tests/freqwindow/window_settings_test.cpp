@@ -226,36 +226,6 @@ TEST(WindowSettings, CloseWritesEveryValueAndTheNextWindowReadsThem) {
   EXPECT_EQ(store.ReadBool("EQ STYLE"), true);
 }
 
-TEST(WindowStatus, CloseFillsTheRecordFromTheWindow) {
-  TResponseData doc(8192);
-  doc.PrintoutColors.slot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  doc.Marks = TCheckMarks{.UseCalEnabled = true, .UseCal = true, .PhaseResponse = false, .ShowOverlayEnabled = true,
-                          .ShowOverlay = true, .InvertOverlay = true};
-  SetName(doc.Status.OverlayName, "/home/m/quicky2.smr");
-  doc.Status.Reserved385 = 9;
-  common::TDisplayColors display;
-  display.slot = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-  FillStatusAtClose(doc, display, 27, 3715, TWindowGeometry{.Left = -8, .Top = 70000, .Width = 640, .Height = 480});
-  const auto b = EncodeWindowStatus(doc.Status);
-  EXPECT_EQ(b[0], 1);
-  EXPECT_EQ(b[40], 11);
-  EXPECT_EQ((std::vector<int>{b[382], b[383], b[384], b[385], b[386]}), (std::vector<int>{1, 1, 1, 9, 0}));
-  EXPECT_EQ((std::vector<int>(b.begin() + 388, b.end())),
-            (std::vector<int>{27, 0, 0x83, 0x0E, 0, 0, 0xFF, 0xFF, 0x80, 0x02, 0xE0, 0x01}));
-  EXPECT_EQ(NameOf(doc.Status.OverlayName), "/home/m/quicky2.smr");
-}
-
-TEST(ResponseData, OverlayKindFromTheStoredName) {
-  struct Case {
-    const char* name;
-    std::optional<TOverlayKind> kind;
-  };
-  const Case cases[] = {{"C:\\m\\quicky1.qfr", TOverlayKind::okLinear}, {"/m/a.QFR", TOverlayKind::okLinear},
-                        {"/m/room.Smr", TOverlayKind::okSmooth},        {"/m/room.cal", std::nullopt},
-                        {"qfr", std::nullopt},                           {"/m/a.qfrx", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(OverlayKindOfFileName(c.name), c.kind) << c.name;
-}
-
 class RecordingHost : public FrequencyWindowHost {
  public:
   explicit RecordingHost(bool repeat) : repeat_(repeat) {}
