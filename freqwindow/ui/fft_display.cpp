@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -151,6 +152,7 @@ void TFFTDISPLAY::BuildLayout() {
   connect(werte_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { editPopup_->popup(werte_->mapToGlobal(at)); });
   connect(werte_, &QLineEdit::textChanged, this, [this] { WerteChange(); });
+  werte_->installEventFilter(this);
   wert_->OnStep([this](int direction) { Step(direction); });
 }
 
@@ -284,6 +286,18 @@ void TFFTDISPLAY::WerteChange() {
   if (!ApplyEditorValue(mode_, upDown_.position, view_, Frame(), doc_.SmoothWidth)) return;
   if (wasSmoothing) SetPanel(0, Text(SmoothPanelText(doc_.SmoothWidth)));
   RepaintResponse();
+}
+
+// The arrow keys in the edit field step like the spin control's buttons.
+bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == werte_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      Step(key == Qt::Key_Up ? +1 : -1);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TFFTDISPLAY::Step(int direction) {

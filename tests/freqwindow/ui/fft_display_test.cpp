@@ -272,6 +272,29 @@ TEST_F(FftDisplayTest, TheArrowsStepByTheIncrementWithinTheLimits) {
   EXPECT_EQ(w.View().LowerBin, 1);  // Round(3 / 2.69) = 1
 }
 
+TEST_F(FftDisplayTest, TheArrowKeysInTheEditFieldStepToo) {
+  TFFTDISPLAY& w = Open();
+  Act("SCALE1").trigger();
+  QTest::keyClick(&w.Werte(), Qt::Key_Up);
+  EXPECT_EQ(w.View().RangeDb, 21);
+  QTest::keyClick(&w.Werte(), Qt::Key_Down);
+  QTest::keyClick(&w.Werte(), Qt::Key_Down);
+  EXPECT_EQ(w.View().RangeDb, 19);
+  EXPECT_EQ(w.Werte().text(), "19");
+}
+
+TEST_F(FftDisplayTest, AResizeDrawsAtTheNewSize) {
+  TFFTDISPLAY& w = Open();
+  const double before = w.View().XScale;
+  const int oldWidth = w.PBFFT().width();
+  w.resize(w.width() + 300, w.height() + 100);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(w.PBFFT().width(), oldWidth + 300);
+  EXPECT_EQ(Picture().size(), w.PBFFT().size());
+  EXPECT_EQ(w.View().ClientWidth, w.PBFFT().width());
+  EXPECT_DOUBLE_EQ(w.View().XScale, before * (oldWidth + 300) / oldWidth);
+}
+
 TEST_F(FftDisplayTest, ZeroDbDefaultAndAutoGain) {
   host.store.WriteInteger("Gain", 7);
   TFFTDISPLAY& w = Open();
