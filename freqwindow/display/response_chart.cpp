@@ -80,6 +80,7 @@ void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_
 bool RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
                     const TDisplayColors& colors, std::uint16_t sampleRate, TResponseData& doc, TChartView& view) {
   if (!doc.Computed) return false;
+  EnforceViewLimits(view, doc.HalfSize);
   const double refLevel = PrepareDisplayCurve(doc, view.UpperBin, sampleRate, view.GainDb);
   DrawResponseChart(canvas, chart, width, height, colors, sampleRate, doc, refLevel, view);
   return true;

@@ -250,7 +250,6 @@ void TFFTDISPLAY::RepaintResponse() {
   // A box without pixels has no chart; the next resize draws it.
   if (size.isEmpty()) return;
   if (chartBitmap_.size() != size) chartBitmap_ = QImage(size, QImage::Format_RGB32);
-  EnforceViewLimits(view_, doc_.HalfSize);
   {
     platform::qt::QtCanvas canvas(chartBitmap_);
     RenderResponse(canvas, chart_, size.width(), size.height(), host_.DisplayColors(), host_.SampleRate(), doc_,
