@@ -207,6 +207,24 @@ TEST(ComputeResponse, SmoothImpulseAtTheCutIsFlat) {
   }
 }
 
+TEST(ComputeResponse, RecomputationResetsFirstBinAndKeepsTheCalibration) {
+  const std::vector<double> samples = RandomSignal(16384, 17);
+  TResponseData doc(4096);
+  ComputeResponse(doc, Linear(samples, 1, 442), kRate);
+  doc.Computed = true;
+  doc.LinCalData[5] = {7.0, 1.0};
+  doc.CalFirstBin = 15;
+  doc.Marks.UseCal = true;
+  doc.FirstBin = 15;  // raised by USE CAL
+  const dsp::TMagPhaseBin* calibration = doc.LinCalData.data();
+  EXPECT_EQ(ComputeResponse(doc, Linear(samples, 1, 442), kRate), TComputeOutcome::coRepeat);
+  EXPECT_EQ(doc.FirstBin, 10);
+  EXPECT_EQ(doc.FirstBinNoCal, 10);
+  EXPECT_EQ(doc.LinCalData.data(), calibration);  // the arrays are reused, not reallocated
+  EXPECT_EQ(doc.LinCalData[5].magnitude, 7.0);
+  EXPECT_EQ(doc.LinCalData[5].phase, 1.0);
+}
+
 TEST(ComputeResponse, ModeStaysThatOfTheFirstComputation) {
   const std::vector<double> samples = RandomSignal(65536, 15);
   TResponseData doc(32768);
