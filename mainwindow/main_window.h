@@ -84,6 +84,9 @@ class TForm1 : public QMainWindow,
   TAnalysisWindow GetAnalysisWindow() const;
   // The newest frequency window while it is open, else null.
   QWidget* CurrentFrequencyWindow() const;
+  // SET COLOR of a frequency window: the overlay slot of the shared colours, stored when a
+  // frequency window closes.
+  void SetOverlayColor(common::TColor color);
 
   // MeasureHost.
   void ShowSettingsMenus(const measure::TSettingsMenus& menus) override;

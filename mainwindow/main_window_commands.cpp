@@ -70,6 +70,8 @@ FrequencyWindowPort* TForm1::CurrentFrequencyPort() const {
   return frequencyWindow_ && !frequencyWindow_->isHidden() ? frequencyPort_ : nullptr;
 }
 
+void TForm1::SetOverlayColor(common::TColor color) { colors_[common::TDisplayColors::Overlay] = color; }
+
 QWidget* TForm1::CurrentFrequencyWindow() const { return CurrentFrequencyPort() ? frequencyWindow_.data() : nullptr; }
 
 }  // namespace quarvel::mainwindow
