@@ -49,10 +49,7 @@ struct MainWindowServices {
 // The main window "Quarvel": the impulse response in the main trace PB2 and the overview PB,
 // the three level lamps, the status bar and every menu of the measurement. It owns the
 // measurement engine and is its host.
-class TForm1 : public QMainWindow,
-               public measure::MeasureHost,
-               private StartupWindow,
-               private TimeFileWindow {
+class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow, private TimeFileWindow {
  public:
   static constexpr int kStatusPanels = 5;
 

@@ -70,7 +70,8 @@ TEST_P(HelpDocumentsTest, EveryMenuItemOfTheMainWindowIsDescribed) {
   for (auto items : {MainMenuItems(), PopupMenuItems()}) {
     for (const MenuItemSpec& item : items) {
       if (item.kind == MenuItemKind::Separator) continue;
-      const QString caption = QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())).trimmed();
+      const QString caption =
+          QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())).trimmed();
       EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
     }
   }

@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "mainwindow/main_window.h"
@@ -52,7 +54,10 @@ std::vector<double> TimeFileRecords(double rate, const std::vector<double>& samp
 // A decaying response with its peak at `peakAt` (0-based), every value a different bit pattern.
 std::vector<double> Response(std::size_t n, std::size_t peakAt) {
   std::vector<double> x(n);
-  for (std::size_t i = 0; i < n; ++i) x[i] = std::sin(0.37 * static_cast<double>(i)) / (1.0 + 0.01 * static_cast<double>(i));
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i);
+    x[i] = std::sin(0.37 * t) / (1.0 + 0.01 * t);
+  }
   x[peakAt] = -1234.5678;
   return x;
 }
