@@ -82,6 +82,7 @@ TEST_F(TemperatureDialogTest, IsAToolWindowThatDoesNotBlockTheMainWindow) {
 }
 
 TEST_F(TemperatureDialogTest, OkByMousePullsAWholeNumberIntoRangeEnterTakesItAsTyped) {
+  LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
   const struct {
     const char* typed;
     bool click;
@@ -141,6 +142,7 @@ TEST_F(TemperatureDialogTest, UnderAGermanLocaleTheCommaIsTheSeparatorAndAPointI
 }
 
 TEST_F(TemperatureDialogTest, LettersBeepSpinButtonsAndArrowsStepWithinTheRange) {
+  LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
   TTEMP& dialog = Open();
   Type(dialog, "3a9");
   EXPECT_EQ(dialog.SpinEdit1().text(), "39");
