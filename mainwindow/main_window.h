@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <QMainWindow>
@@ -33,6 +34,7 @@ class TForm4;
 namespace quarvel::mainwindow {
 
 class PaintBox;
+class StatusPanels;
 
 // The platform services the main window runs on; all must outlive it.
 struct MainWindowServices {
@@ -93,11 +95,13 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // StartupWindow.
   void EnableSampleRateItem(std::uint16_t rate, bool enabled) override;
-  void SetWindowGeometry(const TWindowGeometry& geometry) override;
+  void SetWindowGeometry(const std::optional<TWindowGeometry>& geometry) override;
   TWindowGeometry WindowGeometry() const override;
   void ShowDisplayColors() override;
   void ShowHelpLanguage(HelpLanguage language) override;
@@ -118,6 +122,9 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
   void DrawBackground(QImage& image) const;
+  // Moves and sizes the window so that its frame, borders included, is `frame`.
+  void ApplyFrame(const QRect& frame);
+  void ApplyPendingFrame();
 
   MainWindowServices services_;
   MenuActions actions_;
@@ -127,12 +134,15 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   PaintBox* pb2_ = nullptr;
   std::array<measure::ui::Peakpoin*, 3> lamps_{};
   std::array<QLabel*, kStatusPanels> panels_{};
+  StatusPanels* statusPanels_ = nullptr;
   QPointer<measure::ui::TForm4> levelSetup_;
 
   TTimeView timeView_;
   common::TDisplayColors colors_;
   HelpLanguage helpLanguage_ = HelpLanguage::German;
   bool started_ = false;
+  // A restored frame waiting for the window's borders to be known.
+  std::optional<QRect> pendingFrame_;
   // Last, so destroyed first: the devices stop before the buffers they fill are released.
   std::unique_ptr<measure::MeasurementEngine> engine_;
 };

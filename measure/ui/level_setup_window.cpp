@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace quarvel::measure::ui {
 namespace {
@@ -26,6 +28,9 @@ constexpr std::array<LampRow, TForm4::kRows> kRowsTable{{
     {"-30", -30.0, kGreen},
     {"-40", -39.99, kGreen},
 }};
+
+// Between the main window's frame and this one's.
+constexpr int kGap = 4;
 
 constexpr int kLamp = 14;
 constexpr int kRowPitch = 20;
@@ -84,6 +89,15 @@ TForm4::TForm4(QWidget* owner, std::function<void()> onOk)
   ok_->setGeometry(15, 156, 75, 25);
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm4::PlaceBeside(const QRect& ownerFrame) {
+  const QScreen* screen = QGuiApplication::screenAt(ownerFrame.center());
+  const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+  const int width = frameGeometry().width();
+  int left = ownerFrame.right() + 1 + kGap;
+  if (room.isValid() && left + width - 1 > room.right()) left = ownerFrame.left() - kGap - width;
+  move(left, ownerFrame.top());
 }
 
 void TForm4::closeEvent(QCloseEvent* event) {

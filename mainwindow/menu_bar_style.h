@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProxyStyle>
+#include <QStringList>
+
+namespace quarvel::mainwindow {
+
+// The menu bar's look with narrower titles, so that all of the main window's titles fit its
+// designed width, and with the titles whose caption changes as wide as their widest caption,
+// so that the titles after them stay where they are.
+class MenuBarStyle : public QProxyStyle {
+ public:
+  // `alternatives`: captions one title takes in turn (e.g. "RUN" and "STOP").
+  explicit MenuBarStyle(QStringList alternatives);
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+
+ private:
+  QStringList alternatives_;
+};
+
+}  // namespace quarvel::mainwindow
