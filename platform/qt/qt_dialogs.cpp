@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <array>
@@ -46,6 +48,21 @@ ButtonSet ButtonsOf(MessageButtons buttons) {
   return {{B::Ok, B::NoButton, B::NoButton}, MessageResult::Ok};
 }
 
+// The frame's icon and its buttons beside the caption, and their margins.
+constexpr int kTitleBarControls = 120;
+
+// The box is made at least as wide as its caption in a bold title font plus the frame's
+// controls, so that the window manager shows the caption whole (a short text makes a narrow box).
+void FitCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr || box.windowTitle().isEmpty()) return;
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed) {
   switch (button) {
     case QMessageBox::Ok: return MessageResult::Ok;
@@ -69,6 +86,7 @@ MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view cap
   }
   // The first button is the default, as on the platform.
   box.setDefaultButton(set.buttons[0]);
+  FitCaption(box);
   box.exec();
   return ToResult(box.standardButton(box.clickedButton()), set.closed);
 }
