@@ -38,9 +38,9 @@ struct LampSpec {
 };
 
 constexpr std::array<LampSpec, 3> kLamps{{
-    {"L1", -1.5, common::MakeColor(255, 0, 0)},
-    {"L2", -15.0, common::MakeColor(0, 128, 0)},
-    {"L3", -35.0, common::MakeColor(255, 255, 0)},
+    {"L1", -1.5, common::kRed},
+    {"L2", -15.0, common::kGreen},
+    {"L3", -35.0, common::kYellow},
 }};
 
 // The client area as designed: the main trace at 440 x 212 beside the lamp panel, above the

@@ -16,9 +16,9 @@ struct LampRow {
   common::TColor on;
 };
 
-constexpr common::TColor kRed = common::MakeColor(255, 0, 0);
-constexpr common::TColor kYellow = common::MakeColor(255, 255, 0);
-constexpr common::TColor kGreen = common::MakeColor(0, 128, 0);
+using common::kGreen;
+using common::kRed;
+using common::kYellow;
 
 constexpr std::array<LampRow, TForm4::kRows> kRowsTable{{
     {"-2", -2.0, kRed},
