@@ -80,6 +80,9 @@ TForm1::TForm1(MainWindowServices services) : services_(services) {
   barStyle->setParent(menuBar());
   menuBar()->setStyle(barStyle);
   actions_ = BuildMenu(*menuBar(), *this, MainMenuItems());
+  runTitle_ = actions_[QStringLiteral("RUN1")];
+  setupTitle_ = actions_[QStringLiteral("SETUP1")];
+  again_ = actions_[QStringLiteral("AGAIN1")];
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
   popup_->setToolTipsVisible(true);
@@ -177,8 +180,8 @@ void TForm1::WireCommands() {
   On(QStringLiteral("SPEAKERINROOM1"), [&e] { e.RunSpeakerInRoom(); });
   On(QStringLiteral("DIRECTELECTRIC1"), [&e] { e.RunDirectElectric(); });
   On(QStringLiteral("AGAIN1"), [&e] { e.RerunMode(); });
-  for (const char* title : {"RUN1", "SETUP1"}) {
-    connect(Action(QString::fromLatin1(title))->menu(), &QMenu::aboutToShow, this, [&e] { e.MenuTitleClicked(); });
+  for (QAction* title : {runTitle_, setupTitle_}) {
+    connect(title->menu(), &QMenu::aboutToShow, this, [&e] { e.MenuTitleClicked(); });
   }
   On(QStringLiteral("LEVELSETUP1"), [this] { LEVELSETUP1Click(); });
 
@@ -280,11 +283,11 @@ void TForm1::ShowSettingsMenus(const measure::TSettingsMenus& menus) {
 
 void TForm1::ShowAveragingStatus(std::string_view text) { statusPanels_->SetText(1, Text(text)); }
 
-void TForm1::SetRunCaption(std::string_view caption) { Action(QStringLiteral("RUN1"))->setText(Text(caption)); }
+void TForm1::SetRunCaption(std::string_view caption) { runTitle_->setText(Text(caption)); }
 
-void TForm1::EnableSetupMenu(bool enabled) { Action(QStringLiteral("SETUP1"))->setEnabled(enabled); }
+void TForm1::EnableSetupMenu(bool enabled) { setupTitle_->setEnabled(enabled); }
 
-void TForm1::ShowAgainItem() { Action(QStringLiteral("AGAIN1"))->setVisible(true); }
+void TForm1::ShowAgainItem() { again_->setVisible(true); }
 
 void TForm1::ShowPeak(std::int32_t peak) {
   for (Peakpoin* lamp : lamps_) lamp->ShowPeak(peak);

@@ -128,6 +128,10 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
 
   MainWindowServices services_;
   MenuActions actions_;
+  // The menu bar's items that the measurement changes.
+  QAction* runTitle_ = nullptr;
+  QAction* setupTitle_ = nullptr;
+  QAction* again_ = nullptr;
   QMenu* popup_ = nullptr;
   std::set<QAction*> wired_;
   PaintBox* pb_ = nullptr;
