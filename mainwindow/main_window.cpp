@@ -80,6 +80,7 @@ TForm1::TForm1(MainWindowServices services) : services_(services) {
   barStyle->setParent(menuBar());
   menuBar()->setStyle(barStyle);
   actions_ = BuildMenu(*menuBar(), *this, MainMenuItems());
+  ShowTitleHints(*menuBar());
   runTitle_ = actions_[QStringLiteral("RUN1")];
   setupTitle_ = actions_[QStringLiteral("SETUP1")];
   again_ = actions_[QStringLiteral("AGAIN1")];

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QHelpEvent>
+#include <QMenuBar>
 #include <QStyleOptionMenuItem>
+#include <QToolTip>
 
 namespace quarvel::mainwindow {
 namespace {
@@ -11,7 +14,31 @@ namespace {
 // platform the window was designed for.
 constexpr int kTitlePadding = 10;
 
+class TitleHints : public QObject {
+ public:
+  explicit TitleHints(QMenuBar& bar) : QObject(&bar), bar_(bar) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &bar_ || event->type() != QEvent::ToolTip) return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QAction* title = bar_.actionAt(help->pos());
+    // An action without a tool tip of its own answers with its caption: that is no hint.
+    if (title == nullptr || title->toolTip() == title->text()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), title->toolTip(), &bar_, bar_.actionGeometry(title));
+    }
+    return true;
+  }
+
+ private:
+  QMenuBar& bar_;
+};
+
 }  // namespace
+
+void ShowTitleHints(QMenuBar& bar) { bar.installEventFilter(new TitleHints(bar)); }
 
 MenuBarStyle::MenuBarStyle(QStringList alternatives) : alternatives_(std::move(alternatives)) {}
 

@@ -3,6 +3,8 @@
 #include <QProxyStyle>
 #include <QStringList>
 
+class QMenuBar;
+
 namespace quarvel::mainwindow {
 
 // The menu bar's look with narrower titles, so that all of the main window's titles fit its
@@ -20,5 +22,8 @@ class MenuBarStyle : public QProxyStyle {
  private:
   QStringList alternatives_;
 };
+
+// The hints of the bar's titles shown as their tool tips, as the menus show their items' hints.
+void ShowTitleHints(QMenuBar& bar);
 
 }  // namespace quarvel::mainwindow

@@ -48,19 +48,12 @@ ButtonSet ButtonsOf(MessageButtons buttons) {
   return {{B::Ok, B::NoButton, B::NoButton}, MessageResult::Ok};
 }
 
-// The frame's icon and its buttons beside the caption, and their margins.
-constexpr int kTitleBarControls = 120;
-
-// The box is made at least as wide as its caption in a bold title font plus the frame's
-// controls, so that the window manager shows the caption whole (a short text makes a narrow box).
+// A short text makes a narrow box: the box is made wide enough for its caption.
 void FitCaption(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (grid == nullptr || box.windowTitle().isEmpty()) return;
-  QFont titleFont = QApplication::font();
-  titleFont.setBold(true);
-  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
-  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                grid->columnCount());
+  grid->addItem(new QSpacerItem(WidthForCaption(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed) {
@@ -75,6 +68,14 @@ MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed)
 }
 
 }  // namespace
+
+int WidthForCaption(const QString& caption) {
+  // The frame's icon and three buttons beside the caption, and their margins.
+  constexpr int kTitleBarControls = 120;
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarControls;
+}
 
 MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                      MessageButtons buttons) {

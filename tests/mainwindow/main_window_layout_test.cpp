@@ -7,7 +7,9 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QStatusBar>
+#include <QToolTip>
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/paint_box.h"
@@ -84,6 +86,25 @@ TEST_F(MainWindowLayoutTest, AHighlightedItemsHintLeavesTheStatusPanelsShown) {
   EXPECT_EQ(Act("MLSONLY1").toolTip(), "Gets impulse response");
   run.close();
   process.close();
+}
+
+TEST_F(MainWindowLayoutTest, TheHintOfAMenuBarTitleShowsAsItsToolTip) {
+  window->show();
+  QMenuBar& bar = *window->menuBar();
+  struct TitleCase {
+    const char* name;
+    const char* tip;  // empty: none shown
+  };
+  const TitleCase cases[] = {{"RUN1", ""}, {"FFT1", "Show frequencyresponse."}};
+  for (const TitleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint at = bar.actionGeometry(&Act(c.name)).center();
+    QHelpEvent help(QEvent::ToolTip, at, bar.mapToGlobal(at));
+    QApplication::sendEvent(&bar, &help);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString::fromLatin1(c.tip));
+    QToolTip::hideText();
+  }
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(MainWindowLayoutTest, SeparatorsAreDrawnWithoutText) {
