@@ -156,7 +156,6 @@ void TForm1::BuildLayout() {
   bar->setFixedHeight(kStatusBarHeight);
   statusPanels_ = new StatusPanels(bar);
   bar->addWidget(statusPanels_, 1);
-  for (int i = 0; i < kStatusPanels; ++i) panels_[static_cast<std::size_t>(i)] = &statusPanels_->Panel(i);
 }
 
 void TForm1::WireCommands() {
@@ -262,7 +261,7 @@ void TForm1::SetCommandEnabled(const QString& name, bool enabled) {
   action->setEnabled(enabled && wired_.count(action) != 0);
 }
 
-QString TForm1::StatusPanelText(int panel) const { return panels_.at(static_cast<std::size_t>(panel))->text(); }
+QString TForm1::StatusPanelText(int panel) const { return statusPanels_->Panel(panel).text(); }
 
 const measure::ui::Peakpoin& TForm1::Lamp(int index) const { return *lamps_.at(static_cast<std::size_t>(index)); }
 

@@ -14,6 +14,7 @@
 #include "mainwindow/help_commands.h"
 #include "mainwindow/menu_builder.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/status_panels.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
@@ -23,7 +24,6 @@
 #include "platform/settings_store.h"
 #include "platform/wave_audio.h"
 
-class QLabel;
 class QMenu;
 
 namespace quarvel::measure::ui {
@@ -34,7 +34,6 @@ class TForm4;
 namespace quarvel::mainwindow {
 
 class PaintBox;
-class StatusPanels;
 
 // The platform services the main window runs on; all must outlive it.
 struct MainWindowServices {
@@ -50,7 +49,7 @@ struct MainWindowServices {
 // measurement engine and is its host.
 class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow {
  public:
-  static constexpr int kStatusPanels = 5;
+  static constexpr int kStatusPanels = StatusPanels::kCount;
 
   explicit TForm1(MainWindowServices services);
   ~TForm1() override;
@@ -137,7 +136,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   PaintBox* pb_ = nullptr;
   PaintBox* pb2_ = nullptr;
   std::array<measure::ui::Peakpoin*, 3> lamps_{};
-  std::array<QLabel*, kStatusPanels> panels_{};
+  // Written through SetText, which keeps the window wide enough for every panel.
   StatusPanels* statusPanels_ = nullptr;
   QPointer<measure::ui::TForm4> levelSetup_;
 

@@ -34,7 +34,7 @@ StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusPanels::SetText(int index, const QString& text) {
-  Panel(index).setText(text);
+  panels_.at(static_cast<std::size_t>(index))->setText(text);
   // The window is kept wide enough for every panel at its new width; before it is first laid out
   // the designed widths fit it.
   if (window() == this || parentWidget() == nullptr || !isVisible()) return;

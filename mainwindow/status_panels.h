@@ -17,7 +17,7 @@ class StatusPanels : public QWidget {
 
   explicit StatusPanels(QWidget* parent);
 
-  QLabel& Panel(int index) const { return *panels_.at(static_cast<std::size_t>(index)); }
+  const QLabel& Panel(int index) const { return *panels_.at(static_cast<std::size_t>(index)); }
   // Writes a panel's text, so that the window keeps room for it.
   void SetText(int index, const QString& text);
 
