@@ -29,11 +29,12 @@ void TForm1::LOADTIMEFILE1Click() {
 
 void TForm1::SetLoading(bool loading) {
   loading_ = loading;
-  for (const char* menu : {"DATA1", "FFT1", "DEFAULT1", "AVERAGING1", "RUN1"}) {
+  for (const char* menu : {"DATA1", "FFT1", "DEFAULT1", "AVERAGING1"}) {
     Action(QString::fromLatin1(menu))->setEnabled(!loading);
   }
-  Action(QStringLiteral("SETUP1"))->setEnabled(!loading && setupEnabled_);
-  if (loading) Action(QStringLiteral("AGAIN1"))->setVisible(false);
+  runTitle_->setEnabled(!loading);
+  setupTitle_->setEnabled(!loading && setupEnabled_);
+  if (loading) again_->setVisible(false);
 }
 
 // Each choice opens another dialog; a closed one stays hidden until the main window ends.
