@@ -237,6 +237,11 @@ void TForm1::FormCreate(bool storeOpened) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // The windows it owns close first, so that each frequency window stores its values as
+  // when the user closes it; deleted with the main window they would end without a word.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() && child->isVisible()) child->close();
+  }
   if (started_) RunClose(services_.store, WindowGeometry());
   started_ = false;
   event->accept();
