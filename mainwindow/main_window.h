@@ -13,6 +13,8 @@
 #include "mainwindow/help_commands.h"
 #include "mainwindow/menu_builder.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/time_view_commands.h"
+#include "mainwindow/time_view_drawing.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
@@ -93,6 +95,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // StartupWindow.
@@ -117,7 +120,17 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void LEVELSETUP1Click();
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
-  void DrawBackground(QImage& image) const;
+
+  // The time view: drawing, clicks, keys and the popup's commands (main_window_time_view.cpp).
+  void WireTimeView();
+  TimeViewScene Scene();
+  TimeViewExtent Extent() const;
+  void PBMouseDown(Qt::MouseButton button, int x, int y);
+  void PB2MouseDown(Qt::MouseButton button, int x, int y);
+  void FormKeyDown(int virtualKey);
+  void CUTRIGHTMARKER1Click();
+  void CUTLEFTMARKER1Click();
+  void SETMARKERONPEAK1Click();
 
   MainWindowServices services_;
   MenuActions actions_;
