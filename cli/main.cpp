@@ -4,6 +4,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/plot_command.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
       return RunDevices(std::cout);
     case CommandKind::Measure:
       return RunMeasure(parsed.command->measure, std::cout, std::cerr);
+    case CommandKind::Plot:
+      return RunPlot(parsed.command->plotArgs, std::cerr);
   }
   return kExitBadArguments;
 }

@@ -1,0 +1,120 @@
+#include "cli/plot_time_command.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include "cli/commands.h"
+#include "cli/plot_command.h"
+#include "common/color.h"
+#include "files/time_file.h"
+#include "mainwindow/color_styles.h"
+#include "mainwindow/time_view_commands.h"
+#include "mainwindow/time_view_drawing.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace quarvel::cli {
+namespace {
+
+using mainwindow::TimeViewExtent;
+using mainwindow::TTimeView;
+
+// The strips below the trace, as the main window lays them out.
+constexpr int kOverviewHeight = 51;
+constexpr int kSeparatorHeight = 7;
+constexpr PlotSize kDefaultSize{1200, 400};
+constexpr PlotSize kMinimumSize{40, kOverviewHeight + kSeparatorHeight + 20};
+// The Full window as with the largest FFT SIZE item.
+constexpr std::int32_t kFullFftSize = 16384;
+
+struct WindowChoice {
+  std::string_view name;
+  void (*apply)(TTimeView&, const TimeViewExtent&);
+};
+
+constexpr WindowChoice kWindows[] = {
+    {"full", mainwindow::SetFullWindow},
+    {"10ms", mainwindow::SetTenMsWindow},
+    {"20ms", mainwindow::SetTwentyMsWindow},
+};
+
+}  // namespace
+
+int RunTimePlot(const std::filesystem::path& file, std::span<const std::string_view> options, std::ostream& err) {
+  static constexpr std::string_view kKnown[] = {"--time", "--size", "--window"};
+  const auto given = ParsePlotOptions(options, kKnown, err);
+  if (!given) return kExitBadArguments;
+  const auto get = [&](std::string_view name) -> std::optional<std::string_view> {
+    const auto it = given->find(name);
+    return it == given->end() ? std::nullopt : std::optional<std::string_view>(it->second);
+  };
+  const std::string_view out = get("--time").value_or("");
+  if (out.empty()) {
+    err << "quarvel-cli: --time needs a file name\n";
+    return kExitBadArguments;
+  }
+  PlotSize size = kDefaultSize;
+  if (const auto text = get("--size")) {
+    const auto parsed = ParsePlotSize(*text, kMinimumSize);
+    if (!parsed) {
+      err << "quarvel-cli: --size must be WxH from " << kMinimumSize.width << "x" << kMinimumSize.height
+          << " to 10000x10000 pixels, not \"" << *text << "\"\n";
+      return kExitBadArguments;
+    }
+    size = *parsed;
+  }
+  const WindowChoice* window = &kWindows[0];
+  if (const auto text = get("--window")) {
+    window = nullptr;
+    for (const WindowChoice& w : kWindows) {
+      if (w.name == *text) window = &w;
+    }
+    if (window == nullptr) {
+      err << "quarvel-cli: --window must be one of full, 10ms, 20ms, not \"" << *text << "\"\n";
+      return kExitBadArguments;
+    }
+  }
+
+  const files::TimeFileRead read = files::ReadTimeFile(file);
+  if (!read.file) {
+    err << "quarvel-cli: " << read.error << '\n';
+    return kExitPlotFailed;
+  }
+  // The response as a load leaves it: the samples at the start of a block of the MLS size.
+  measure::TTimeData data;
+  data.BlockSize = std::int32_t{1} << read.file->mlsItem;
+  data.ImpulseResponse.assign(static_cast<std::size_t>(data.BlockSize), 0.0);
+  data.Peak = 0.0;
+  if (const std::string error = files::StoreTimeFileSamples(*read.file, data.ImpulseResponse, data.Peak,
+                                                            data.PeakPosition);
+      !error.empty()) {
+    err << "quarvel-cli: " << error << '\n';
+    return kExitPlotFailed;
+  }
+  data.DataValid = true;
+
+  TTimeView view;
+  window->apply(view, {data.BlockSize, read.file->sampleRate, data.PeakPosition, kFullFftSize});
+  common::TDisplayColors colors;
+  mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
+  mainwindow::TimeViewScene scene{view, data, read.file->sampleRate, 343.3, colors, '.', {}};
+
+  const int traceHeight = size.height - kOverviewHeight - kSeparatorHeight;
+  QImage trace(size.width, traceHeight, QImage::Format_RGB32);
+  QImage overview(size.width, kOverviewHeight, QImage::Format_RGB32);
+  {
+    platform::qt::QtCanvas traceCanvas(trace);
+    platform::qt::QtCanvas overviewCanvas(overview);
+    mainwindow::RedrawTimeView(scene, overviewCanvas, traceCanvas);
+  }
+  QImage image(size.width, size.height, QImage::Format_RGB32);
+  image.fill(QColor(240, 240, 240));  // the separator strip
+  {
+    QPainter painter(&image);
+    painter.drawImage(0, 0, trace);
+    painter.drawImage(0, traceHeight + kSeparatorHeight, overview);
+  }
+  return SavePng(image, std::filesystem::path(std::string(out)), err) ? kExitSuccess : kExitPlotFailed;
+}
+
+}  // namespace quarvel::cli
