@@ -1,5 +1,6 @@
 #include "mainwindow/column_merging_canvas.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace quarvel::mainwindow {
@@ -37,52 +38,30 @@ bool ColumnMergingCanvas::MoveTo(int x, int y) {
   return moved;
 }
 
-void ColumnMergingCanvas::LineTo(int x, int y) {
-  // A dotted line counts its dots from its own start, so it is drawn as it comes.
-  if (x != position_.x || style_ != platform::PenStyle::Solid) {
-    Flush();
-    target_.LineTo(x, y);
-    position_ = {x, y};
-    return;
-  }
-  const int from = position_.y;
-  if (!open_) {
-    open_ = true;
-    low_ = high_ = from;
-    leftLow_ = leftHigh_ = false;
-  }
-  if (y != from) {
-    // A line covers its start; the extremes it starts from are covered from now on.
-    leftLow_ = leftLow_ || from == low_;
-    leftHigh_ = leftHigh_ || from == high_;
-  }
-  if (y < low_) {
-    low_ = y;
-    leftLow_ = false;
-  }
-  if (y > high_) {
-    high_ = y;
-    leftHigh_ = false;
-  }
+void ColumnMergingCanvas::LineToOtherColumn(int x, int y) {
+  Flush();
+  target_.LineTo(x, y);
   position_ = {x, y};
 }
 
 void ColumnMergingCanvas::Flush() {
-  if (!open_) return;
-  open_ = false;
-  if (low_ == high_) return;  // only lines of length zero
+  if (startLow_ == kNoStart) return;  // no line of the run moved
   const int x = position_.x;
   const int last = position_.y;
-  // Every pixel between the extremes is covered; the last vertex only where a line left it.
-  if (last == high_ && !leftHigh_) {
-    target_.MoveTo(x, low_);
-    target_.LineTo(x, high_);
-  } else if (last == low_ && !leftLow_) {
-    target_.MoveTo(x, high_);
-    target_.LineTo(x, low_);
+  const int low = static_cast<int>(std::min<std::int64_t>(startLow_, last));
+  const int high = static_cast<int>(std::max<std::int64_t>(startHigh_, last));
+  const bool lastCovered = (low < last && last < high) || startLow_ == last || startHigh_ == last;
+  startLow_ = kNoStart;
+  startHigh_ = -kNoStart;
+  if (lastCovered) {
+    target_.MoveTo(x, low);
+    target_.LineTo(x, high == INT_MAX ? high : high + 1);
+  } else if (last == high) {
+    target_.MoveTo(x, low);
+    target_.LineTo(x, high);
   } else {
-    target_.MoveTo(x, low_);
-    target_.LineTo(x, high_ == INT_MAX ? high_ : high_ + 1);
+    target_.MoveTo(x, high);
+    target_.LineTo(x, low);
   }
   target_.MoveTo(x, last);
 }

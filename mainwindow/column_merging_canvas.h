@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/canvas.h"
@@ -11,7 +12,7 @@ namespace quarvel::mainwindow {
 // A polyline of many vertices per column (a long response on a narrow view) then costs what
 // its columns do. Every other call passes through at once, after the pending run. The target
 // must outlive it; the run is drawn at the latest when the canvas is destroyed.
-class ColumnMergingCanvas : public platform::Canvas {
+class ColumnMergingCanvas final : public platform::Canvas {
  public:
   explicit ColumnMergingCanvas(platform::Canvas& target) : target_(target) {}
   ColumnMergingCanvas(const ColumnMergingCanvas&) = delete;
@@ -28,7 +29,18 @@ class ColumnMergingCanvas : public platform::Canvas {
   const platform::Font& CurrentFont() const override { return target_.CurrentFont(); }
   void FillRect(const platform::Rect& rect) override;
   bool MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
+  void LineTo(int x, int y) override {
+    if (x != position_.x || style_ != platform::PenStyle::Solid) {
+      LineToOtherColumn(x, y);
+    } else {
+      Extend(0, 1, [y](std::int32_t) { return y; });
+    }
+  }
+  // Lines from the current position through (xOf(i), yOf(i)) for i = first ... last - 1, as
+  // that many LineTo calls would draw them; xOf must not decrease with i. Inline: a point that
+  // stays in its column costs yOf and a few instructions.
+  template <typename XOf, typename YOf>
+  void MonotonePolyline(std::int32_t first, std::int32_t last, XOf&& xOf, YOf&& yOf);
   void TextOut(int x, int y, std::string_view text) override;
   platform::Size TextExtent(std::string_view text) const override { return target_.TextExtent(text); }
   int FontHeight() const override { return target_.FontHeight(); }
@@ -40,16 +52,68 @@ class ColumnMergingCanvas : public platform::Canvas {
   void Flush();
 
  private:
+  // A dotted line counts its dots from its own start, so it is drawn as it comes.
+  void LineToOtherColumn(int x, int y);
+  // Lines in the current column to yOf(i) for i = first ... last - 1, added to the run.
+  template <typename YOf>
+  void Extend(std::int32_t first, std::int32_t last, YOf&& yOf);
+
   platform::Canvas& target_;
   platform::PenStyle style_ = platform::PenStyle::Solid;
   platform::Point position_;
-  // The pending run: lines from `start` through its vertices in column position_.x, drawn by
-  // none yet. Its pixels are low ... high, less the last vertex when no line left it.
-  bool open_ = false;
-  int low_ = 0;
-  int high_ = 0;
-  bool leftLow_ = false;   // a line of the run started at `low_`
-  bool leftHigh_ = false;  // a line of the run started at `high_`
+  // The pending run: lines in column position_.x, drawn by none yet, from the pixels between
+  // startLow_ and startHigh_, the lowest and highest Y a line of it started from (kNoStart and
+  // -kNoStart while none moved). Every pixel between those and the last vertex is covered;
+  // the last vertex itself only where a line started from it or passed over it.
+  static constexpr std::int64_t kNoStart = std::int64_t{1} << 40;
+  std::int64_t startLow_ = kNoStart;
+  std::int64_t startHigh_ = -kNoStart;
 };
+
+template <typename YOf>
+void ColumnMergingCanvas::Extend(std::int32_t first, std::int32_t last, YOf&& yOf) {
+  int y = position_.y;
+  std::int64_t startLow = startLow_;
+  std::int64_t startHigh = startHigh_;
+  for (std::int32_t i = first; i < last; ++i) {
+    const int to = yOf(i);
+    // Only a line that moves covers its start; a start of one that does not is put beyond
+    // every pixel. Without branches: the values of a response are unpredictable.
+    const std::int64_t beyond = std::int64_t{to == y} << 41;
+    startLow = std::min(startLow, y + beyond);
+    startHigh = std::max(startHigh, y - beyond);
+    y = to;
+  }
+  position_.y = y;
+  startLow_ = startLow;
+  startHigh_ = startHigh;
+}
+
+template <typename XOf, typename YOf>
+void ColumnMergingCanvas::MonotonePolyline(std::int32_t first, std::int32_t last, XOf&& xOf, YOf&& yOf) {
+  std::int32_t i = first;
+  while (i < last) {
+    const int x = xOf(i);
+    if (x != position_.x || style_ != platform::PenStyle::Solid) {
+      LineToOtherColumn(x, yOf(i));
+      ++i;
+      continue;
+    }
+    // The points of this column end where X first differs: galloping, then halving.
+    std::int32_t inside = i;
+    std::int32_t step = 1;
+    while (last - inside > step && xOf(inside + step) == x) {
+      inside += step;
+      step *= 2;
+    }
+    std::int32_t outside = std::min(inside + step, last);
+    while (outside - inside > 1) {
+      const std::int32_t middle = inside + (outside - inside) / 2;
+      (xOf(middle) == x ? inside : outside) = middle;
+    }
+    Extend(i, outside, yOf);
+    i = outside;
+  }
+}
 
 }  // namespace quarvel::mainwindow

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "mainwindow/column_merging_canvas.h"
@@ -19,7 +23,15 @@ constexpr std::int32_t kMinimumWidth = 5;
 // Far beyond any view, yet room to step past: coordinates are clipped by the canvas anyway.
 constexpr double kFarPixel = 1 << 30;
 
-int Pixel(double value) { return static_cast<int>(std::lrint(std::clamp(value, -kFarPixel, kFarPixel))); }
+// Round half to even, as lrint in the default rounding mode, but inline: it runs per sample.
+int Pixel(double value) {
+  const double near = std::max(std::min(value, kFarPixel), -kFarPixel);  // minsd, maxsd: no branch
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(near));
+#else
+  return static_cast<int>(std::lrint(near));
+#endif
+}
 
 double YScale(int height, double peak) { return peak > 0.0 ? height / (2.0 * peak) : 1.0; }
 
@@ -92,9 +104,9 @@ void DrawOverview(TimeViewScene& scene, Canvas& target) {
   const std::int32_t from = std::max(view.CutLeft, 1);
   const std::int32_t to = std::min(view.CutRight, n + 1);
   const auto polyline = [&](std::int32_t first, std::int32_t last) {
-    for (std::int32_t i = first; i < last; ++i) {
-      canvas.LineTo(Pixel(i * xScale), Pixel(middle - x[static_cast<std::size_t>(i - 1)] * yScale));
-    }
+    canvas.MonotonePolyline(
+        first, last, [&](std::int32_t i) { return Pixel(i * xScale); },
+        [&](std::int32_t i) { return Pixel(middle - x[static_cast<std::size_t>(i - 1)] * yScale); });
   };
   canvas.SetPenColor(scene.colors[TDisplayColors::Grid]);
   canvas.MoveTo(0, h / 2);
@@ -175,9 +187,9 @@ void DrawTrace(TimeViewScene& scene, Canvas& target) {
   const double yScale = view.TraceYScale;
   canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
   canvas.MoveTo(0, h / 2);
-  for (std::int32_t i = 1; i <= length; ++i) {
-    canvas.LineTo(Pixel(i * xScale), Pixel(middle - x[static_cast<std::size_t>(first + i - 1)] * yScale));
-  }
+  canvas.MonotonePolyline(
+      1, length + 1, [&](std::int32_t i) { return Pixel(i * xScale); },
+      [&](std::int32_t i) { return Pixel(middle - x[static_cast<std::size_t>(first + i - 1)] * yScale); });
 }
 
 void RedrawTimeView(TimeViewScene& scene, Canvas& overview, Canvas& trace) {

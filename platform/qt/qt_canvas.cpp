@@ -47,7 +47,17 @@ QString MapFontFamily(std::string_view name) {
   return family;
 }
 
-QtCanvas::QtCanvas(QPaintDevice& device) : ownPainter_(std::in_place, &device), painter_(&*ownPainter_) { Init(); }
+QtCanvas::QtCanvas(QPaintDevice& device) : ownPainter_(std::in_place, &device), painter_(&*ownPainter_) {
+  if (device.devType() == QInternal::Image) {
+    auto* image = static_cast<QImage*>(&device);
+    const QImage::Format format = image->format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+        format == QImage::Format_ARGB32_Premultiplied) {
+      image_ = image;
+    }
+  }
+  Init();
+}
 
 QtCanvas::QtCanvas(QPainter& painter) : painter_(&painter) { Init(); }
 
@@ -60,6 +70,8 @@ void QtCanvas::Init() {
 void QtCanvas::UpdateVisibleArea() {
   const QPaintDevice* device = painter_->device();
   const QTransform& transform = painter_->transform();
+  direct_ = image_ != nullptr && painter_->isActive() && transform.type() <= QTransform::TxTranslate;
+  origin_ = {static_cast<int>(transform.dx()), static_cast<int>(transform.dy())};
   QRectF area(0, 0, device->width(), device->height());
   if (painter_->hasClipping()) area &= transform.mapRect(painter_->clipBoundingRect());
   if (area.isEmpty()) {
@@ -118,9 +130,24 @@ bool QtCanvas::MoveTo(int x, int y) {
 
 void QtCanvas::LineTo(int x, int y) {
   const QColor color = ToQColor(penColor_);
-  RasterLine(position_, {x, y}, penStyle_, visible_, [&](const Rect& run) { painter_->fillRect(ToQRect(run), color); });
+  // A copy of the image taken while drawing would make bits() detach from the painter's.
+  if (direct_ && image_->isDetached()) {
+    // The runs lie inside the device and the clip already.
+    const QRgb pixel = color.rgb();
+    uchar* bits = image_->bits();
+    const qsizetype stride = image_->bytesPerLine();
+    RasterLine(position_, {x, y}, penStyle_, visible_, [&](const Rect& run) {
+      for (int row = run.top; row < run.bottom; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(bits + (row + origin_.y) * stride) + origin_.x;
+        std::fill(line + run.left, line + run.right, pixel);
+      }
+    });
+  } else {
+    RasterLine(position_, {x, y}, penStyle_, visible_,
+               [&](const Rect& run) { painter_->fillRect(ToQRect(run), color); });
+    AfterRaster();
+  }
   position_ = {x, y};
-  AfterRaster();
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view text) {
