@@ -52,7 +52,8 @@ class ColumnMergingCanvas final : public platform::Canvas {
   void Flush();
 
  private:
-  // A dotted line counts its dots from its own start, so it is drawn as it comes.
+  // The run drawn, then the line as it is: into another column, or dotted (its dots count
+  // from its own start).
   void LineToOtherColumn(int x, int y);
   // Lines in the current column to yOf(i) for i = first ... last - 1, added to the run.
   template <typename YOf>
@@ -61,10 +62,10 @@ class ColumnMergingCanvas final : public platform::Canvas {
   platform::Canvas& target_;
   platform::PenStyle style_ = platform::PenStyle::Solid;
   platform::Point position_;
-  // The pending run: lines in column position_.x, drawn by none yet, from the pixels between
-  // startLow_ and startHigh_, the lowest and highest Y a line of it started from (kNoStart and
-  // -kNoStart while none moved). Every pixel between those and the last vertex is covered;
-  // the last vertex itself only where a line started from it or passed over it.
+  // The pending run: lines in column position_.x not drawn yet. startLow_ and startHigh_ are
+  // the lowest and highest Y that a line of it moved away from (kNoStart and -kNoStart while
+  // none has). The run covers every pixel between those and the last vertex; the last vertex
+  // itself only where a line moved away from it or passed over it.
   static constexpr std::int64_t kNoStart = std::int64_t{1} << 40;
   std::int64_t startLow_ = kNoStart;
   std::int64_t startHigh_ = -kNoStart;

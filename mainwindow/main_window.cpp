@@ -113,12 +113,14 @@ void TForm1::BuildLayout() {
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(19);
+  bar->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));  // the window's font: the readouts fit
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setFixedWidth(kPanelWidths[i]);
+    panel->setIndent(2);  // a distance readout of 14 characters fits in 90 pixels
     bar->addWidget(panel);
     panels_[i] = panel;
   }
