@@ -15,6 +15,7 @@
 #include "mainwindow/paint_box.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
+#include "platform/qt/qt_canvas.h"
 
 namespace quarvel::mainwindow {
 namespace {
@@ -113,7 +114,7 @@ void TForm1::BuildLayout() {
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(19);
-  bar->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));  // the window's font: the readouts fit
+  bar->setFont(QFont(platform::qt::MapFontFamily("MS Sans Serif"), 8));  // the window's font: readouts fit
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));

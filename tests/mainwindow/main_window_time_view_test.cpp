@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLocale>
 #include <QTest>
 
@@ -165,6 +166,19 @@ TEST_F(MainWindowTimeViewTest, ClicksInBothViewsFollowTheClickMode) {
   EXPECT_EQ(window().StatusPanelText(0), "MARKER 2");
   Click(pb2, pb2.width() / 5);
   EXPECT_EQ(view().Marker2, left + 1);
+}
+
+TEST_F(MainWindowTimeViewTest, AResizeDrawsAnewAndClicksUseTheNewScale) {
+  Measure("FFT20ms1");
+  const std::int32_t left = view().CutLeft;
+  // PB2 to 1323 pixels: 1.5 a sample.
+  window().resize(window().width() + 1323 - window().PB2().width(), 335);
+  QApplication::processEvents();
+  ASSERT_EQ(window().PB2().width(), 1323);
+  EXPECT_EQ(window().PB2().image().width(), 1323);
+  EXPECT_DOUBLE_EQ(view().TraceXScale, 1.5);
+  Click(window().PB2(), 300);
+  EXPECT_EQ(view().Marker1, left + 200);
 }
 
 TEST_F(MainWindowTimeViewTest, KeysMoveTheSelectedMarkerToTheEdges) {
