@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
+#include "cli/plot_response_command.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
@@ -16,14 +17,14 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
-      std::cout << UsageText();
+      std::cout << UsageText() << PlotResponseUsage();
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(std::cout);
     case CommandKind::Measure:
       return RunMeasure(parsed.command->measure, std::cout, std::cerr);
     case CommandKind::Plot:
-      return RunPlot(parsed.command->plotArgs, std::cerr);
+      return RunPlot(parsed.command->plotArgs, std::cout, std::cerr);
   }
   return kExitBadArguments;
 }

@@ -8,14 +8,14 @@
 #include <charconv>
 
 #include "cli/commands.h"
+#include "cli/plot_response_command.h"
 #include "cli/plot_time_command.h"
 #include "files/whole_file_write.h"
 
 namespace quarvel::cli {
 namespace {
 
-using PlotRunner = int (*)(const std::filesystem::path& file, std::span<const std::string_view> options,
-                           std::ostream& err);
+using PlotRunner = int (*)(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 struct PlotKind {
   std::string_view option;
@@ -25,6 +25,7 @@ struct PlotKind {
 // One row per kind of picture.
 constexpr PlotKind kPlotKinds[] = {
     {"--time", RunTimePlot},
+    {"--response", RunPlotResponse},
 };
 
 constexpr int kMaxPlotPixels = 10000;
@@ -40,14 +41,10 @@ std::optional<int> Pixels(std::string_view text, int minimum) {
 
 }  // namespace
 
-int RunPlot(std::span<const std::string_view> args, std::ostream& err) {
-  if (args.empty() || args[0].starts_with("--")) {
-    err << "quarvel-cli: plot needs a file first; see quarvel-cli --help\n";
-    return kExitBadArguments;
-  }
+int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   const PlotKind* kind = nullptr;
   for (const PlotKind& k : kPlotKinds) {
-    const bool given = std::any_of(args.begin() + 1, args.end(), [&](std::string_view arg) {
+    const bool given = std::any_of(args.begin(), args.end(), [&](std::string_view arg) {
       return arg == k.option || arg.starts_with(std::string(k.option) + "=");
     });
     if (!given) continue;
@@ -58,7 +55,7 @@ int RunPlot(std::span<const std::string_view> args, std::ostream& err) {
     kind = &k;
   }
   if (kind == nullptr) {
-    err << "quarvel-cli: plot needs the kind of picture, e.g. --time OUT.png\n";
+    err << "quarvel-cli: plot needs the kind of picture, --time OUT.png or --response OUT.png\n";
     return kExitBadArguments;
   }
   // Drawing text needs the GUI application, never a display.
@@ -67,7 +64,7 @@ int RunPlot(std::span<const std::string_view> args, std::ostream& err) {
   static char name[] = "quarvel-cli";
   static char* argv[] = {name, nullptr};
   const QGuiApplication app(argc, argv);
-  return kind->run(std::filesystem::path(std::string(args[0])), args.subspan(1), err);
+  return kind->run(args, out, err);
 }
 
 std::optional<std::map<std::string, std::string, std::less<>>> ParsePlotOptions(

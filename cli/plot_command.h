@@ -15,7 +15,7 @@ namespace quarvel::cli {
 // `quarvel-cli plot FILE --KIND OUT.png [options]`: one picture of a file, drawn with Qt Gui on
 // the offscreen platform, which this command sets itself. Each kind of picture is one option
 // with its own file. Returns an exit status of commands.h; failures go to `err` as one line.
-int RunPlot(std::span<const std::string_view> args, std::ostream& err);
+int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 // Helpers the kinds share.
 // "--name VALUE" or "--name=VALUE" pairs, each at most once and all among `known`; empty after

@@ -40,16 +40,21 @@ constexpr WindowChoice kWindows[] = {
 
 }  // namespace
 
-int RunTimePlot(const std::filesystem::path& file, std::span<const std::string_view> options, std::ostream& err) {
+int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0].starts_with("--")) {
+    err << "quarvel-cli: plot needs a time file first\n";
+    return kExitBadArguments;
+  }
+  const std::filesystem::path file{std::string(args[0])};
   static constexpr std::string_view kKnown[] = {"--time", "--size", "--window"};
-  const auto given = ParsePlotOptions(options, kKnown, err);
+  const auto given = ParsePlotOptions(args.subspan(1), kKnown, err);
   if (!given) return kExitBadArguments;
   const auto get = [&](std::string_view name) -> std::optional<std::string_view> {
     const auto it = given->find(name);
     return it == given->end() ? std::nullopt : std::optional<std::string_view>(it->second);
   };
-  const std::string_view out = get("--time").value_or("");
-  if (out.empty()) {
+  const std::string_view image = get("--time").value_or("");
+  if (image.empty()) {
     err << "quarvel-cli: --time needs a file name\n";
     return kExitBadArguments;
   }
@@ -77,8 +82,8 @@ int RunTimePlot(const std::filesystem::path& file, std::span<const std::string_v
 
   const files::TimeFileRead read = files::ReadTimeFile(file);
   if (!read.file) {
-    err << "quarvel-cli: " << read.error << '\n';
-    return kExitPlotFailed;
+    err << "quarvel-cli: " << file.string() << ": " << read.error << '\n';
+    return kExitBadArguments;
   }
   // The response as a load leaves it: the samples at the start of a block of the MLS size.
   measure::TTimeData data;
@@ -107,14 +112,17 @@ int RunTimePlot(const std::filesystem::path& file, std::span<const std::string_v
     platform::qt::QtCanvas overviewCanvas(overview);
     mainwindow::RedrawTimeView(scene, overviewCanvas, traceCanvas);
   }
-  QImage image(size.width, size.height, QImage::Format_RGB32);
-  image.fill(QColor(240, 240, 240));  // the separator strip
+  QImage picture(size.width, size.height, QImage::Format_RGB32);
+  picture.fill(QColor(240, 240, 240));  // the separator strip
   {
-    QPainter painter(&image);
+    QPainter painter(&picture);
     painter.drawImage(0, 0, trace);
     painter.drawImage(0, traceHeight + kSeparatorHeight, overview);
   }
-  return SavePng(image, std::filesystem::path(std::string(out)), err) ? kExitSuccess : kExitPlotFailed;
+  if (!SavePng(picture, std::filesystem::path(std::string(image)), err)) return kExitPlotFailed;
+  out << "time view: " << std::string(image) << ", " << size.width << "x" << size.height << ", window "
+      << view.CutLeft << " ... " << view.CutRight - 1 << '\n';
+  return kExitSuccess;
 }
 
 }  // namespace quarvel::cli

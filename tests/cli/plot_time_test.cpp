@@ -77,12 +77,13 @@ TEST_F(QuarvelCliPlot, RefusesBadArgumentsAndUnreadableFiles) {
   };
   const Case cases[] = {
       {{"plot", "spike.qtf"}, 2, "plot needs the kind of picture"},
-      {{"plot", "--time", "out.png"}, 2, "plot needs a file first"},
+      {{"plot", "spike.qtf", "--time", "out.png", "--response", "r.png"}, 2, "one picture at a time"},
+      {{"plot", "--time", "out.png"}, 2, "plot needs a time file"},
       {{"plot", "spike.qtf", "--time", "out.png", "--size", "882"}, 2, "--size must be WxH"},
       {{"plot", "spike.qtf", "--time", "out.png", "--size", "20x400"}, 2, "--size must be WxH"},
       {{"plot", "spike.qtf", "--time", "out.png", "--window", "5ms"}, 2, "--window must be one of"},
       {{"plot", "spike.qtf", "--time", "out.png", "--colour", "x"}, 2, "unknown option \"--colour\""},
-      {{"plot", "missing.qtf", "--time", "out.png"}, 1, ""},
+      {{"plot", "missing.qtf", "--time", "out.png"}, 2, "missing.qtf"},
       {{"plot", "spike.qtf", "--time", "no/such/dir/out.png"}, 1, ""},
   };
   for (const Case& c : cases) {
