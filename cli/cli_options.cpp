@@ -260,11 +260,11 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
 std::string UsageText() {
   return R"(usage: quarvel-cli devices
        quarvel-cli measure [options]
-       quarvel-cli plot FILE --time OUT.png [--size WxH] [--window full|10ms|20ms]
+       quarvel-cli plot FILE --time|--response OUT.png [options]
 
 devices    lists the input and output devices with their numbers.
 measure    runs one MLS measurement and prints the peak, its position and the level check.
-plot       draws a file into a PNG image, without a display.
+plot       draws a time file into a PNG image, without a display; see below.
 
 measure options (defaults in brackets):
   --input DEV, --output DEV   device number or name [the simulated rig]
@@ -288,12 +288,7 @@ simulated rig:
   --pacing realtime|immediate captures take their real time or none [realtime]
   --fault CALL=CODE           the rig's CALL (open-input, start-input, ...) fails with CODE
 
-plot options:
-  --time OUT.png              the time view of a time file: the trace above the overview
-  --size WxH                  image size in pixels [1200x400]
-  --window full|10ms|20ms     the analysis window shown; full as at FFT size 16k [full]
-
-exit status: 0 success, 1 measurement failed, 2 bad arguments; a failed plot exits with 1.
+exit status: 0 success, 1 measurement failed, 2 bad arguments; a plot not written exits with 1.
 )";
 }
 

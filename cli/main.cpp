@@ -5,7 +5,6 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
-#include "cli/plot_response_command.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
@@ -17,7 +16,7 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
-      std::cout << UsageText() << PlotResponseUsage();
+      std::cout << UsageText() << PlotUsage();
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(std::cout);

@@ -20,12 +20,13 @@ using PlotRunner = int (*)(std::span<const std::string_view> args, std::ostream&
 struct PlotKind {
   std::string_view option;
   PlotRunner run;
+  std::string (*usage)();
 };
 
 // One row per kind of picture.
 constexpr PlotKind kPlotKinds[] = {
-    {"--time", RunTimePlot},
-    {"--response", RunPlotResponse},
+    {"--time", RunTimePlot, PlotTimeUsage},
+    {"--response", RunPlotResponse, PlotResponseUsage},
 };
 
 constexpr int kMaxPlotPixels = 10000;
@@ -65,6 +66,12 @@ int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostr
   static char* argv[] = {name, nullptr};
   const QGuiApplication app(argc, argv);
   return kind->run(args, out, err);
+}
+
+std::string PlotUsage() {
+  std::string usage;
+  for (const PlotKind& kind : kPlotKinds) usage += kind.usage();
+  return usage;
 }
 
 std::optional<std::map<std::string, std::string, std::less<>>> ParsePlotOptions(

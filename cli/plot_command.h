@@ -16,6 +16,8 @@ namespace quarvel::cli {
 // the offscreen platform, which this command sets itself. Each kind of picture is one option
 // with its own file. Returns an exit status of commands.h; failures go to `err` as one line.
 int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+// The usage of every kind, for the end of the help text.
+std::string PlotUsage();
 
 // Helpers the kinds share.
 // "--name VALUE" or "--name=VALUE" pairs, each at most once and all among `known`; empty after

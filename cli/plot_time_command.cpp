@@ -125,4 +125,13 @@ int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::
   return kExitSuccess;
 }
 
+std::string PlotTimeUsage() {
+  return R"(
+       quarvel-cli plot FILE --time OUT.png [--window full|10ms|20ms] [--size WxH]
+plot --time      draws the time view of a time file into a PNG image, the main trace above
+                 the overview, without a display: the analysis window [full: the Full window
+                 as at FFT size 16k]; the image's size [1200x400].
+)";
+}
+
 }  // namespace quarvel::cli

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quarvel::cli {
@@ -11,5 +12,7 @@ namespace quarvel::cli {
 // `args` are those after "plot". Needs the GUI application of RunPlot. Returns kExitSuccess,
 // kExitBadArguments (an unreadable time file too) or kExitPlotFailed (the image not written).
 int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+std::string PlotTimeUsage();
 
 }  // namespace quarvel::cli
