@@ -129,25 +129,37 @@ bool QtCanvas::MoveTo(int x, int y) {
 }
 
 void QtCanvas::LineTo(int x, int y) {
+  const Point from = position_;
+  position_ = {x, y};
   const QColor color = ToQColor(penColor_);
   // A copy of the image taken while drawing would make bits() detach from the painter's.
-  if (direct_ && image_->isDetached()) {
-    // The runs lie inside the device and the clip already.
-    const QRgb pixel = color.rgb();
-    uchar* bits = image_->bits();
-    const qsizetype stride = image_->bytesPerLine();
-    RasterLine(position_, {x, y}, penStyle_, visible_, [&](const Rect& run) {
-      for (int row = run.top; row < run.bottom; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(bits + (row + origin_.y) * stride) + origin_.x;
-        std::fill(line + run.left, line + run.right, pixel);
-      }
-    });
+  const bool direct = direct_ && image_->isDetached();
+  uchar* bits = direct ? image_->bits() : nullptr;
+  const qsizetype stride = direct ? image_->bytesPerLine() : 0;
+  const QRgb pixel = color.rgb();
+  // The runs lie inside the device and the clip already.
+  const auto fill = [&](const Rect& run) {
+    if (!direct) {
+      painter_->fillRect(ToQRect(run), color);
+      return;
+    }
+    uchar* row = bits + (run.top + origin_.y) * stride;
+    for (int r = run.top; r < run.bottom; ++r, row += stride) {
+      auto* line = reinterpret_cast<QRgb*>(row) + origin_.x;
+      std::fill(line + run.left, line + run.right, pixel);
+    }
+  };
+  if (from.x == x && penStyle_ == PenStyle::Solid) {
+    // A vertical line is one run: from its start towards its end, the end left out.
+    const long long top = std::max<long long>(y > from.y ? from.y : y + 1LL, visible_.top);
+    const long long bottom = std::min<long long>(y > from.y ? y : from.y + 1LL, visible_.bottom);
+    if (x >= visible_.left && x < visible_.right && top < bottom) {
+      fill(Rect{x, static_cast<int>(top), x + 1, static_cast<int>(bottom)});
+    }
   } else {
-    RasterLine(position_, {x, y}, penStyle_, visible_,
-               [&](const Rect& run) { painter_->fillRect(ToQRect(run), color); });
-    AfterRaster();
+    RasterLine(from, {x, y}, penStyle_, visible_, fill);
   }
-  position_ = {x, y};
+  if (!direct) AfterRaster();
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view text) {
