@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 
 #include "mainwindow/main_window.h"
@@ -59,9 +58,7 @@ void TForm1::WireTimeView() {
 TimeViewScene TForm1::Scene() {
   return {timeView_,     engine_->TimeData(), measure::GetSampleRate(),
           SpeedOfSound(), colors_,            DecimalSeparator(),
-          [this](int panel, const std::string& text) {
-            panels_.at(static_cast<std::size_t>(panel))->setText(QString::fromStdString(text));
-          }};
+          [this](int panel, const std::string& text) { statusPanels_->SetText(panel, QString::fromStdString(text)); }};
 }
 
 TimeViewExtent TForm1::Extent() const {
