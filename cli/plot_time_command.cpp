@@ -9,6 +9,7 @@
 #include "common/color.h"
 #include "files/time_file.h"
 #include "mainwindow/color_styles.h"
+#include "mainwindow/temperature.h"
 #include "mainwindow/time_view_commands.h"
 #include "mainwindow/time_view_drawing.h"
 #include "platform/qt/qt_canvas.h"
@@ -102,7 +103,7 @@ int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::
   window->apply(view, {data.BlockSize, read.file->sampleRate, data.PeakPosition, kFullFftSize});
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
-  mainwindow::TimeViewScene scene{view, data, read.file->sampleRate, 343.3, colors, '.', {}};
+  mainwindow::TimeViewScene scene{view, data, read.file->sampleRate, mainwindow::SpeedOfSound(), colors, '.', {}};
 
   const int traceHeight = size.height - kOverviewHeight - kSeparatorHeight;
   QImage trace(size.width, traceHeight, QImage::Format_RGB32);
