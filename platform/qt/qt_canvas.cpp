@@ -51,8 +51,10 @@ QtCanvas::QtCanvas(QPaintDevice& device) : ownPainter_(std::in_place, &device), 
   if (device.devType() == QInternal::Image) {
     auto* image = static_cast<QImage*>(&device);
     const QImage::Format format = image->format();
-    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-        format == QImage::Format_ARGB32_Premultiplied) {
+    // A pixel ratio other than 1 would scale the painter's pixels but not ours.
+    if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied) &&
+        image->devicePixelRatio() == 1.0) {
       image_ = image;
     }
   }
