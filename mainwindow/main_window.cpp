@@ -200,8 +200,9 @@ void TForm1::WireCommands() {
   // The sample size is always 16 bits: a click on "16 Bit" changes nothing and keeps its mark.
   On(QStringLiteral("N16Bit1"), [] {});
 
-  // The rest belongs to the time files, the temperature dialog, the about box and the
-  // frequency window, which come later ("24Bit" never has a command).
+  WireWindowCommands();
+
+  // "24Bit" never has a command.
   for (const auto& [name, action] : actions_.byName) {
     const bool command = !action->isSeparator() && action->menu() == nullptr;
     if (command && wired_.count(action) == 0) action->setEnabled(false);
@@ -284,7 +285,10 @@ void TForm1::ShowAveragingStatus(std::string_view text) { statusPanels_->SetText
 
 void TForm1::SetRunCaption(std::string_view caption) { runTitle_->setText(Text(caption)); }
 
-void TForm1::EnableSetupMenu(bool enabled) { setupTitle_->setEnabled(enabled); }
+void TForm1::EnableSetupMenu(bool enabled) {
+  setupEnabled_ = enabled;
+  setupTitle_->setEnabled(enabled && !loading_);
+}
 
 void TForm1::ShowAgainItem() { again_->setVisible(true); }
 
@@ -323,11 +327,6 @@ void TForm1::SetAnalysisSpan(measure::TAnalysisSpan span) {
   timeView_.Marker1 = span.CutLeft;
   timeView_.Marker2 = span.CutRight;
 }
-
-// The frequency window comes with its own window; until then a measurement opens nothing.
-void TForm1::FFTClick() {}
-void TForm1::OVERLAY1Click() {}
-void TForm1::ComputeResponse() {}
 
 void TForm1::EnableSampleRateItem(std::uint16_t rate, bool enabled) {
   for (QAction* action : actions_.groups.at(QStringLiteral("SAMPLERATE"))->actions()) {
@@ -379,7 +378,9 @@ TWindowGeometry TForm1::WindowGeometry() const {
 }
 
 void TForm1::ShowDisplayColors() {
-  if (engine_->RunState().DevicesOpen) RedrawTimeView();
+  if (!engine_->RunState().DevicesOpen) return;
+  RedrawTimeView();
+  if (FrequencyWindowPort* port = CurrentFrequencyPort()) port->RepaintResponse();
 }
 
 void TForm1::ShowHelpLanguage(HelpLanguage language) {
