@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 
 #include <pa_jack.h>
 #include <portaudio.h>
 
+#include "platform/capture/wave_checks.h"
 #include "platform/portaudio/library_messages.h"
 #include "platform/portaudio/result_codes.h"
 
@@ -16,24 +19,40 @@ namespace {
 // waits means the device is gone. Well below the engine's 10-second watchdog.
 constexpr std::chrono::milliseconds kSilenceLimit{3000};
 
-bool IsPcm16(const WaveFormat& format) {
-  return format.formatTag == kWaveFormatPcm && format.bitsPerSample == 16 &&
-         format.channels >= 1 && format.samplesPerSec > 0 &&
-         format.blockAlign == format.channels * 2 &&
-         format.avgBytesPerSec == format.samplesPerSec * format.blockAlign;
-}
+// PortAudio opens a JACK client of its own when it initialises and keeps it until it ends.
+// Pointing libjack at a server name that nobody serves, for that moment only, leaves
+// PortAudio's JACK host API out without a client on the real server.
+class JackServerHidden {
+ public:
+  explicit JackServerHidden(bool hide) : hidden_(hide) {
+    if (!hidden_) return;
+    if (const char* name = std::getenv(kVariable)) previous_ = name;
+    setenv(kVariable, "quarvel-portaudio-without-jack", 1);
+  }
+  ~JackServerHidden() {
+    if (!hidden_) return;
+    if (previous_) {
+      setenv(kVariable, previous_->c_str(), 1);
+    } else {
+      unsetenv(kVariable);
+    }
+  }
+  JackServerHidden(const JackServerHidden&) = delete;
+  JackServerHidden& operator=(const JackServerHidden&) = delete;
 
-std::uint32_t Plays(const WaveHeader& header) {
-  constexpr std::uint32_t kLoop = kWaveHeaderBeginLoop | kWaveHeaderEndLoop;
-  return (header.flags & kLoop) == kLoop ? std::max<std::uint32_t>(header.loops, 1) : 1;
-}
+ private:
+  static constexpr const char* kVariable = "JACK_DEFAULT_SERVER";
+  bool hidden_;
+  std::optional<std::string> previous_;
+};
 
 }  // namespace
 
-PortAudioWaveAudio::PortAudioWaveAudio(Application& app)
+PortAudioWaveAudio::PortAudioWaveAudio(Application& app, JackHost jack)
     : core_(app), delivery_(core_, kSilenceLimit) {
   SilenceHostLibraryMessages();
   PaJack_SetClientName("Quarvel");
+  const JackServerHidden hidden(jack == JackHost::LeftOut);
   const PaError error = Pa_Initialize();
   initialized_ = error == paNoError;
   if (initialized_) {
@@ -75,7 +94,7 @@ WaveResult PortAudioWaveAudio::Resolve(const std::vector<DeviceEntry>& devices, 
 
 WaveResult PortAudioWaveAudio::FormatSupported(const DeviceEntry& device,
                                                const WaveFormat& format, bool input) {
-  if (!IsPcm16(format)) return kBadFormat;
+  if (!capture::IsPcm16(format)) return kBadFormat;
   PaStreamParameters parameters{};
   parameters.device = device.paIndex;
   parameters.channelCount = format.channels;
@@ -180,7 +199,7 @@ WaveResult PortAudioWaveAudio::AddInputBuffer(WaveHeader& header) {
   if (!input_.open) return kNotOpen;
   if (core_.Lost()) return kDeviceLost;
   if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = header.data != nullptr ? header.bufferLength / input_.format.blockAlign : 0;
+  const std::uint32_t frames = capture::FramesOf(header, input_.format);
   if (frames == 0) return kInvalidBuffer;
   return core_.QueueInput(header, frames, input_.format.channels, handler_);
 }
@@ -206,10 +225,10 @@ WaveResult PortAudioWaveAudio::WriteOutput(WaveHeader& header) {
   if (!output_.open) return kNotOpen;
   if (core_.Lost()) return kDeviceLost;
   if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = header.data != nullptr ? header.bufferLength / output_.format.blockAlign : 0;
+  const std::uint32_t frames = capture::FramesOf(header, output_.format);
   if (frames == 0) return kInvalidBuffer;
   if (const WaveResult result = EnsureStreams()) return result;
-  return core_.QueueOutput(header, frames, output_.format.channels, Plays(header));
+  return core_.QueueOutput(header, frames, output_.format.channels, capture::PlaysOf(header));
 }
 
 WaveResult PortAudioWaveAudio::PauseOutput() {
