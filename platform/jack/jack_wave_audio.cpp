@@ -115,7 +115,12 @@ WaveResult JackWaveAudio::EnsureClient() {
 }
 
 void JackWaveAudio::Revive() {
-  if (!input_.open) return;
+  // What the lost capture left unplayed must not run into the next one.
+  core_.ResetOutput();
+  if (input_.open) NewGeneration();
+}
+
+void JackWaveAudio::NewGeneration() {
   if (++generation_ == 0) ++generation_;
   core_.SetLiveGeneration(generation_);
 }
@@ -153,7 +158,7 @@ WaveResult JackWaveAudio::OpenInput(unsigned device, const WaveFormat& format, I
   handler_ = std::make_shared<const InputDoneHandler>(std::move(onDone));
   core_.SetInputStarted(false);
   inputChannels_.store(format.channels, std::memory_order_release);
-  Revive();
+  NewGeneration();
   return kWaveOk;
 }
 

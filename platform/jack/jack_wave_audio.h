@@ -98,8 +98,10 @@ class JackWaveAudio : public WaveAudio {
   WaveResult PrepareHeader(const Direction& direction, WaveHeader& header) const;
   // A live client, connecting again after the server went away; kDeviceLost without one.
   WaveResult EnsureClient();
-  // Gives the open input a fresh generation, so a lost one can run again.
+  // After a loss: forgets the output's rest and gives the open input a fresh generation,
+  // so that it can run again.
   void Revive();
+  void NewGeneration();
   void Remember();
 
   capture::CaptureCore core_;

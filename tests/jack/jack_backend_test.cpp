@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "cli/backends.h"
+#include "cli/commands.h"
+#include "platform/capture/capture_codes.h"
+#include "platform/portaudio/portaudio_wave_audio.h"
+#include "tests/jack/jack_native_fixture.h"
+#include "tests/portaudio/jack_environment.h"
+#include "tests/portaudio/jack_fixture.h"
+
+namespace quarvel::testing {
+namespace {
+
+using platform::WaveResult;
+using platform::kWaveOk;
+namespace codes = platform::capture;
+using PortAudio = platform::portaudio::PortAudioWaveAudio;
+
+const std::vector<JackRoute> kPhysical = {
+    {"in_left", "system:capture_1"}, {"in_right", "system:capture_2"}, {"out", "system:playback_1"}};
+
+void ExpectOurPorts(const JackPatchbay& patchbay) {
+  EXPECT_EQ(patchbay.Ports("Quarvel", true), std::vector<std::string>{"Quarvel:out"});
+  EXPECT_EQ(patchbay.Ports("Quarvel", false), (std::vector<std::string>{"Quarvel:in_left", "Quarvel:in_right"}));
+}
+
+TEST_F(JackNativeTest, TheProgramIsOneClientQuarvelWithThreePortsAtEveryStep) {
+  audio_.reset();
+  const cli::Backends backends = cli::AssembleBackends(app_, platform::simrig::SimulatedRigOptions{});
+  auto& audio = *backends.audio;
+  const auto alone = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ExpectOurPorts(*patchbay_);
+    EXPECT_TRUE(ClientExists("Quarvel"));
+    EXPECT_FALSE(ClientExists("Quarvel-01")) << "a second client of ours";
+  };
+  alone("assembled");
+  ASSERT_EQ(audio.InputDeviceName(0), "JACK");
+  ASSERT_EQ(audio.OutputDeviceName(0), "JACK");
+  for (unsigned d = 1; d < audio.InputDeviceCount(); ++d) EXPECT_NE(audio.InputDeviceName(d).rfind("JACK", 0), 0u);
+  for (unsigned d = 1; d < audio.OutputDeviceCount(); ++d) EXPECT_NE(audio.OutputDeviceName(d).rfind("JACK", 0), 0u);
+
+  SampleBuffer record(2 * 4096);
+  SampleBuffer play(2 * 4096);
+  int done = 0;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(audio.OpenInput(0, Pcm16(1), [&](platform::WaveHeader&) { ++done; }), kWaveOk);
+    ASSERT_EQ(audio.OpenOutput(0, Pcm16(1)), kWaveOk);
+    alone("open");
+    ASSERT_EQ(audio.PrepareInputHeader(record.header), kWaveOk);
+    ASSERT_EQ(audio.PrepareOutputHeader(play.header), kWaveOk);
+    const int before = done;
+    ASSERT_EQ(audio.AddInputBuffer(record.header), kWaveOk);
+    ASSERT_EQ(audio.WriteOutput(play.header), kWaveOk);
+    ASSERT_EQ(audio.StartInput(), kWaveOk);
+    ASSERT_TRUE(PumpUntil(app_, [&] { return done > before; }));
+    alone("captured");
+    EXPECT_EQ(audio.StopInput(), kWaveOk);
+    ASSERT_EQ(audio.UnprepareInputHeader(record.header), kWaveOk);
+    ASSERT_EQ(audio.UnprepareOutputHeader(play.header), kWaveOk);
+    ASSERT_EQ(audio.CloseInput(), kWaveOk);
+    ASSERT_EQ(audio.CloseOutput(), kWaveOk);
+    alone("closed");
+  }
+}
+
+TEST_F(JackNativeTest, PortAudioListingJackWouldBeASecondClientAndLeftOutIsNone) {
+  struct Case {
+    PortAudio::JackHost host;
+    bool secondClient;
+  };
+  for (const Case c : {Case{PortAudio::JackHost::Listed, true}, Case{PortAudio::JackHost::LeftOut, false}}) {
+    SCOPED_TRACE(c.secondClient ? "listed" : "left out");
+    PortAudio portAudio(app_, c.host);
+    EXPECT_EQ(ClientExists("Quarvel-01"), c.secondClient);
+    bool listsJack = false;
+    for (unsigned d = 0; d < portAudio.InputDeviceCount(); ++d) listsJack |= portAudio.InputDeviceName(d).rfind("JACK", 0) == 0;
+    EXPECT_EQ(listsJack, c.secondClient);
+  }
+  EXPECT_STREQ(std::getenv("JACK_DEFAULT_SERVER"), SuiteJackServer().name().c_str()) << "the server name is restored";
+}
+
+TEST_F(JackNativeTest, TheRateIsTheServersAndOtherFormatsAreRefused) {
+  platform::WaveFormat notPcm = Pcm16(2);
+  notPcm.formatTag = 3;
+  struct Case {
+    const char* name;
+    platform::WaveFormat format;
+    unsigned device;
+    WaveResult input, output;
+  };
+  const Case cases[] = {
+      {"mono at the server's rate", Pcm16(1), 0, kWaveOk, kWaveOk},
+      {"stereo at the server's rate", Pcm16(2), 0, kWaveOk, codes::kBadFormat},
+      {"another rate", Pcm16(2, 44100), 0, codes::kBadFormat, codes::kBadFormat},
+      {"three channels", Pcm16(3), 0, codes::kBadFormat, codes::kBadFormat},
+      {"not PCM", notPcm, 0, codes::kBadFormat, codes::kBadFormat},
+      {"device 1", Pcm16(1), 1, codes::kBadDeviceId, codes::kBadDeviceId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(audio_->QueryInputFormat(c.device, c.format), c.input);
+    const WaveResult opened = audio_->OpenInput(c.device, c.format, [](platform::WaveHeader&) {});
+    EXPECT_EQ(opened, c.input);
+    if (opened == kWaveOk) {
+      EXPECT_EQ(audio_->CloseInput(), kWaveOk);
+    }
+    const WaveResult out = audio_->OpenOutput(c.device, c.format);
+    EXPECT_EQ(out, c.output);
+    if (out == kWaveOk) {
+      EXPECT_EQ(audio_->CloseOutput(), kWaveOk);
+    }
+  }
+  EXPECT_NE(audio_->ErrorText(codes::kBadFormat).find("runs at 48000 Hz"), std::string::npos);
+}
+
+TEST_F(JackNativeTest, TheFirstStartTakesThePhysicalPortsAndLaterStartsTheStoredRoutes) {
+  EXPECT_TRUE(audio_->Routes().empty()) << "building the backend connects nothing";
+  audio_->RestoreRoutes(store_);
+  EXPECT_EQ(Sorted(audio_->Routes()), kPhysical);
+
+  // The user rewires: the output to a device under test and back to the reference.
+  JackFilterClient dut(Biquad{}, 10);
+  ASSERT_TRUE(dut.ok());
+  for (const auto& port : {"Quarvel:out", "Quarvel:in_left", "Quarvel:in_right"}) patchbay_->DisconnectAll(port);
+  ASSERT_TRUE(patchbay_->Connect("Quarvel:out", dut.input()));
+  ASSERT_TRUE(patchbay_->Connect("Quarvel:out", "Quarvel:in_left"));
+  ASSERT_TRUE(patchbay_->Connect(dut.output(), "Quarvel:in_right"));
+  audio_->SaveRoutes(store_);
+  EXPECT_EQ(store_.ReadString("JACK Routes"),
+            "out=quarvel-dut:in\nout=Quarvel:in_left\nin_left=Quarvel:out\nin_right=quarvel-dut:out\n");
+
+  audio_.reset();
+  EXPECT_FALSE(ClientExists("Quarvel"));
+  audio_ = std::make_unique<platform::jack::JackWaveAudio>(app_);
+  audio_->RestoreRoutes(store_);
+  const std::vector<JackRoute> rewired = {{"in_left", "Quarvel:out"}, {"in_right", "quarvel-dut:out"},
+                                          {"out", "Quarvel:in_left"}, {"out", "quarvel-dut:in"}};
+  EXPECT_EQ(Sorted(audio_->Routes()), rewired);
+
+  // A stored peer that is gone is skipped, and nothing stands in for it.
+  store_.WriteString("JACK Routes", "out=gone:in\nin_right=quarvel-dut:out\n");
+  audio_.reset();
+  audio_ = std::make_unique<platform::jack::JackWaveAudio>(app_);
+  audio_->RestoreRoutes(store_);
+  EXPECT_EQ(audio_->Routes(), (std::vector<JackRoute>{{"in_right", "quarvel-dut:out"}}));
+}
+
+TEST_F(JackNativeTest, ConnectMakesExactlyTheRoutesItNames) {
+  JackFilterClient dut(Biquad{}, 10);
+  ASSERT_TRUE(dut.ok());
+  audio_->RestoreRoutes(store_);  // the physical ports, which must go
+  const std::vector<JackRoute> named = {{"out", "quarvel-dut:in"}, {"in_right", "quarvel-dut:out"}};
+  EXPECT_EQ(audio_->ConnectExactly(named), "");
+  EXPECT_EQ(Sorted(audio_->Routes()), Sorted(named));
+  EXPECT_EQ(audio_->ConnectExactly({{"out", "quarvel-dut:nothing"}}), "JACK cannot connect out and \"quarvel-dut:nothing\"");
+  EXPECT_TRUE(audio_->Routes().empty());
+}
+
+TEST_F(JackNativeTest, DevicesNamesThePortsTheRoutesAndTheRoundTripJackReports) {
+  audio_.reset();
+  struct Case {
+    const char* name;
+    std::vector<JackRoute> connect;
+    const char* jack;
+  };
+  const Case cases[] = {
+      {"physical ports", {},
+       "JACK client \"Quarvel\" at 48000 Hz, ports out, in_left, in_right:\n"
+       "  out -> system:playback_1\n  in_left <- system:capture_1\n  in_right <- system:capture_2\n"
+       "  round trip out to in_left: 2048 frames (42.67 ms) as JACK reports it\n"
+       "  round trip out to in_right: 2048 frames (42.67 ms) as JACK reports it\n"},
+      {"the right input only", {{"out", "system:playback_2"}, {"in_right", "system:capture_1"}},
+       "JACK client \"Quarvel\" at 48000 Hz, ports out, in_left, in_right:\n"
+       "  out -> system:playback_2\n  in_right <- system:capture_1\n"
+       "  round trip out to in_right: 2048 frames (42.67 ms) as JACK reports it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunDevices(c.connect, out, err), cli::kExitSuccess) << err.str();
+    EXPECT_EQ(out.str().rfind("input devices:\n  0: JACK\n", 0), 0u) << out.str();
+    const auto jack = out.str().find("JACK client");
+    ASSERT_NE(jack, std::string::npos) << out.str();
+    EXPECT_EQ(out.str().substr(jack), c.jack);
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunDevices({{"out", "nobody:in"}}, out, err), cli::kExitBadArguments);
+  EXPECT_EQ(err.str(), "quarvel-cli: JACK cannot connect out and \"nobody:in\"\n");
+}
+
+TEST(JackNoServerTest, WithoutAServerNothingIsListedNothingOpensAndNothingIsPrinted) {
+  const DefaultServerScope name("quarvel-no-such-server");
+  FakeApplication app;
+  ::testing::internal::CaptureStderr();
+  {
+    const cli::Backends backends = cli::AssembleBackends(app, platform::simrig::SimulatedRigOptions{});
+    EXPECT_FALSE(backends.jack->Serving());
+    EXPECT_EQ(backends.jack->InputDeviceCount(), 0u);
+    EXPECT_EQ(backends.jack->OutputDeviceCount(), 0u);
+    EXPECT_EQ(backends.jack->OpenInput(0, Pcm16(1), [](platform::WaveHeader&) {}), codes::kNoDevice);
+    for (unsigned d = 0; d < backends.audio->InputDeviceCount(); ++d) {
+      EXPECT_EQ(backends.audio->InputDeviceName(d).find("JACK"), std::string::npos) << backends.audio->InputDeviceName(d);
+    }
+    EXPECT_EQ(cli::RouteJack(*backends.jack, {{"out", "dut:in"}}), "no JACK server is running");
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace quarvel::testing
