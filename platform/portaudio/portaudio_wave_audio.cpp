@@ -20,30 +20,41 @@ namespace {
 constexpr std::chrono::milliseconds kSilenceLimit{3000};
 
 // PortAudio opens a JACK client of its own when it initialises and keeps it until it ends.
-// Pointing libjack at a server name that nobody serves, for that moment only, leaves
-// PortAudio's JACK host API out without a client on the real server.
+// For that moment only, JACK 2's libjack is pointed at a server name that nobody serves and
+// PipeWire's is told to open no client: PortAudio's JACK host API is then left out, without
+// a client on the real server.
 class JackServerHidden {
  public:
-  explicit JackServerHidden(bool hide) : hidden_(hide) {
-    if (!hidden_) return;
-    if (const char* name = std::getenv(kVariable)) previous_ = name;
-    setenv(kVariable, "quarvel-portaudio-without-jack", 1);
+  explicit JackServerHidden(bool hide) {
+    if (!hide) return;
+    for (Variable& variable : variables_) {
+      if (const char* value = std::getenv(variable.name)) variable.previous = value;
+      setenv(variable.name, variable.hiding, 1);
+    }
+    hidden_ = true;
   }
   ~JackServerHidden() {
     if (!hidden_) return;
-    if (previous_) {
-      setenv(kVariable, previous_->c_str(), 1);
-    } else {
-      unsetenv(kVariable);
+    for (const Variable& variable : variables_) {
+      if (variable.previous) {
+        setenv(variable.name, variable.previous->c_str(), 1);
+      } else {
+        unsetenv(variable.name);
+      }
     }
   }
   JackServerHidden(const JackServerHidden&) = delete;
   JackServerHidden& operator=(const JackServerHidden&) = delete;
 
  private:
-  static constexpr const char* kVariable = "JACK_DEFAULT_SERVER";
-  bool hidden_;
-  std::optional<std::string> previous_;
+  struct Variable {
+    const char* name;
+    const char* hiding;
+    std::optional<std::string> previous;
+  };
+  Variable variables_[2] = {{"JACK_DEFAULT_SERVER", "quarvel-portaudio-without-jack", {}},
+                            {"PIPEWIRE_NOJACK", "1", {}}};
+  bool hidden_ = false;
 };
 
 }  // namespace

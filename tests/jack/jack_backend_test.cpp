@@ -81,6 +81,7 @@ TEST_F(JackNativeTest, PortAudioListingJackWouldBeASecondClientAndLeftOutIsNone)
     EXPECT_EQ(listsJack, c.secondClient);
   }
   EXPECT_STREQ(std::getenv("JACK_DEFAULT_SERVER"), SuiteJackServer().name().c_str()) << "the server name is restored";
+  EXPECT_EQ(std::getenv("PIPEWIRE_NOJACK"), nullptr) << "PipeWire's JACK library may open clients again";
 }
 
 TEST_F(JackNativeTest, TheRateIsTheServersAndOtherFormatsAreRefused) {
