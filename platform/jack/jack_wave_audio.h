@@ -31,7 +31,7 @@ namespace quarvel::platform::jack {
 class JackWaveAudio : public WaveAudio {
  public:
   static constexpr const char* kDeviceName = "JACK";
-  // The settings value that keeps the routes between runs.
+  // Routes between runs: one string value, a "PORT=PEER" line per connection (jack_routes.h).
   static constexpr const char* kRoutesValue = "JACK Routes";
 
   struct PortLatency {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -191,6 +192,81 @@ TEST_F(JackNativeTest, DevicesNamesThePortsTheRoutesAndTheRoundTripJackReports) 
   std::ostringstream out, err;
   EXPECT_EQ(cli::RunDevices({{"out", "nobody:in"}}, out, err), cli::kExitBadArguments);
   EXPECT_EQ(err.str(), "quarvel-cli: JACK cannot connect out and \"nobody:in\"\n");
+}
+
+TEST_F(JackNativeTest, AnXrunDuringACaptureComesBackFromStopInputAndTheNextCaptureIsClean) {
+  ASSERT_EQ(audio_->ConnectExactly({{"out", "Quarvel:in_right"}}), "");
+  int done = 0;
+  ASSERT_EQ(audio_->OpenInput(0, Pcm16(1), [&](platform::WaveHeader&) { ++done; }), kWaveOk);
+  ASSERT_EQ(audio_->OpenOutput(0, Pcm16(1)), kWaveOk);
+  SampleBuffer record(48000);
+  SampleBuffer play(48000);
+  play.samples[0] = 10000;
+  ASSERT_EQ(audio_->PrepareInputHeader(record.header), kWaveOk);
+  ASSERT_EQ(audio_->PrepareOutputHeader(play.header), kWaveOk);
+  const auto capture = [&](bool stall) {
+    const int before = done;
+    std::fill(record.samples.begin(), record.samples.end(), std::int16_t{0});
+    EXPECT_EQ(audio_->AddInputBuffer(record.header), kWaveOk);
+    EXPECT_EQ(audio_->WriteOutput(play.header), kWaveOk);
+    EXPECT_EQ(audio_->PauseOutput(), kWaveOk);
+    EXPECT_EQ(audio_->StartInput(), kWaveOk);
+    EXPECT_EQ(audio_->RestartOutput(), kWaveOk);
+    if (stall) {
+      EXPECT_TRUE(patchbay_->Settle());
+      patchbay_->StallNextCycle(100);
+    }
+    EXPECT_TRUE(PumpUntil(app_, [&] { return done > before; }));
+    return audio_->StopInput();
+  };
+  const WaveResult xrun = capture(true);
+  EXPECT_EQ(xrun, codes::kInputOverflow);
+  EXPECT_NE(audio_->ErrorText(xrun).find("during the capture"), std::string::npos);
+  // A loaded machine may add an xrun of its own; a few tries find a clean capture.
+  WaveResult clean = xrun;
+  for (int attempt = 0; attempt < 5 && clean != kWaveOk; ++attempt) clean = capture(false);
+  EXPECT_EQ(clean, kWaveOk);
+  const auto heard = std::find_if(record.samples.begin(), record.samples.end(), [](std::int16_t v) { return v != 0; });
+  EXPECT_EQ(heard - record.samples.begin(), SuiteJackServer().period());
+  EXPECT_EQ(*heard, 10000);
+}
+
+TEST_F(JackNativeTest, QuarvelCliMeasuresThroughTheRoutesItIsGiven) {
+  audio_.reset();
+  const std::string_view args[] = {"measure", "--input", "JACK", "--output", "JACK", "--rate", "48000",
+                                   "--connect", "out=Quarvel:in_right", "--connect=in_right=Quarvel:out"};
+  const cli::ParsedCommand parsed = cli::ParseCommandLine(args);
+  ASSERT_TRUE(parsed.command) << parsed.error;
+  EXPECT_EQ(parsed.command->measure.connect,
+            (std::vector<JackRoute>{{"out", "Quarvel:in_right"}, {"in_right", "Quarvel:out"}}));
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunMeasure(parsed.command->measure, out, err), cli::kExitSuccess) << err.str();
+  // One period of 1024 frames at 48000 Hz round the loop.
+  EXPECT_NE(out.str().find("peak position: 1025 (21.3333333333333 ms)\n"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(JackCliOptionsTest, ConnectIsRepeatableAndEveryOtherFormIsABadArgument) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"devices", "--connect", "out=a:b", "--connect", "out=c:d"}, ""},
+      {{"measure", "--connect", "in=dut:out"}, "--connect must be PORT=PEER with PORT one of out, in_left, in_right"},
+      {{"measure", "--connect", "out=dut"}, "not \"out=dut\""},
+      {{"measure", "--connect"}, "--connect needs a value"},
+      {{"devices", "--all"}, "devices takes no options but --connect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const cli::ParsedCommand parsed = cli::ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.command.has_value(), std::string_view(c.error).empty());
+    EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+  }
+  const std::string_view twice[] = {"devices", "--connect", "out=a:b", "--connect=in_left=c:d"};
+  EXPECT_EQ(cli::ParseCommandLine(twice).command->measure.connect,
+            (std::vector<JackRoute>{{"out", "a:b"}, {"in_left", "c:d"}}));
 }
 
 TEST(JackNoServerTest, WithoutAServerNothingIsListedNothingOpensAndNothingIsPrinted) {
