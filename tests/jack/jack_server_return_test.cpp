@@ -23,8 +23,8 @@ constexpr int kPeriod = 256;
 TEST(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackMeasuresAgain) {
   const std::string name = "quarvel-return-" + std::to_string(getpid());
   const DefaultServerScope useIt(name);
-  auto server = std::make_unique<NamedJackServer>(name, 48000, kPeriod);
-  ASSERT_EQ(server->error(), "");
+  NamedJackServer server(name, 48000, kPeriod);
+  ASSERT_EQ(server.error(), "");
 
   FakeApplication app;
   FakeDialogs dialogs;
@@ -48,7 +48,7 @@ TEST(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackM
     engine.RunMlsOnly();
     ASSERT_TRUE(patchbay.Settle());  // the capture runs
   }
-  server->Kill();
+  server.Kill();
   // The engine reports the lost device in its box before its watchdog would restart the
   // capture; the answer is Retry, and the process goes on.
   const std::string lost = audio.ErrorText(platform::capture::kDeviceLost);
@@ -68,8 +68,8 @@ TEST(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackM
   EXPECT_TRUE(engine.RunState().Running);
   EXPECT_TRUE(dialogs.shownMessages.empty());
 
-  server = std::make_unique<NamedJackServer>(name, 48000, kPeriod);
-  ASSERT_EQ(server->error(), "");
+  server.Start();
+  ASSERT_EQ(server.error(), "");
   ASSERT_EQ(app.timers().size(), 2u);
   FakeTimer& watchdog = *app.timers()[1];
   ASSERT_TRUE(watchdog.Enabled());

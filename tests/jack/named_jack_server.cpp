@@ -13,9 +13,21 @@
 
 namespace quarvel::testing {
 
-NamedJackServer::NamedJackServer(std::string name, int sampleRate, int period) : name_(std::move(name)) {
-  std::vector<std::string> args{"jackd", "--no-realtime", "--sync", "--timeout", "5000", "-n", name_,
-                                "-d", "dummy", "-r", std::to_string(sampleRate), "-p", std::to_string(period)};
+NamedJackServer::NamedJackServer(std::string name, int sampleRate, int period)
+    : name_(std::move(name)), sampleRate_(sampleRate), period_(period) {
+  Start();
+}
+
+NamedJackServer::~NamedJackServer() {
+  if (pid_ <= 0 && killed_) Start();
+  Terminate();
+}
+
+void NamedJackServer::Start() {
+  if (pid_ > 0) return;
+  error_.clear();
+  std::vector<std::string> args{"jackd", "--no-realtime", "--sync", "--timeout", "5000", "-n", name_, "-d", "dummy",
+                                "-r", std::to_string(sampleRate_), "-p", std::to_string(period_)};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -40,6 +52,7 @@ NamedJackServer::NamedJackServer(std::string name, int sampleRate, int period) :
     const auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName);
     if (jack_client_t* probe = jack_client_open("quarvel-probe", options, &status, name_.c_str())) {
       jack_client_close(probe);
+      killed_ = false;
       return;
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -52,13 +65,25 @@ NamedJackServer::NamedJackServer(std::string name, int sampleRate, int period) :
   error_ = "jackd -n " + name_ + " did not answer within ten seconds";
 }
 
-NamedJackServer::~NamedJackServer() { Kill(); }
-
 void NamedJackServer::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+  killed_ = true;
+}
+
+void NamedJackServer::Terminate() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Kill();
 }
 
 }  // namespace quarvel::testing
