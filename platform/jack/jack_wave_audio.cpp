@@ -44,12 +44,10 @@ std::string JackWaveAudio::ClientName() const { return client_ ? client_->Name()
 void JackWaveAudio::RestoreRoutes(const SettingsStore& store) {
   if (EnsureClient() != kWaveOk) return;
   const auto stored = store.ReadString(kRoutesValue);
-  if (!stored) {
-    client_->ConnectPhysical();
+  if (stored) {
+    ConnectThoseThatExist(DecodeRoutes(*stored));
   } else {
-    for (const JackRoute& route : DecodeRoutes(*stored)) {
-      if (client_->PeerExists(route.peer)) client_->Connect(route);
-    }
+    client_->ConnectPhysical();
   }
   Remember();
 }
@@ -92,6 +90,12 @@ std::vector<JackWaveAudio::PortLatency> JackWaveAudio::RoundTrips() {
   return trips;
 }
 
+void JackWaveAudio::ConnectThoseThatExist(const std::vector<JackRoute>& routes) {
+  for (const JackRoute& route : routes) {
+    if (client_->PeerExists(route.peer)) client_->Connect(route);
+  }
+}
+
 void JackWaveAudio::Remember() {
   if (client_ && !client_->Gone()) knownRoutes_ = client_->Routes();
 }
@@ -107,9 +111,7 @@ WaveResult JackWaveAudio::EnsureClient() {
     client_.reset();
     return kBadFormat;
   }
-  for (const JackRoute& route : knownRoutes_) {
-    if (client_->PeerExists(route.peer)) client_->Connect(route);
-  }
+  ConnectThoseThatExist(knownRoutes_);
   Revive();
   return kWaveOk;
 }

@@ -102,7 +102,9 @@ class JackWaveAudio : public WaveAudio {
   // so that it can run again.
   void Revive();
   void NewGeneration();
+  // Keeps the present routes, to restore them on a server that comes back.
   void Remember();
+  void ConnectThoseThatExist(const std::vector<JackRoute>& routes);
 
   capture::CaptureCore core_;
   std::atomic<std::uint16_t> inputChannels_{0};
