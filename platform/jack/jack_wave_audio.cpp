@@ -229,7 +229,6 @@ WaveResult JackWaveAudio::AddInputBuffer(WaveHeader& header) {
 WaveResult JackWaveAudio::StartInput() {
   if (!input_.open) return kNotOpen;
   if (const WaveResult result = EnsureClient()) return result;
-  Remember();
   core_.SetInputStarted(true);
   return kWaveOk;
 }
@@ -238,6 +237,8 @@ WaveResult JackWaveAudio::StopInput() {
   if (!input_.open) return kNotOpen;
   core_.SetInputStarted(false);
   core_.ReclaimInput();
+  // After the capture, not at its start, where it would delay the start.
+  Remember();
   const WaveResult error = core_.TakeCaptureError();
   if (error == kWaveOk && core_.Lost()) return kDeviceLost;
   return error;
