@@ -55,6 +55,8 @@ int JackClient::Process(jack_nframes_t frames, void* self) {
   for (std::size_t done = 0; done < frames;) {
     const std::size_t count = std::min<std::size_t>(frames - done, kChunkFrames);
     const float* in = nullptr;
+    // Mono records the measurement port, so that one wiring serves with and without time
+    // correction.
     if (channels == 1) {
       in = right + done;
     } else if (channels == 2) {

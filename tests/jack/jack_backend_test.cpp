@@ -231,6 +231,42 @@ TEST_F(JackNativeTest, AnXrunDuringACaptureComesBackFromStopInputAndTheNextCaptu
   EXPECT_EQ(*heard, 10000);
 }
 
+TEST_F(JackNativeTest, AServerThatStallsPastTheSilenceLimitLosesTheCaptureAndTheNextOneRuns) {
+  ASSERT_EQ(audio_->ConnectExactly({{"out", "Quarvel:in_right"}}), "");
+  int done = 0;
+  ASSERT_EQ(audio_->OpenInput(0, Pcm16(1), [&](platform::WaveHeader&) { ++done; }), kWaveOk);
+  ASSERT_EQ(audio_->OpenOutput(0, Pcm16(1)), kWaveOk);
+  SampleBuffer record(10 * 48000);
+  SampleBuffer play(10 * 48000);
+  ASSERT_EQ(audio_->PrepareInputHeader(record.header), kWaveOk);
+  ASSERT_EQ(audio_->PrepareOutputHeader(play.header), kWaveOk);
+  ASSERT_EQ(audio_->AddInputBuffer(record.header), kWaveOk);
+  ASSERT_EQ(audio_->WriteOutput(play.header), kWaveOk);
+  ASSERT_EQ(audio_->StartInput(), kWaveOk);
+  ASSERT_TRUE(patchbay_->Settle());
+  // The synchronous server waits for the stalled client: no cycle for four seconds.
+  patchbay_->StallNextCycle(4000);
+  ASSERT_TRUE(PumpUntil(app_, [&] { return done == 1; }));
+  EXPECT_EQ(audio_->StopInput(), codes::kDeviceLost);
+  ASSERT_TRUE(patchbay_->Settle());  // the server runs again
+
+  SampleBuffer shortRecord(2 * 4096);
+  SampleBuffer shortPlay(2 * 4096);
+  shortPlay.samples[0] = 10000;
+  ASSERT_EQ(audio_->UnprepareInputHeader(record.header), kWaveOk);
+  ASSERT_EQ(audio_->UnprepareOutputHeader(play.header), kWaveOk);
+  ASSERT_EQ(audio_->PrepareInputHeader(shortRecord.header), kWaveOk);
+  ASSERT_EQ(audio_->PrepareOutputHeader(shortPlay.header), kWaveOk);
+  ASSERT_EQ(audio_->AddInputBuffer(shortRecord.header), kWaveOk);
+  ASSERT_EQ(audio_->WriteOutput(shortPlay.header), kWaveOk);
+  ASSERT_EQ(audio_->StartInput(), kWaveOk);
+  ASSERT_TRUE(PumpUntil(app_, [&] { return done == 2; }));
+  const WaveResult result = audio_->StopInput();
+  EXPECT_TRUE(result == kWaveOk || result == codes::kInputOverflow) << result;
+  EXPECT_EQ(shortRecord.samples[static_cast<std::size_t>(SuiteJackServer().period())], 10000)
+      << "the old output's rest does not run into the new capture";
+}
+
 TEST_F(JackNativeTest, QuarvelCliMeasuresThroughTheRoutesItIsGiven) {
   audio_.reset();
   const std::string_view args[] = {"measure", "--input", "JACK", "--output", "JACK", "--rate", "48000",
