@@ -262,9 +262,9 @@ platform::simrig::SimulatedRigOptions MeasureOptions::DefaultRig() {
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
   if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
   const std::string_view name = args[0];
-  if (name == "--help" || name == "-h" || name == "help") return {Command{CommandKind::Help, {}}, {}};
+  if (name == "--help" || name == "-h" || name == "help") return {Command{CommandKind::Help, {}, {}}, {}};
   if (name == "devices") {
-    Command devices{CommandKind::Devices, {}};
+    Command devices{CommandKind::Devices, {}, {}};
     try {
       for (std::size_t i = 1; i < args.size(); ++i) {
         if (!TakeConnect(args[i], args, i, devices.measure.connect)) return {std::nullopt, "devices takes no options but --connect"};
@@ -274,11 +274,13 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
     }
     return {devices, {}};
   }
+  if (name == "plot") return {Command{CommandKind::Plot, {}, {args.begin() + 1, args.end()}}, {}};
   if (name != "measure") {
-    return {std::nullopt, "unknown command \"" + std::string(name) + "\"; the commands are devices and measure"};
+    return {std::nullopt,
+            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure and plot"};
   }
   try {
-    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1))}, {}};
+    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}}, {}};
   } catch (const Failed& failed) {
     return {std::nullopt, failed.text};
   }
@@ -287,10 +289,12 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
 std::string UsageText() {
   return R"(usage: quarvel-cli devices [--connect PORT=PEER ...]
        quarvel-cli measure [options]
+       quarvel-cli plot FILE --time|--response OUT.png [options]
 
 devices    lists the input and output devices with their numbers, and the JACK client's
            ports, routes and round-trip latency.
 measure    runs one MLS measurement and prints the peak, its position and the level check.
+plot       draws a time file into a PNG image, without a display; see below.
 
 measure options (defaults in brackets):
   --input DEV, --output DEV   device number or name [the simulated rig]
@@ -317,7 +321,7 @@ simulated rig:
   --pacing realtime|immediate captures take their real time or none [realtime]
   --fault CALL=CODE           the rig's CALL (open-input, start-input, ...) fails with CODE
 
-exit status: 0 success, 1 measurement failed, 2 bad arguments.
+exit status: 0 success, 1 measurement failed, 2 bad arguments; a plot not written exits with 1.
 )";
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <vector>
 
@@ -37,11 +38,12 @@ struct MeasureOptions {
   static platform::simrig::SimulatedRigOptions DefaultRig();
 };
 
-enum class CommandKind { Help, Devices, Measure };
+enum class CommandKind { Help, Devices, Measure, Plot };
 
 struct Command {
   CommandKind kind = CommandKind::Help;
   MeasureOptions measure;
+  std::vector<std::string_view> plotArgs;  // after "plot"; checked by the plot command itself
 };
 
 struct ParsedCommand {
