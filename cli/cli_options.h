@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include <vector>
+
+#include "platform/jack/jack_routes.h"
 #include "platform/simrig/simulated_rig.h"
 
 namespace quarvel::cli {
@@ -28,6 +31,8 @@ struct MeasureOptions {
   // Time between opening the devices and the first capture: to route ports or to walk to
   // the loudspeaker.
   double startDelaySeconds = 0.0;
+  // --connect: the JACK client's routes, exactly these; `devices` takes them too.
+  std::vector<platform::jack::JackRoute> connect;
 
   // The rig as the command line starts from: the room, 384 samples of latency, real time.
   static platform::simrig::SimulatedRigOptions DefaultRig();

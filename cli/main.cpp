@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
       std::cout << UsageText() << PlotUsage();
       return kExitSuccess;
     case CommandKind::Devices:
-      return RunDevices(std::cout);
+      return RunDevices(parsed.command->measure.connect, std::cout, std::cerr);
     case CommandKind::Measure:
       return RunMeasure(parsed.command->measure, std::cout, std::cerr);
     case CommandKind::Plot:
