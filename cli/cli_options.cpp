@@ -138,7 +138,7 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
   static const std::vector<std::string_view> kKnown = {
       "--input", "--output", "--order",  "--rate",    "--averages", "--level",          "--atc",
       "--atc-mode", "--model", "--gain", "--delay",   "--fir",      "--noise",          "--latency",
-      "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav", "--start-delay"};
+      "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav", "--wav-float", "--start-delay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (TakeConnect(arg, args, i, o.connect)) continue;
@@ -240,11 +240,12 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
     }
     o.startDelaySeconds = *seconds;
   }
-  for (const char* file : {"--qtf", "--wav"}) {
+  for (const char* file : {"--qtf", "--wav", "--wav-float"}) {
     if (has(file) && get(file).empty()) throw Failed{std::string(file) + " needs a file name"};
   }
   if (has("--qtf")) o.qtf = std::filesystem::path(std::string(get("--qtf")));
   if (has("--wav")) o.wav = std::filesystem::path(std::string(get("--wav")));
+  if (has("--wav-float")) o.wavFloat = std::filesystem::path(std::string(get("--wav-float")));
   return o;
 }
 
@@ -275,9 +276,10 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
     return {devices, {}};
   }
   if (name == "plot") return {Command{CommandKind::Plot, {}, {args.begin() + 1, args.end()}}, {}};
+  if (name == "response") return {Command{CommandKind::Response, {}, {args.begin() + 1, args.end()}}, {}};
   if (name != "measure") {
     return {std::nullopt,
-            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure and plot"};
+            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure, plot and response"};
   }
   try {
     return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}}, {}};
@@ -290,11 +292,13 @@ std::string UsageText() {
   return R"(usage: quarvel-cli devices [--connect PORT=PEER ...]
        quarvel-cli measure [options]
        quarvel-cli plot FILE --time|--response OUT.png [options]
+       quarvel-cli response FILE --frd OUT [options]
 
 devices    lists the input and output devices with their numbers, and the JACK client's
            ports, routes and round-trip latency.
 measure    runs one MLS measurement and prints the peak, its position and the level check.
 plot       draws a time file into a PNG image, without a display; see below.
+response   writes the frequency response of a time file as text (FRD); see below.
 
 measure options (defaults in brackets):
   --input DEV, --output DEV   device number or name [the simulated rig]
@@ -306,6 +310,8 @@ measure options (defaults in brackets):
   --atc-mode time|direct      CORRECT TIME or CORRECT DIRECT [time]
   --qtf FILE                  write the impulse response as a time file
   --wav FILE                  write it as a 16-bit mono WAV file
+  --wav-float FILE            write it as a 32-bit float WAV, unscaled, with a cue point at
+                              the time origin
   --start-delay SECONDS       open the devices, then wait before the first capture [0]
 JACK (device "JACK"; ports out, in_left = reference, in_right = measurement):
   --connect PORT=PEER         connect PORT to the JACK port PEER; repeatable. Exactly the

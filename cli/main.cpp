@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
+#include "cli/response_command.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
-      std::cout << UsageText() << PlotUsage();
+      std::cout << UsageText() << PlotUsage() << ResponseUsage();
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(parsed.command->measure.connect, std::cout, std::cerr);
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
       return RunMeasure(parsed.command->measure, std::cout, std::cerr);
     case CommandKind::Plot:
       return RunPlot(parsed.command->plotArgs, std::cout, std::cerr);
+    case CommandKind::Response:
+      return RunResponse(parsed.command->plotArgs, std::cout, std::cerr);
   }
   return kExitBadArguments;
 }

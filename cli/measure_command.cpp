@@ -11,6 +11,8 @@
 #include "common/number_text.h"
 #include "files/time_file.h"
 #include "files/wav_export.h"
+#include "files/wav_float.h"
+#include "mainwindow/time_file_commands.h"
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
 #include "platform/fatal_handler.h"
@@ -137,6 +139,13 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   }
   if (o.wav) {
     if (const auto error = files::ExportWav(*o.wav, rate, data.ImpulseResponse, data.Peak); !error.empty()) {
+      err << "quarvel-cli: " << error << '\n';
+      return kExitMeasurementFailed;
+    }
+  }
+  if (o.wavFloat) {
+    const auto error = files::ExportFloatWav(*o.wavFloat, data.ImpulseResponse, mainwindow::FloatWavInfo(engine));
+    if (!error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;
     }

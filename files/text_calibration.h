@@ -8,6 +8,11 @@
 
 namespace quarvel::files {
 
+// The magnitude a level of 0 dB stands for in the text formats (calibration and response):
+// 16-bit full scale, the unit of the impulse response's samples. So that a text calibration
+// divides like a stored one, which holds magnitudes of a measured response in those units.
+inline constexpr double kTextFullScale = 32768.0;
+
 // One point of a text calibration: frequency in Hz (> 0), level in dB, phase in degrees.
 struct TCalibrationPoint {
   double frequency = 0.0;

@@ -1,0 +1,46 @@
+#include "freqwindow/response_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "files/text_calibration.h"
+
+namespace quarvel::freqwindow {
+namespace {
+
+// A magnitude of 0 has no level: such a bin is left out rather than written as −inf, which
+// many readers refuse.
+void AddRow(std::vector<files::TResponseRow>& rows, double frequency, double magnitude, double phase, double unit) {
+  if (!(magnitude > 0.0) || !std::isfinite(magnitude)) return;
+  rows.push_back({frequency, 20.0 * std::log10(magnitude / unit), phase * 180.0 / std::numbers::pi});
+}
+
+}  // namespace
+
+std::vector<files::TResponseRow> DisplayedResponseRows(const TResponseData& doc, std::int32_t lowerBin,
+                                                       std::int32_t upperBin, std::uint16_t sampleRate) {
+  std::vector<files::TResponseRow> rows;
+  const double unit = doc.Marks.UseCal ? 1.0 : files::kTextFullScale;
+  const double binWidth = static_cast<double>(sampleRate) / (2.0 * doc.HalfSize);
+  if (doc.Mode == TAnalysisMode::amLinear) {
+    if (doc.LinDisplay.empty()) return rows;
+    const std::int32_t last = std::min(upperBin, doc.HalfSize);
+    for (std::int32_t k = std::max(lowerBin, doc.FirstBin); k <= last; ++k) {
+      const dsp::TMagPhaseBin& bin = doc.LinDisplay[static_cast<std::size_t>(k)];
+      AddRow(rows, k * binWidth, bin.magnitude, bin.phase, unit);
+    }
+    return rows;
+  }
+  if (doc.SmoothDisplay.empty()) return rows;
+  // The walk of the display preparation: up to the first point above the limit, never the end marker.
+  const double upperFreq = upperBin * binWidth;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kEndMarkerPoint); ++i) {
+    const dsp::TFreqPoint& p = doc.SmoothDisplay[i];
+    AddRow(rows, p.frequency, p.magnitude, p.phase, unit);
+    if (p.frequency > upperFreq) break;
+  }
+  return rows;
+}
+
+}  // namespace quarvel::freqwindow
