@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "files/little_endian.h"
+#include "files/whole_file_read.h"
 #include "files/whole_file_write.h"
 
 namespace quarvel::files {
@@ -15,6 +16,17 @@ FileRead<T> Refused(std::string text) {
 }
 
 bool WholeRecords(std::size_t size, std::size_t record) { return size % record == 0; }
+
+// Ample for every form written: the largest linear file (N = 32768) is 262 176 bytes.
+constexpr std::size_t kMaxResponseFileBytes = std::size_t{1} << 20;
+
+template <typename T>
+FileRead<T> ReadAndParse(const std::filesystem::path& path,
+                         FileRead<T> (*parse)(std::span<const std::uint8_t>, const std::string&)) {
+  auto read = ReadWholeFile(path, kMaxResponseFileBytes);
+  if (!read.bytes) return Refused<T>(std::move(read.error));
+  return parse(*read.bytes, path.string());
+}
 
 }  // namespace
 
@@ -92,6 +104,14 @@ FileRead<TSmoothResponseFile> ParseSmoothResponse(std::span<const std::uint8_t> 
     read.points[i] = dsp::TFreqPoint{DoubleAt(at), DoubleAt(at + 8), DoubleAt(at + 16)};
   }
   return FileRead<Read>{std::move(read), {}};
+}
+
+FileRead<TLinearResponseFile> ReadLinearResponse(const std::filesystem::path& path) {
+  return ReadAndParse(path, &ParseLinearResponse);
+}
+
+FileRead<TSmoothResponseFile> ReadSmoothResponse(const std::filesystem::path& path) {
+  return ReadAndParse(path, &ParseSmoothResponse);
 }
 
 }  // namespace quarvel::files

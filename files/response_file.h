@@ -64,4 +64,8 @@ FileRead<TLinearResponseFile> ParseLinearResponse(std::span<const std::uint8_t> 
 // The contents of a smooth file; refused when the bytes are not a whole number of records.
 FileRead<TSmoothResponseFile> ParseSmoothResponse(std::span<const std::uint8_t> bytes, const std::string& name);
 
+// Read and parse a file of either form, refusing what ReadWholeFile refuses.
+FileRead<TLinearResponseFile> ReadLinearResponse(const std::filesystem::path& path);
+FileRead<TSmoothResponseFile> ReadSmoothResponse(const std::filesystem::path& path);
+
 }  // namespace quarvel::files

@@ -1,6 +1,7 @@
 #include "files/response_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -125,6 +126,32 @@ TEST(ResponseFile, SmoothFilesOfBrokenRecordsAreRefused) {
   ASSERT_TRUE(headerOnly.file);
   EXPECT_EQ(headerOnly.file->sampleRate, 32000.0);
   EXPECT_TRUE(headerOnly.file->points.empty());
+}
+
+TEST(ResponseFile, ReadersRefuseWhatIsNotARegularFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    std::filesystem::path path;
+  } cases[] = {{"a FIFO", dir / "fifo"}, {"a directory", dir.path()}, {"a missing file", dir / "none.qfr"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto linear = ReadLinearResponse(c.path);
+    EXPECT_FALSE(linear.file);
+    EXPECT_NE(linear.error.find(c.path.string()), std::string::npos) << linear.error;
+    EXPECT_FALSE(ReadSmoothResponse(c.path).file);
+  }
+}
+
+TEST(ResponseFile, ReadersFollowALinkToARegularFile) {
+  TempDir dir;
+  const std::vector<dsp::TFreqPoint> points(300, dsp::TFreqPoint{100.0, 2.0, 0.0});
+  ASSERT_EQ(WriteSmoothResponse(dir / "a.smr", 22050.0, points), "");
+  std::filesystem::create_symlink(dir / "a.smr", dir / "link.smr");
+  const auto read = ReadSmoothResponse(dir / "link.smr");
+  ASSERT_TRUE(read.file) << read.error;
+  EXPECT_EQ(read.file->sampleRate, 22050.0);
 }
 
 }  // namespace
