@@ -4,10 +4,14 @@
 
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/plot_response_command.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "plot" && IsResponsePlot(std::span(args).subspan(1))) {
+    return RunPlotResponse(std::span(args).subspan(1), std::cout, std::cerr);
+  }
   const ParsedCommand parsed = ParseCommandLine(args);
   if (!parsed.command) {
     std::cerr << "quarvel-cli: " << parsed.error << '\n';
@@ -15,7 +19,7 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
-      std::cout << UsageText();
+      std::cout << UsageText() << PlotResponseUsage();
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(std::cout);

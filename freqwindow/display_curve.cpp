@@ -91,6 +91,8 @@ double PrepareSmooth(TResponseData& doc, std::int32_t upperBin, std::uint16_t sa
 
 double PrepareDisplayCurve(TResponseData& doc, std::int32_t upperBin, std::uint16_t sampleRate,
                            std::int32_t& gainDb) {
+  // Before the first computation of its mode a document has nothing to draw.
+  if (doc.Mode == TAnalysisMode::amLinear ? doc.LinRaw.empty() : doc.SmoothRaw.empty()) return 0.0;
   return doc.Mode == TAnalysisMode::amLinear ? PrepareLinear(doc, upperBin, gainDb)
                                              : PrepareSmooth(doc, upperBin, sampleRate, gainDb);
 }

@@ -34,17 +34,16 @@ void ComputeLinear(TResponseData& doc) {
     doc.LinDisplay.assign(bins, {});
   }
   if (std::int64_t{doc.WindowEnd} - doc.WindowStart > n) doc.WindowEnd = doc.WindowStart + n - 1;
-  // The frame holds positions 1 … N only: window samples outside it are left out.
+  // The frame holds positions 1 … N only: window samples outside it are left out, and the
+  // first bin follows from the part of the window inside it.
   const std::int64_t first = std::max<std::int64_t>(doc.WindowStart, 1);
   const std::int64_t end = std::min<std::int64_t>(doc.WindowEnd, std::int64_t{n} + 1);
   const std::int64_t length = end - first;
   const auto frame = std::span<double>(doc.WorkFrame).first(static_cast<std::size_t>(n));
   // Position p is sample index p − 1; the window keeps its place in the frame.
   FillFrame(frame, doc.Samples, 0, first - 1, end - 1);
-  doc.FirstBin = length > 0 ? static_cast<std::int32_t>(common::RoundHalfEven(static_cast<long double>(n) /
-                                                                               static_cast<long double>(length))) +
-                                  1
-                            : kEmptyWindowFirstBin;
+  const long double periods = static_cast<long double>(n) / static_cast<long double>(std::max<std::int64_t>(length, 1));
+  doc.FirstBin = length > 0 ? static_cast<std::int32_t>(common::RoundHalfEven(periods)) + 1 : kEmptyWindowFirstBin;
   doc.FirstBinNoCal = doc.FirstBin;
   // The window transforms at its own N even when the FFT size setting has changed since.
   if (dsp::PreparedFftSize() != n) dsp::PrepareFft(static_cast<std::uint16_t>(n));

@@ -14,10 +14,12 @@ enum class TComputeOutcome {
 };
 
 // Takes the analysis window into the document and computes the response of the document's
-// mode: linear, one FftMagPhase of N = 2 × HalfSize over the window kept in its place in
-// the frame, FirstBin = Round(N / length) + 1; smooth, MultiResAnalysis of the 32768
-// samples from sample index CutLeft on, FirstBin = 27. Sets FirstBin and FirstBinNoCal and
-// allocates the arrays of the mode at the first computation. Uses the global FFT engine.
+// mode, which the first computation fixes: linear, one FftMagPhase of N = 2 × HalfSize (the
+// engine prepared for it when needed) over the window kept in its place in positions 1 … N,
+// FirstBin = Round(N / length) + 1 of the part inside them, 2 when none is; smooth,
+// MultiResAnalysis of sample indices CutLeft … 32767 followed by zeros, FirstBin = 27. Sets
+// FirstBin and FirstBinNoCal and allocates the arrays of the mode at the first computation.
+// Samples past the response read as 0. Uses the global FFT engine; UI thread only.
 TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate);
 
 }  // namespace quarvel::freqwindow

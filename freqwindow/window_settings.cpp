@@ -13,7 +13,7 @@ std::vector<std::uint8_t> ToVector(std::span<const std::uint8_t> bytes) { return
 }  // namespace
 
 common::TDisplayColors DefaultPrinterColors() {
-  common::TDisplayColors colors;
+  common::TDisplayColors colors;  // the spare slots 7, 8 and 9 black, as the used ones
   for (auto slot : {common::TDisplayColors::Background, common::TDisplayColors::Phase, common::TDisplayColors::Overlay}) {
     colors[slot] = kNoColor;
   }
@@ -27,7 +27,7 @@ TWindowSettings LoadWindowSettings(const platform::SettingsStore& store, std::in
     s.PrinterColors = DecodeColorTable(std::span<const std::uint8_t, kColorTableBytes>(bytes->data(), kColorTableBytes));
   }
   s.ThirdOctave = store.ReadBool("EQ STYLE").value_or(false);
-  // Values the editors cannot produce would break the grid or the smoothing ring: clamped.
+  // A range or gap the editors cannot produce would break the grid: held to what they allow.
   s.RangeDb = std::clamp(store.ReadInteger("RANGE").value_or(20), 1, 40);
   s.LinesGapDb = std::max(store.ReadInteger("Gap").value_or(5), 1);
   // An even width, or one outside 1 … 21, is none the user interface makes: no smoothing.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "common/color.h"
 #include "freqwindow/window_status.h"
@@ -24,7 +23,9 @@ struct TWindowSettings {
 constexpr common::TColor kNoColor = 0x1FFFFFFF;
 common::TDisplayColors DefaultPrinterColors();
 
-// Reads the values of the creation; a missing or unreadable value gives its default.
+// Reads the values of the creation; a missing or unreadable value gives its default, and so
+// do a "STATUS" that is not exactly 400 bytes and a "SMOOTHING" that is not odd in 1 … 21.
+// "RANGE" is held to 1 … 40 and "Gap" to at least 1.
 TWindowSettings LoadWindowSettings(const platform::SettingsStore& store, std::int32_t halfSize);
 
 // What the close writes.

@@ -70,9 +70,17 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
   if (marks.UseCal) canvas.TextOut(0, 0, "CAL");
 }
 
+void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate) {
+  doc.CalPending = false;
+  view.LowerBin = doc.FirstBin;
+  doc.Computed = true;
+  Fit(view, {doc.HalfSize, sampleRate, doc.FirstBin});
+}
+
 bool RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
                     const TDisplayColors& colors, std::uint16_t sampleRate, TResponseData& doc, TChartView& view) {
   if (!doc.Computed) return false;
+  EnforceViewLimits(view, doc.HalfSize);
   const double refLevel = PrepareDisplayCurve(doc, view.UpperBin, sampleRate, view.GainDb);
   DrawResponseChart(canvas, chart, width, height, colors, sampleRate, doc, refLevel, view);
   return true;

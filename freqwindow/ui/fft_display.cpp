@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -92,6 +94,12 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
 
 TFFTDISPLAY::~TFFTDISPLAY() = default;
 
+TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs) {
+  auto* window = new TFFTDISPLAY(&owner, host, dialogs);
+  window->show();
+  return window;
+}
+
 void TFFTDISPLAY::BuildLayout() {
   pbfft_ = new ChartBox(this);
   pbfft_->setObjectName(QStringLiteral("PBFFT"));
@@ -106,18 +114,30 @@ void TFFTDISPLAY::BuildLayout() {
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
   bar->setFixedHeight(22);
+  // The panels' widths were made for the window's designed 8 pt face.
+  bar->setFont(QFont(platform::qt::MapFontFamily("MS Sans Serif"), 8));
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(bar, &QWidget::customContextMenuRequested, this,
           [this, bar](const QPoint& at) { Popup(QStringLiteral("PopupMenu1"))->popup(bar->mapToGlobal(at)); });
+  // The panels keep their widths and are cut at the window's edge, as a narrow window cuts
+  // them; they never hold the window wider.
+  auto* row = new QWidget(bar);
+  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* rowLayout = new QHBoxLayout(row);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->setSpacing(2);
+  rowLayout->setSizeConstraint(QLayout::SetNoConstraint);
+  bar->addWidget(row, 1);
   for (std::size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(bar);
+    auto* panel = new QLabel(row);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setFixedWidth(kPanelWidths[i]);
-    bar->addWidget(panel);
+    rowLayout->addWidget(panel);
     panels_[i] = panel;
   }
+  rowLayout->addStretch(1);
   auto* editor = new QHBoxLayout(panels_[kEditorPanel]);
   editor->setContentsMargins(0, 0, 0, 0);
   editor->setSpacing(0);
@@ -132,6 +152,7 @@ void TFFTDISPLAY::BuildLayout() {
   connect(werte_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { editPopup_->popup(werte_->mapToGlobal(at)); });
   connect(werte_, &QLineEdit::textChanged, this, [this] { WerteChange(); });
+  werte_->installEventFilter(this);
   wert_->OnStep([this](int direction) { Step(direction); });
 }
 
@@ -218,12 +239,8 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
 void TFFTDISPLAY::ComputeResponse() {
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
   if (outcome == TComputeOutcome::coRepeat) return RepaintResponse();
-  // Calibration files come with the calibration commands: nothing is restored yet, and USE
-  // CAL stays unchecked and disabled.
-  doc_.CalPending = false;
-  view_.LowerBin = doc_.FirstBin;
-  doc_.Computed = true;
-  Fit(view_, Frame());
+  // Calibration files come with the calibration commands: USE CAL stays unchecked and disabled.
+  CompleteFirstComputation(doc_, view_, host_.SampleRate());
   RepaintResponse();
 }
 
@@ -233,7 +250,6 @@ void TFFTDISPLAY::RepaintResponse() {
   // A box without pixels has no chart; the next resize draws it.
   if (size.isEmpty()) return;
   if (chartBitmap_.size() != size) chartBitmap_ = QImage(size, QImage::Format_RGB32);
-  EnforceViewLimits(view_, doc_.HalfSize);
   {
     platform::qt::QtCanvas canvas(chartBitmap_);
     RenderResponse(canvas, chart_, size.width(), size.height(), host_.DisplayColors(), host_.SampleRate(), doc_,
@@ -269,6 +285,18 @@ void TFFTDISPLAY::WerteChange() {
   if (!ApplyEditorValue(mode_, upDown_.position, view_, Frame(), doc_.SmoothWidth)) return;
   if (wasSmoothing) SetPanel(0, Text(SmoothPanelText(doc_.SmoothWidth)));
   RepaintResponse();
+}
+
+// The arrow keys in the edit field step like the spin control's buttons.
+bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == werte_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      Step(key == Qt::Key_Up ? +1 : -1);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TFFTDISPLAY::Step(int direction) {

@@ -57,6 +57,7 @@ class TFFTDISPLAY : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildLayout();
@@ -96,5 +97,10 @@ class TFFTDISPLAY : public QMainWindow {
   QMenu* editPopup_ = nullptr;
   std::array<QLabel*, kStatusPanels> panels_{};
 };
+
+// Creates a frequency window owned by `owner` (closed and deleted with it at the latest),
+// computes its first response and shows it. The window deletes itself when closed; watch it
+// with a QPointer. `host` and `dialogs` must outlive it.
+TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs);
 
 }  // namespace quarvel::freqwindow::ui

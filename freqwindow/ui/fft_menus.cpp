@@ -146,10 +146,11 @@ constexpr std::array kPopups{
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QAction* MakeAction(const FftMenuRow& row, int helpContext, QWidget& owner) {
-  auto* action = new QAction(Text(row.caption), &owner);
+  const bool separator = row.caption == "-";
+  auto* action = new QAction(separator ? QString() : Text(row.caption), &owner);
   action->setObjectName(Text(row.name));
   action->setData(row.tag);
-  action->setSeparator(row.caption == "-");
+  action->setSeparator(separator);
   action->setProperty(kCommandProperty, static_cast<int>(row.command));
   action->setProperty(platform::qt::kHelpContextProperty, helpContext);
   action->setCheckable(row.toggle);

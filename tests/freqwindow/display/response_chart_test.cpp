@@ -204,5 +204,20 @@ TEST(RenderResponse, PreparesTheCurveRelativeToItsMeanAndCarriesOutAutoGain) {
   EXPECT_EQ(curve.back().to.y, 200);
 }
 
+TEST(RenderResponse, HoldsEveryLimitToTheChartBeforeDrawing) {
+  Chart c;
+  c.doc.Computed = true;
+  c.doc.LinRaw.assign(kHalfSize + 1, {1.0, 0.0});
+  c.view.LowerBin = 0;
+  c.view.UpperBin = 5000;  // past the last bin
+  c.view.LinesGapDb = 0;   // would draw grid lines without end
+  chart::LogChart engine;
+  RenderResponse(c.canvas, engine, kWidth, kHeight, Colors(), kRate, c.doc, c.view);
+  EXPECT_EQ(c.view.LowerBin, 1);
+  EXPECT_EQ(c.view.UpperBin, kHalfSize);
+  EXPECT_EQ(c.view.LinesGapDb, 1);
+  EXPECT_DOUBLE_EQ(c.view.XScale, kWidth / std::log(1024.0));
+}
+
 }  // namespace
 }  // namespace quarvel::freqwindow
