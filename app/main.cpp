@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "common/fatal.h"
+#include "mainwindow/frequency_window_wiring.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/unopened_settings_store.h"
 #include "platform/combined_wave_audio.h"
@@ -15,6 +16,7 @@
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/simrig/simulated_rig.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   // The help window is a window of its own; the program ends with the main window alone.
   QApplication::setQuitOnLastWindowClosed(false);
+  platform::qt::InstallQtTranslations(QLocale::system());
 
   platform::qt::QtApplication app;
   platform::qt::QtPrinter printer;
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
   platform::CombinedWaveAudio audio(std::move(backends));
 
   mainwindow::TForm1 window(mainwindow::MainWindowServices{audio, store, dialogs, app, help});
+  window.SetFrequencyWindowFactory(mainwindow::DesktopFrequencyWindows(window, store, dialogs));
   window.FormCreate(opened != nullptr);
   window.show();
   QObject::connect(window.windowHandle(), &QWindow::visibleChanged, &qapp, [](bool visible) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <QMainWindow>
@@ -10,9 +11,13 @@
 
 #include "common/color.h"
 #include "mainwindow/color_styles.h"
+#include "mainwindow/frequency_handoff.h"
+#include "mainwindow/frequency_window_port.h"
 #include "mainwindow/help_commands.h"
 #include "mainwindow/menu_builder.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/status_panels.h"
+#include "mainwindow/time_file_commands.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
@@ -22,7 +27,6 @@
 #include "platform/settings_store.h"
 #include "platform/wave_audio.h"
 
-class QLabel;
 class QMenu;
 
 namespace quarvel::measure::ui {
@@ -46,9 +50,9 @@ struct MainWindowServices {
 // The main window "Quarvel": the impulse response in the main trace PB2 and the overview PB,
 // the three level lamps, the status bar and every menu of the measurement. It owns the
 // measurement engine and is its host.
-class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow {
+class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow, private TimeFileWindow {
  public:
-  static constexpr int kStatusPanels = 5;
+  static constexpr int kStatusPanels = StatusPanels::kCount;
 
   explicit TForm1(MainWindowServices services);
   ~TForm1() override;
@@ -70,6 +74,17 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   PaintBox& PB2() const { return *pb2_; }
   // The open level setup window, or null.
   measure::ui::TForm4* LevelSetupWindow() const;
+
+  // How "FFT" and "SMOOTH FFT" create a frequency window; without a factory they keep their
+  // rules and open nothing.
+  void SetFrequencyWindowFactory(FrequencyWindowFactory factory) { frequencyFactory_ = std::move(factory); }
+  // What a frequency window computes from; changes nothing.
+  TAnalysisWindow GetAnalysisWindow() const;
+  // The newest frequency window while it is open, else null.
+  QWidget* CurrentFrequencyWindow() const;
+  // SET COLOR of a frequency window: the overlay slot of the shared colours, stored when a
+  // frequency window closes.
+  void SetOverlayColor(common::TColor color);
 
   // MeasureHost.
   void ShowSettingsMenus(const measure::TSettingsMenus& menus) override;
@@ -93,15 +108,19 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // StartupWindow.
   void EnableSampleRateItem(std::uint16_t rate, bool enabled) override;
-  void SetWindowGeometry(const TWindowGeometry& geometry) override;
+  void SetWindowGeometry(const std::optional<TWindowGeometry>& geometry) override;
   TWindowGeometry WindowGeometry() const override;
   void ShowDisplayColors() override;
   void ShowHelpLanguage(HelpLanguage language) override;
   void CUTLEFT1Click(TClickMode mode) override;
+  // TimeFileWindow.
+  void SetLoading(bool loading) override;
 
   void BuildLayout();
   void WireCommands();
@@ -118,21 +137,45 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
   void DrawBackground(QImage& image) const;
+  // The DATA, PROCESS, temperature and about commands (main_window_commands.cpp).
+  void WireWindowCommands();
+  void SAVETIMEFILE1Click();
+  void LOADTIMEFILE1Click();
+  void TEMPERATURE1Click();
+  void ABOUT1Click();
+  void OpenFrequencyWindow();
+  FrequencyWindowPort* CurrentFrequencyPort() const;
+  // Moves and sizes the window so that its frame, borders included, is `frame`.
+  void ApplyFrame(const QRect& frame);
+  void ApplyPendingFrame();
 
   MainWindowServices services_;
   MenuActions actions_;
+  // The menu bar's items that the measurement changes.
+  QAction* runTitle_ = nullptr;
+  QAction* setupTitle_ = nullptr;
+  QAction* again_ = nullptr;
   QMenu* popup_ = nullptr;
   std::set<QAction*> wired_;
   PaintBox* pb_ = nullptr;
   PaintBox* pb2_ = nullptr;
   std::array<measure::ui::Peakpoin*, 3> lamps_{};
-  std::array<QLabel*, kStatusPanels> panels_{};
+  // Written through SetText, which keeps the window wide enough for every panel.
+  StatusPanels* statusPanels_ = nullptr;
   QPointer<measure::ui::TForm4> levelSetup_;
+  FrequencyWindowFactory frequencyFactory_;
+  // The newest frequency window: the widget watched for its end, and its port.
+  QPointer<QWidget> frequencyWindow_;
+  FrequencyWindowPort* frequencyPort_ = nullptr;
+  bool loading_ = false;       // a time file loads: the main menus are disabled
+  bool setupEnabled_ = true;   // SETUP as the capture wants it, whatever a load does
 
   TTimeView timeView_;
   common::TDisplayColors colors_;
   HelpLanguage helpLanguage_ = HelpLanguage::German;
   bool started_ = false;
+  // A restored frame waiting for the window's borders to be known.
+  std::optional<QRect> pendingFrame_;
   // Last, so destroyed first: the devices stop before the buffers they fill are released.
   std::unique_ptr<measure::MeasurementEngine> engine_;
 };

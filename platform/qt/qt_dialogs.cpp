@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <array>
@@ -46,6 +48,14 @@ ButtonSet ButtonsOf(MessageButtons buttons) {
   return {{B::Ok, B::NoButton, B::NoButton}, MessageResult::Ok};
 }
 
+// A short text makes a narrow box: the box is made wide enough for its caption.
+void FitCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr || box.windowTitle().isEmpty()) return;
+  grid->addItem(new QSpacerItem(WidthForCaption(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed) {
   switch (button) {
     case QMessageBox::Ok: return MessageResult::Ok;
@@ -57,7 +67,38 @@ MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed)
   }
 }
 
+// A name typed without an extension takes the chosen filter's, as on the platform, so that
+// a WAV export is never written under the time file's extension; the default extension
+// serves filters such as "*.*". Decided when the name is accepted, however the filter was
+// chosen.
+class FilterSuffixDialog : public QFileDialog {
+ public:
+  FilterSuffixDialog(QWidget* parent, const QString& title, const FileDialogRequest& request)
+      : QFileDialog(parent, title), request_(request) {
+    setDefaultSuffix(ToQString(request_.defaultExtension));
+  }
+
+ protected:
+  void accept() override {
+    const QString extension =
+        FilterExtension(request_.filter, static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1);
+    setDefaultSuffix(extension.isEmpty() ? ToQString(request_.defaultExtension) : extension);
+    QFileDialog::accept();
+  }
+
+ private:
+  const FileDialogRequest& request_;
+};
+
 }  // namespace
+
+int WidthForCaption(const QString& caption) {
+  // The frame's icon and three buttons beside the caption, and their margins.
+  constexpr int kTitleBarControls = 120;
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarControls;
+}
 
 MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                      MessageButtons buttons) {
@@ -69,17 +110,17 @@ MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view cap
   }
   // The first button is the default, as on the platform.
   box.setDefaultButton(set.buttons[0]);
+  FitCaption(box);
   box.exec();
   return ToResult(box.standardButton(box.clickedButton()), set.closed);
 }
 
 std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest& request, bool save) {
-  QFileDialog dialog(QApplication::activeWindow(), ToQString(request.title));
+  FilterSuffixDialog dialog(QApplication::activeWindow(), ToQString(request.title), request);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-  dialog.setDefaultSuffix(ToQString(request.defaultExtension));
   const QStringList filters = ToQtNameFilters(request.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
