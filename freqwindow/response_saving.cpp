@@ -37,12 +37,13 @@ std::string QuickSave(const TResponseData& doc, int slot, std::uint16_t rate, pl
   return error;
 }
 
-TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, const platform::SettingsStore& store) {
+TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, const platform::SettingsStore& store,
+                              TOverlayKind& dialogKind) {
   const std::string path = store.ReadString(QuicksaveValue(slot)).value_or("");
   if (path.size() <= 4) return {{TLoadOutcome::Kind::Unreadable, {}, {}}, {}};
-  TOverlayLoad load = OverlayKindOfFile(path, doc.OverlayKind) == TOverlayKind::okLinear
-                          ? LoadLinearOverlay(doc, path, rate)
-                          : LoadSmoothOverlay(doc, path, rate);
+  dialogKind = OverlayKindOfFile(path, dialogKind);
+  TOverlayLoad load = dialogKind == TOverlayKind::okLinear ? LoadLinearOverlay(doc, path, rate)
+                                                           : LoadSmoothOverlay(doc, path, rate);
   if (load.outcome.kind == TLoadOutcome::Kind::Loaded) doc.Marks.ShowOverlay = true;
   return load;
 }

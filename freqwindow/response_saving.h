@@ -27,9 +27,11 @@ const char* QuicksaveValue(int slot);
 std::string QuickSave(const TResponseData& doc, int slot, std::uint16_t rate, platform::SettingsStore& store);
 
 // OVERLAY QUICKSAVE n: loads the file the slot's value names as the overlay of the kind its
-// extension selects, and checks SHOW OVERLAY when that worked. Nothing happens for a stored
-// path of 4 characters or fewer. The window shows nothing of a failure.
-TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, const platform::SettingsStore& store);
+// extension selects (`dialogKind`, the overlay load dialog's choice, takes it; any other
+// extension keeps that choice), and checks SHOW OVERLAY when that worked. Nothing happens for
+// a stored path of 4 characters or fewer. The window shows nothing of a file it cannot read.
+TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, const platform::SettingsStore& store,
+                              TOverlayKind& dialogKind);
 
 // SAVE AS CAL: the measured response (LinRaw, or all of SmoothRaw) written as CAL or CSM;
 // when no calibration is in memory yet, the file is loaded at once. Returns an empty text,

@@ -34,8 +34,12 @@ void PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
                    std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
   const common::TDisplayColors colors = PrintColors();
   view.PrintPending = false;
+  if (copies <= 0) return;
+  // The copies are pages of one job: a printer prints them alike, and a PDF file, which a
+  // second job would overwrite, holds them all.
+  printer.BeginDoc();
   for (int copy = 0; copy < copies; ++copy) {
-    printer.BeginDoc();
+    if (copy > 0) printer.NewPage();
     const int pageWidth = printer.PageWidth();
     const int pageHeight = printer.PageHeight();
     const int w = pageWidth - 2 * kMargin;
@@ -61,8 +65,8 @@ void PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
     page.SetClipRect({0, 0, pageWidth, pageHeight});
     page.SetViewportOrigin(0, 0);
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, view.PrintHeader);
-    printer.EndDoc();
   }
+  printer.EndDoc();
 }
 
 }  // namespace quarvel::freqwindow

@@ -81,9 +81,11 @@ TEST(ResponseSaving, ASmoothQuicksaveLaysOverALinearWindowByItsExtension) {
   platform::MemorySettingsStore store;
   ASSERT_EQ(QuickSave(Document(TAnalysisMode::amSmooth), 1, 44100, store), "");
   TResponseData linear = Document(TAnalysisMode::amLinear);
-  const auto load = OverlayQuickSave(linear, 1, 44100, store);
+  TOverlayKind dialogKind = TOverlayKind::okLinear;
+  const auto load = OverlayQuickSave(linear, 1, 44100, store, dialogKind);
   ASSERT_EQ(load.outcome.kind, TLoadOutcome::Kind::Loaded) << load.outcome.text;
   EXPECT_EQ(linear.OverlayKind, TOverlayKind::okSmooth);
+  EXPECT_EQ(dialogKind, TOverlayKind::okSmooth);
   EXPECT_TRUE(linear.Marks.ShowOverlay);
   EXPECT_EQ(load.panelText, "O: QUICKY1.SMR");
 }
@@ -92,8 +94,10 @@ TEST(ResponseSaving, AnOverlayQuicksaveOfAnEmptySlotDoesNothing) {
   platform::MemorySettingsStore store;
   store.WriteString("QSAVE2", "a.q");
   TResponseData doc = Document(TAnalysisMode::amLinear);
-  OverlayQuickSave(doc, 1, 44100, store);
-  OverlayQuickSave(doc, 2, 44100, store);
+  TOverlayKind dialogKind = TOverlayKind::okSmooth;
+  OverlayQuickSave(doc, 1, 44100, store, dialogKind);
+  OverlayQuickSave(doc, 2, 44100, store, dialogKind);
+  EXPECT_EQ(dialogKind, TOverlayKind::okSmooth);
   EXPECT_FALSE(doc.Marks.ShowOverlay);
   EXPECT_FALSE(doc.Marks.ShowOverlayEnabled);
 }

@@ -15,7 +15,7 @@ namespace {
 using common::TDisplayColors;
 using testing::RecordingCanvas;
 
-// A printer whose every document is a recording canvas of its own.
+// A printer whose every page is a recording canvas of its own.
 class RecordingPrinter : public platform::Printer {
  public:
   RecordingPrinter(int width, int height) : width_(width), height_(height) {}
@@ -25,6 +25,11 @@ class RecordingPrinter : public platform::Printer {
   void BeginDoc() override {
     ASSERT_FALSE(open_);
     open_ = true;
+    ++jobs;
+    pages.push_back(std::make_unique<RecordingCanvas>(width_, height_));
+  }
+  void NewPage() override {
+    ASSERT_TRUE(open_);
     pages.push_back(std::make_unique<RecordingCanvas>(width_, height_));
   }
   void EndDoc() override {
@@ -36,6 +41,7 @@ class RecordingPrinter : public platform::Printer {
   platform::Canvas& PageCanvas() override { return *pages.back(); }
 
   std::vector<std::unique_ptr<RecordingCanvas>> pages;
+  int jobs = 0;
 
  private:
   int width_;
@@ -67,9 +73,10 @@ struct Printout {
   void Print(int copies) { PrintResponse(printer, engine, doc, 1.0, 44100, copies, "25.12.2026 21:56:11", view); }
 };
 
-TEST(PrintPass, EachCopyIsAJobOfItsOwnWithTheSamePage) {
+TEST(PrintPass, EachCopyIsAPageOfOneJobWithTheSameDrawing) {
   Printout p;
   p.Print(2);
+  EXPECT_EQ(p.printer.jobs, 1);
   ASSERT_EQ(p.printer.pages.size(), 2u);
   EXPECT_EQ(p.printer.pages[0]->lines().size(), p.printer.pages[1]->lines().size());
   EXPECT_EQ(p.printer.pages[0]->calls().size(), p.printer.pages[1]->calls().size());
@@ -82,6 +89,7 @@ TEST(PrintPass, NoCopiesPrintNothing) {
     Printout p;
     p.Print(copies);
     EXPECT_TRUE(p.printer.pages.empty());
+    EXPECT_EQ(p.printer.jobs, 0);
     EXPECT_FALSE(p.view.PrintPending);
   }
 }
