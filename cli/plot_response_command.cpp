@@ -12,10 +12,15 @@
 #include "cli/commands.h"
 #include "common/rounding.h"
 #include "files/time_file.h"
+#include "freqwindow/calibration.h"
+#include "freqwindow/display/print_pass.h"
 #include "freqwindow/display/response_chart.h"
+#include "freqwindow/overlay_loading.h"
 #include "freqwindow/response_computation.h"
 #include "mainwindow/color_styles.h"
+#include "platform/memory_settings_store.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_printer.h"
 
 namespace quarvel::cli {
 namespace {
@@ -24,7 +29,10 @@ enum class WindowKind { Ms10, Ms20, Full };
 
 struct PlotResponseOptions {
   std::filesystem::path input;
-  std::filesystem::path output;
+  std::filesystem::path output;  // the PNG; empty with --pdf alone
+  std::filesystem::path pdf;
+  std::filesystem::path calibration;
+  std::filesystem::path overlay;
   bool smooth = false;
   WindowKind window = WindowKind::Ms10;
   int width = 800;  // a chart of a window on a usual screen
@@ -57,6 +65,18 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
     if (arg == "--response") {
       o.output = std::filesystem::path(std::string(value()));
       haveOutput = true;
+      if (o.output.empty()) throw BadArgument{"--response needs a file name"};
+    } else if (arg == "--pdf") {
+      o.pdf = std::filesystem::path(std::string(value()));
+      haveOutput = true;
+      if (o.pdf.empty()) throw BadArgument{"--pdf needs a file name"};
+    } else if (arg == "--cal") {
+      o.calibration = std::filesystem::path(std::string(value()));
+    } else if (arg == "--overlay") {
+      o.overlay = std::filesystem::path(std::string(value()));
+      if (!freqwindow::OverlayKindOfName(o.overlay)) {
+        throw BadArgument{"--overlay needs a .QFR or .SMR file, not \"" + o.overlay.string() + "\""};
+      }
     } else if (arg == "--smooth") {
       o.smooth = true;
     } else if (arg == "--window") {
@@ -96,7 +116,7 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
     }
   }
   if (!haveInput) throw BadArgument{"plot needs a time file"};
-  if (!haveOutput || o.output.empty()) throw BadArgument{"--response needs a file name"};
+  if (!haveOutput) throw BadArgument{"plot needs --response OUT.png or --pdf OUT.pdf"};
   if (o.smooth && haveWindow) throw BadArgument{"--smooth has its own window; leave out --window"};
   return o;
 }
@@ -132,10 +152,36 @@ QGuiApplication& OffscreenGui() {
   return app;
 }
 
+// --cal as LOAD CAL and USE CAL (with its AUTO GAIN SET) do it, --overlay as overlay LOAD
+// and SHOW OVERLAY. Returns an empty text, or the reason the file was not taken.
+std::string ApplyFiles(const PlotResponseOptions& o, std::uint16_t rate, freqwindow::TResponseData& doc,
+                       freqwindow::TChartView& view) {
+  using freqwindow::TLoadOutcome;
+  // The calibration's record of its file stays within the run.
+  platform::MemorySettingsStore store;
+  const bool linear = doc.Mode == freqwindow::TAnalysisMode::amLinear;
+  if (!o.calibration.empty()) {
+    const TLoadOutcome cal = linear ? freqwindow::LoadLinearCalibration(doc, o.calibration, rate, store)
+                                    : freqwindow::LoadSmoothCalibration(doc, o.calibration, rate, store);
+    if (cal.kind != TLoadOutcome::Kind::Loaded) return o.calibration.string() + ": " + cal.text;
+    view.LowerBin = freqwindow::ToggleUseCal(doc, store);
+    doc.AutoGainRequest = true;
+  }
+  if (!o.overlay.empty()) {
+    const freqwindow::TOverlayLoad load = freqwindow::OverlayKindOfName(o.overlay) == freqwindow::TOverlayKind::okSmooth
+                                              ? freqwindow::LoadSmoothOverlay(doc, o.overlay, rate)
+                                              : freqwindow::LoadLinearOverlay(doc, o.overlay, rate);
+    if (load.outcome.kind != TLoadOutcome::Kind::Loaded) return o.overlay.string() + ": " + load.outcome.text;
+    doc.Marks.ShowOverlay = true;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool IsResponsePlot(std::span<const std::string_view> plotArgs) {
-  return std::find(plotArgs.begin(), plotArgs.end(), "--response") != plotArgs.end();
+  return std::any_of(plotArgs.begin(), plotArgs.end(),
+                     [](std::string_view arg) { return arg == "--response" || arg == "--pdf"; });
 }
 
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err) {
@@ -165,34 +211,64 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
   freqwindow::ComputeResponse(doc, AnalysisWindow(o, response, file.peakPosition, rate), rate);
   freqwindow::TChartView view;
   freqwindow::CompleteFirstComputation(doc, view, rate);
+  if (const std::string error = ApplyFiles(o, rate, doc, view); !error.empty()) {
+    err << "quarvel-cli: " << error << '\n';
+    return kExitBadArguments;
+  }
 
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
   OffscreenGui();
+  // The screen chart comes first, as in the window: the printout takes its reference level.
   QImage image(o.width, o.height, QImage::Format_RGB32);
+  chart::LogChart chart;
+  std::optional<double> refLevel;
   {
     platform::qt::QtCanvas canvas(image);
-    chart::LogChart chart;
-    freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
+    refLevel = freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
   }
-  if (!image.save(QString::fromStdString(o.output.string()), "PNG")) {
+  if (!o.output.empty() && !image.save(QString::fromStdString(o.output.string()), "PNG")) {
     err << "quarvel-cli: cannot write " << o.output.string() << '\n';
     return kExitBadArguments;
   }
-  out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", "
-      << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart << " ... "
-      << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize << " bins\n";
+  if (!o.pdf.empty()) {
+    platform::qt::PdfFilePrinter printer(QString::fromStdString(o.pdf.string()));
+    printer.SetOrientation(platform::PrinterOrientation::Landscape);
+    printer.SetTitle(freqwindow::kPrintJobTitle);
+    std::error_code ignored;
+    std::filesystem::remove(o.pdf, ignored);
+    freqwindow::PrintResponse(printer, chart, doc, refLevel.value_or(0.0), rate, 1, platform::qt::PrintTimeText(),
+                              view);
+    if (std::filesystem::file_size(o.pdf, ignored) == 0 || ignored) {
+      err << "quarvel-cli: cannot write " << o.pdf.string() << '\n';
+      return kExitBadArguments;
+    }
+  }
+  if (!o.output.empty()) {
+    out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", ";
+  } else {
+    out << "response printout: " << o.pdf.string() << ", ";
+  }
+  out << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart
+      << " ... " << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize
+      << " bins" << (doc.Marks.UseCal ? ", calibrated" : "") << (doc.Marks.ShowOverlay ? ", overlay" : "") << '\n';
   return kExitSuccess;
 }
 
 std::string PlotResponseUsage() {
   return R"(
-       quarvel-cli plot FILE --response OUT.png [--smooth] [--window 10ms|20ms|full]
-                        [--size WxH] [--fft 4096|8192|16384]
+       quarvel-cli plot FILE --response OUT.png|--pdf OUT.pdf [--smooth]
+                        [--window 10ms|20ms|full] [--size WxH] [--fft 4096|8192|16384]
+                        [--cal FILE] [--overlay FILE]
 plot --response  draws the frequency window's chart of a time file into a PNG image,
                  without a display: the analysis window around the peak as after a
                  measurement [10ms], or the SMOOTH window with --smooth (64 k samples
                  and more); the chart's size [800x400]; the FFT size [4096].
+     --pdf       prints the chart as the window's PRINT does, onto one landscape A4
+                 page of a PDF file.
+     --cal       divides by a calibration file (CAL, or CSM with --smooth) of the same
+                 size and rate, as USE CAL with AUTO GAIN SET.
+     --overlay   lays a response file over the chart (.QFR or .SMR by its extension).
 )";
 }
 

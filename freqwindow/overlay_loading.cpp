@@ -118,11 +118,15 @@ TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& 
   return Accepted(doc, path);
 }
 
-TOverlayKind OverlayKindOfFile(const std::filesystem::path& path, TOverlayKind current) {
+std::optional<TOverlayKind> OverlayKindOfName(const std::filesystem::path& path) {
   const std::string extension = Upper(path.extension().string());
   if (extension == ".QFR") return TOverlayKind::okLinear;
   if (extension == ".SMR") return TOverlayKind::okSmooth;
-  return current;
+  return std::nullopt;
+}
+
+TOverlayKind OverlayKindOfFile(const std::filesystem::path& path, TOverlayKind current) {
+  return OverlayKindOfName(path).value_or(current);
 }
 
 }  // namespace quarvel::freqwindow

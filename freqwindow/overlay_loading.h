@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "freqwindow/calibration.h"
@@ -31,7 +32,9 @@ TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& 
 TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate);
 
 // The kind an overlay file's extension selects: ".QFR" linear, ".SMR" smooth (any case);
-// `current` for any other name.
+// empty for any other name.
+std::optional<TOverlayKind> OverlayKindOfName(const std::filesystem::path& path);
+// OverlayKindOfName, or `current` for any other name.
 TOverlayKind OverlayKindOfFile(const std::filesystem::path& path, TOverlayKind current);
 
 }  // namespace quarvel::freqwindow

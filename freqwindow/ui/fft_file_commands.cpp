@@ -1,12 +1,11 @@
 // The frequency window's commands of the response files, the calibration, the overlays and
 // printing: thin calls into the document's operations plus the boxes and the menus.
 #include <QAction>
-#include <QDateTime>
-#include <QLocale>
 
 #include "freqwindow/display/print_pass.h"
 #include "freqwindow/response_saving.h"
 #include "freqwindow/ui/fft_display.h"
+#include "platform/qt/qt_printer.h"
 
 namespace quarvel::freqwindow::ui {
 namespace {
@@ -18,15 +17,6 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 // The overlay load dialog's filter index of a kind, and back.
 int FilterIndexOf(TOverlayKind kind) { return kind == TOverlayKind::okSmooth ? 2 : 1; }
 TOverlayKind KindOfFilterIndex(int index) { return index == 2 ? TOverlayKind::okSmooth : TOverlayKind::okLinear; }
-
-// The locale's short date followed by its long time.
-std::string PrintedAt() {
-  const QLocale locale;
-  const QDateTime now = QDateTime::currentDateTime();
-  return (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-          locale.toString(now.time(), QLocale::LongFormat))
-      .toStdString();
-}
 
 }  // namespace
 
@@ -190,7 +180,8 @@ void TFFTDISPLAY::Print() {
 }
 
 void TFFTDISPLAY::PrintPass(double refLevel) {
-  PrintResponse(*printer_, chart_, doc_, refLevel, host_.SampleRate(), printCopies_, PrintedAt(), view_);
+  PrintResponse(*printer_, chart_, doc_, refLevel, host_.SampleRate(), printCopies_, platform::qt::PrintTimeText(),
+                view_);
 }
 
 }  // namespace quarvel::freqwindow::ui
