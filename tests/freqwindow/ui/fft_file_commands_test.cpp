@@ -458,6 +458,19 @@ TEST_F(FftFileCommandsTest, TheOverlayIsReloadedAtCreationAndA151CharacterPathIs
   EXPECT_EQ(dialogs.shownMessages.size(), 1u);
 }
 
+TEST_F(FftFileCommandsTest, AnOverlayOfZeroMagnitudesIsNotDrawn) {
+  ASSERT_EQ(files::WriteLinearResponse(dir / "zero.QFR", {10, 16384, 44100.0}, std::vector<dsp::TMagPhaseBin>(8192)),
+            "");
+  Open();
+  Answer(dir / "zero.QFR");
+  Act("LOAD1").trigger();
+  Act("SHOWOVERLAY1").trigger();
+  ASSERT_TRUE(Act("SHOWOVERLAY1").isChecked());
+  EXPECT_EQ(window->StatusPanelText(1), "O: ZERO.QFR");
+  EXPECT_EQ(window->Document().OverlayRef, 0.0);
+  EXPECT_EQ(PixelsOf(host.colors[TDisplayColors::Overlay]), 0);
+}
+
 TEST_F(FftFileCommandsTest, PrintWritesOneLandscapePagePerCopyWithTheHeader) {
   platform::qt::QtPrinter printer;
   printer.Device().setOutputFormat(QPrinter::PdfFormat);
