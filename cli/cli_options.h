@@ -6,7 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <vector>
+
+#include "platform/jack/jack_routes.h"
 #include "platform/simrig/simulated_rig.h"
 
 namespace quarvel::cli {
@@ -27,16 +31,19 @@ struct MeasureOptions {
   // Time between opening the devices and the first capture: to route ports or to walk to
   // the loudspeaker.
   double startDelaySeconds = 0.0;
+  // --connect: the JACK client's routes, exactly these; `devices` takes them too.
+  std::vector<platform::jack::JackRoute> connect;
 
   // The rig as the command line starts from: the room, 384 samples of latency, real time.
   static platform::simrig::SimulatedRigOptions DefaultRig();
 };
 
-enum class CommandKind { Help, Devices, Measure };
+enum class CommandKind { Help, Devices, Measure, Plot };
 
 struct Command {
   CommandKind kind = CommandKind::Help;
   MeasureOptions measure;
+  std::vector<std::string_view> plotArgs;  // after "plot"; checked by the plot command itself
 };
 
 struct ParsedCommand {

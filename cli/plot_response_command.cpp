@@ -1,6 +1,5 @@
 #include "cli/plot_response_command.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <charconv>
@@ -10,7 +9,7 @@
 
 #include "chart/log_chart.h"
 #include "cli/commands.h"
-#include "common/rounding.h"
+#include "cli/plot_command.h"
 #include "files/time_file.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/print_pass.h"
@@ -18,9 +17,10 @@
 #include "freqwindow/overlay_loading.h"
 #include "freqwindow/response_computation.h"
 #include "mainwindow/color_styles.h"
+#include "mainwindow/time_view_commands.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/pdf_printer.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_printer.h"
 
 namespace quarvel::cli {
 namespace {
@@ -29,8 +29,8 @@ enum class WindowKind { Ms10, Ms20, Full };
 
 struct PlotResponseOptions {
   std::filesystem::path input;
-  std::filesystem::path output;  // the PNG; empty with --pdf alone
-  std::filesystem::path pdf;
+  std::filesystem::path output;
+  std::filesystem::path pdf;  // the printed page, when asked for
   std::filesystem::path calibration;
   std::filesystem::path overlay;
   bool smooth = false;
@@ -65,10 +65,8 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
     if (arg == "--response") {
       o.output = std::filesystem::path(std::string(value()));
       haveOutput = true;
-      if (o.output.empty()) throw BadArgument{"--response needs a file name"};
     } else if (arg == "--pdf") {
       o.pdf = std::filesystem::path(std::string(value()));
-      haveOutput = true;
       if (o.pdf.empty()) throw BadArgument{"--pdf needs a file name"};
     } else if (arg == "--cal") {
       o.calibration = std::filesystem::path(std::string(value()));
@@ -116,40 +114,27 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
     }
   }
   if (!haveInput) throw BadArgument{"plot needs a time file"};
-  if (!haveOutput) throw BadArgument{"plot needs --response OUT.png or --pdf OUT.pdf"};
+  if (!haveOutput || o.output.empty()) throw BadArgument{"--response needs a file name"};
   if (o.smooth && haveWindow) throw BadArgument{"--smooth has its own window; leave out --window"};
   return o;
 }
 
-// The cuts the main window sets after a measurement: around the peak p for 10 ms, 20 ms and
-// SMOOTH, the first F − 1 samples for Full; n is the response's length.
+// The cuts the main window's window commands set: around the peak for 10 ms, 20 ms and
+// SMOOTH, the first F − 1 samples for Full.
 freqwindow::TAnalysisWindow AnalysisWindow(const PlotResponseOptions& o, std::span<const double> response,
                                            std::int32_t peakPosition, std::uint16_t rate) {
-  const auto n = static_cast<std::int32_t>(response.size());
-  const std::int32_t p = std::max(peakPosition, 1);
-  freqwindow::TAnalysisWindow w{response, 1, 1, o.smooth};
+  const mainwindow::TimeViewExtent extent{static_cast<std::int32_t>(response.size()), rate, peakPosition, o.fftSize};
+  mainwindow::TTimeView view;
   if (o.smooth) {
-    w.CutLeft = p > 20 ? p - 20 : 1;
-    w.CutRight = w.CutLeft < n - 32768 ? w.CutLeft + 32768 : n - 1;
+    mainwindow::SetSmoothWindow(view, extent);
   } else if (o.window == WindowKind::Full) {
-    w.CutRight = o.fftSize < n ? o.fftSize - 1 : n - 1;
+    mainwindow::SetFullWindow(view, extent);
+  } else if (o.window == WindowKind::Ms10) {
+    mainwindow::SetTenMsWindow(view, extent);
   } else {
-    const bool ten = o.window == WindowKind::Ms10;
-    w.CutLeft = p > (ten ? 10 : 20) ? p - (ten ? 10 : 20) : 1;
-    const auto length = static_cast<std::int32_t>(common::RoundHalfEven(rate * (ten ? 0.01L : 0.02L)));
-    w.CutRight = std::min(w.CutLeft + length, n);
+    mainwindow::SetTwentyMsWindow(view, extent);
   }
-  return w;
-}
-
-QGuiApplication& OffscreenGui() {
-  // Drawing into an image needs no display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "quarvel-cli";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
+  return {response, view.CutLeft, view.CutRight, o.smooth};
 }
 
 // --cal as LOAD CAL and USE CAL (with its AUTO GAIN SET) do it, --overlay as overlay LOAD
@@ -168,21 +153,33 @@ std::string ApplyFiles(const PlotResponseOptions& o, std::uint16_t rate, freqwin
     doc.AutoGainRequest = true;
   }
   if (!o.overlay.empty()) {
-    const freqwindow::TOverlayLoad load = freqwindow::OverlayKindOfName(o.overlay) == freqwindow::TOverlayKind::okSmooth
-                                              ? freqwindow::LoadSmoothOverlay(doc, o.overlay, rate)
-                                              : freqwindow::LoadLinearOverlay(doc, o.overlay, rate);
+    const bool smoothFile = freqwindow::OverlayKindOfName(o.overlay) == freqwindow::TOverlayKind::okSmooth;
+    const freqwindow::TOverlayLoad load = smoothFile ? freqwindow::LoadSmoothOverlay(doc, o.overlay, rate)
+                                                     : freqwindow::LoadLinearOverlay(doc, o.overlay, rate);
     if (load.outcome.kind != TLoadOutcome::Kind::Loaded) return o.overlay.string() + ": " + load.outcome.text;
     doc.Marks.ShowOverlay = true;
   }
   return {};
 }
 
-}  // namespace
-
-bool IsResponsePlot(std::span<const std::string_view> plotArgs) {
-  return std::any_of(plotArgs.begin(), plotArgs.end(),
-                     [](std::string_view arg) { return arg == "--response" || arg == "--pdf"; });
+// The printed page as PRINT makes it, one copy, onto a PDF file; false after saying why not.
+bool PrintToPdf(const std::filesystem::path& path, chart::LogChart& chart, const freqwindow::TResponseData& doc,
+                double refLevel, std::uint16_t rate, freqwindow::TChartView& view, std::ostream& err) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  platform::qt::PdfFilePrinter printer(QString::fromStdString(path.string()));
+  printer.SetOrientation(platform::PrinterOrientation::Landscape);
+  printer.SetTitle(freqwindow::kPrintJobTitle);
+  freqwindow::PrintResponse(printer, chart, doc, refLevel, rate, 1, platform::qt::PrintTimeText(), view);
+  const auto size = std::filesystem::file_size(path, ignored);
+  if (ignored || size == 0) {
+    err << "quarvel-cli: cannot write " << path.string() << '\n';
+    return false;
+  }
+  return true;
 }
+
+}  // namespace
 
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err) {
   PlotResponseOptions o;
@@ -218,8 +215,6 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
 
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
-  OffscreenGui();
-  // The screen chart comes first, as in the window: the printout takes its reference level.
   QImage image(o.width, o.height, QImage::Format_RGB32);
   chart::LogChart chart;
   std::optional<double> refLevel;
@@ -227,48 +222,33 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     platform::qt::QtCanvas canvas(image);
     refLevel = freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
   }
-  if (!o.output.empty() && !image.save(QString::fromStdString(o.output.string()), "PNG")) {
-    err << "quarvel-cli: cannot write " << o.output.string() << '\n';
-    return kExitBadArguments;
+  if (!SavePng(image, o.output, err)) return kExitPlotFailed;
+  // After the screen chart, as in the window: the printout takes its reference level.
+  if (!o.pdf.empty() && !PrintToPdf(o.pdf, chart, doc, refLevel.value_or(0.0), rate, view, err)) {
+    return kExitPlotFailed;
   }
-  if (!o.pdf.empty()) {
-    platform::qt::PdfFilePrinter printer(QString::fromStdString(o.pdf.string()));
-    printer.SetOrientation(platform::PrinterOrientation::Landscape);
-    printer.SetTitle(freqwindow::kPrintJobTitle);
-    std::error_code ignored;
-    std::filesystem::remove(o.pdf, ignored);
-    freqwindow::PrintResponse(printer, chart, doc, refLevel.value_or(0.0), rate, 1, platform::qt::PrintTimeText(),
-                              view);
-    if (std::filesystem::file_size(o.pdf, ignored) == 0 || ignored) {
-      err << "quarvel-cli: cannot write " << o.pdf.string() << '\n';
-      return kExitBadArguments;
-    }
-  }
-  if (!o.output.empty()) {
-    out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", ";
-  } else {
-    out << "response printout: " << o.pdf.string() << ", ";
-  }
-  out << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart
-      << " ... " << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize
-      << " bins" << (doc.Marks.UseCal ? ", calibrated" : "") << (doc.Marks.ShowOverlay ? ", overlay" : "") << '\n';
+  out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", "
+      << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart << " ... "
+      << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize << " bins"
+      << (doc.Marks.UseCal ? ", calibrated" : "") << (doc.Marks.ShowOverlay ? ", overlay" : "")
+      << (o.pdf.empty() ? "" : ", printed to " + o.pdf.string()) << '\n';
   return kExitSuccess;
 }
 
 std::string PlotResponseUsage() {
   return R"(
-       quarvel-cli plot FILE --response OUT.png|--pdf OUT.pdf [--smooth]
-                        [--window 10ms|20ms|full] [--size WxH] [--fft 4096|8192|16384]
-                        [--cal FILE] [--overlay FILE]
+       quarvel-cli plot FILE --response OUT.png [--smooth] [--window 10ms|20ms|full]
+                        [--size WxH] [--fft 4096|8192|16384] [--cal FILE]
+                        [--overlay FILE] [--pdf OUT.pdf]
 plot --response  draws the frequency window's chart of a time file into a PNG image,
                  without a display: the analysis window around the peak as after a
                  measurement [10ms], or the SMOOTH window with --smooth (64 k samples
                  and more); the chart's size [800x400]; the FFT size [4096].
-     --pdf       prints the chart as the window's PRINT does, onto one landscape A4
-                 page of a PDF file.
      --cal       divides by a calibration file (CAL, or CSM with --smooth) of the same
                  size and rate, as USE CAL with AUTO GAIN SET.
      --overlay   lays a response file over the chart (.QFR or .SMR by its extension).
+     --pdf       also prints the chart as the window's PRINT does, onto one landscape
+                 A4 page of a PDF file.
 )";
 }
 

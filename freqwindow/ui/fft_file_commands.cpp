@@ -5,7 +5,7 @@
 #include "freqwindow/display/print_pass.h"
 #include "freqwindow/response_saving.h"
 #include "freqwindow/ui/fft_display.h"
-#include "platform/qt/qt_printer.h"
+#include "platform/qt/pdf_printer.h"
 
 namespace quarvel::freqwindow::ui {
 namespace {

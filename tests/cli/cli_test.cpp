@@ -134,7 +134,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
   };
   const Case cases[] = {
       {{}, "no command"},
-      {{"calibrate"}, "the commands are devices and measure"},
+      {{"calibrate"}, "the commands are devices, measure and plot"},
       {{"devices", "--all"}, "devices takes no options"},
       {{"measure", "--order", "18"}, "--order must be one of 12, 13, 14, 15, 16, 17"},
       {{"measure", "--rate", "96000"}, "--rate must be one of 8000, 11025, 22050, 32000, 44100, 48000"},

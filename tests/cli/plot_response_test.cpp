@@ -160,9 +160,9 @@ TEST_F(PlotResponse, AnOverlayOfAnotherSizeIsLaidOverTheChart) {
 
 TEST_F(PlotResponse, ThePrintedPageIsOneLandscapePdfPageWithTheHeader) {
   WriteImpulse(4096);
-  const auto r = RunCli(dir, {"plot", "ir.qtf", "--pdf", "page.pdf"});
+  const auto r = RunCli(dir, {"plot", "ir.qtf", "--response", "chart.png", "--pdf", "page.pdf"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("response printout: page.pdf"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(", printed to page.pdf"), std::string::npos) << r.out;
   const QString pdf = QString::fromStdString((dir / "page.pdf").string());
   const std::string info = Poppler("pdfinfo", {pdf});
   EXPECT_NE(info.find("Title:           QVL FFT Printout"), std::string::npos) << info;
@@ -171,7 +171,6 @@ TEST_F(PlotResponse, ThePrintedPageIsOneLandscapePdfPageWithTheHeader) {
   const QString text = QString::fromStdString(Poppler("pdftotext", {pdf, QStringLiteral("-")}));
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Quarvel Samplerate: 44100\\s+Smoothing: 0\\s+Printed: "))))
       << text.toStdString();
-  EXPECT_FALSE(std::filesystem::exists(dir / "chart.png"));
 }
 
 TEST_F(PlotResponse, BadArgumentsAreRefusedWithOneLine) {
