@@ -22,8 +22,8 @@ common::TDisplayColors PrintColors();
 std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt);
 
 // The print pass of a repaint: one print job of `copies` pages (nothing for 0 or less), each
-// one landscape page with the screen's chart in the print colours inside a 100-pixel margin, a frame and
-// the header line 70 pixels above the page's lower edge. Clears PrintPending and sets
+// a landscape page with the screen's chart in the print colours inside a 100-pixel margin, a
+// frame and the header line 70 pixels above the page's lower edge. Clears PrintPending and sets
 // PrintHeader; the view's screen scales stay as they were, and the selection markers are
 // moved to the print chart's columns so that they mark the same frequencies on paper.
 // `refLevel` is the screen pass's reference level (no curve for 0 or less).

@@ -315,10 +315,9 @@ void TFFTDISPLAY::WerteChange() {
   RepaintResponse();
 }
 
-// The arrow keys in the edit field step like the spin control's buttons.
+// In the edit field the window's keys (Ctrl+C is USE CAL, Ctrl+A AUTO GAIN SET, Ctrl+Z ZOOM)
+// win over its own editing keys, and the arrow keys step like the spin control's buttons.
 bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
-  // The window's keys (Ctrl+C is USE CAL, Ctrl+A AUTO GAIN SET, Ctrl+Z ZOOM) win over the
-  // edit field's own editing keys.
   if (watched == werte_ && event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
     for (const auto& [name, action] : actions_.byName) {
