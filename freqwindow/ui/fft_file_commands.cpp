@@ -165,8 +165,9 @@ void TFFTDISPLAY::ReloadOverlay() {
 }
 
 void TFFTDISPLAY::Print() {
+  if (printer_ == nullptr) return;  // PRINT1 is disabled then
   const auto copies = dialogs_.Print(printCopies_);
-  if (!copies || printer_ == nullptr) return;
+  if (!copies) return;
   if (printer_->Printing()) {
     dialogs_.ShowMessage("Printer is still printing. Please try again later", "Printer not ready",
                          platform::MessageIcon::Information, platform::MessageButtons::Ok);

@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
   if (has("cal") && !host.smooth) {
     const std::int32_t half = host.fftSize / 2;
     std::vector<quarvel::dsp::TMagPhaseBin> bins(static_cast<std::size_t>(half));
-    for (std::int32_t k = 0; k < half; ++k) bins[static_cast<std::size_t>(k)] = {50.0 * std::pow(4.0, double(k) / half), 0.0};
+    for (std::int32_t k = 0; k < half; ++k) {
+      bins[static_cast<std::size_t>(k)] = {50.0 * std::pow(4.0, double(k) / half), 0.0};
+    }
     const std::string path = files.filePath("tilt.cal").toStdString();
     quarvel::files::WriteLinearResponse(path, {20, host.fftSize, double(host.sampleRate)}, bins);
     dialogs.fileAnswers.push_back(quarvel::platform::FileDialogAnswer{path, 1});
