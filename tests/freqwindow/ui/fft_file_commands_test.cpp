@@ -147,6 +147,27 @@ TEST_F(FftFileCommandsTest, SaveAndSaveAsCalShareTheSaveDialogAndWriteTheirCurve
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST_F(FftFileCommandsTest, TheDialogsOfASmoothWindowOfferItsFormats) {
+  UseSmoothWindow();
+  Open();
+  Answer(dir / "s.SMR");
+  Act("SAVE1").trigger();
+  SaveAsCal(dir / "s.csm");
+  Act("LOADCAL1").trigger();  // USE CAL unchecked: no question; the dialog cancelled
+  ASSERT_EQ(dialogs.saveRequests.size(), 2u);
+  EXPECT_EQ(dialogs.saveRequests[0].filter, "SMOOTH Frequency response|*.SMR");
+  EXPECT_EQ(dialogs.saveRequests[0].defaultExtension, "SMR");
+  EXPECT_EQ(dialogs.saveRequests[1].filter, "SMOOTH cal data:|*.csm");
+  EXPECT_EQ(dialogs.saveRequests[1].defaultExtension, "csm");
+  ASSERT_EQ(dialogs.openRequests.size(), 1u);
+  EXPECT_EQ(dialogs.openRequests[0].filter, "SMOOTH cal data:|*.csm");
+  EXPECT_EQ(SizeOf(dir / "s.SMR"), 7224u);
+  EXPECT_EQ(SizeOf(dir / "s.csm"), 7224u);
+  EXPECT_EQ(host.store.ReadString("LogCal"), (dir / "s.csm").string());
+  EXPECT_TRUE(Act("USECAL1").isEnabled());
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+}
+
 TEST_F(FftFileCommandsTest, AWriteThatFailsIsToldAndTheQuicksaveSlotStays) {
   Open();
   std::filesystem::create_directory(dir / "Quicky1.QFR");  // a directory in the way
