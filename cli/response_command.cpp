@@ -1,30 +1,23 @@
 #include "cli/response_command.h"
 
-#include <charconv>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
-#include "files/response_text.h"
-#include "files/text_calibration.h"
-#include "files/whole_file_read.h"
 #include "files/wav_read.h"
+#include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/display_curve.h"
 #include "freqwindow/response_computation.h"
 #include "freqwindow/response_rows.h"
 #include "freqwindow/smoothing.h"
-#include "freqwindow/text_calibration_data.h"
+#include "platform/memory_settings_store.h"
 
 namespace quarvel::cli {
 namespace {
-
-// Far above any maker's calibration file, small enough to read whole.
-constexpr std::size_t kMaxCalibrationBytes = std::size_t{16} << 20;
 
 struct ResponseOptions {
   std::filesystem::path input;
@@ -98,43 +91,6 @@ ResponseOptions Parse(std::span<const std::string_view> args) {
   return o;
 }
 
-struct Calibration {
-  std::optional<files::TTextCalibration> text;
-  std::string error;
-};
-
-Calibration ReadCalibration(const std::filesystem::path& path) {
-  files::WholeFileRead whole = files::ReadWholeFile(path, kMaxCalibrationBytes);
-  if (!whole.bytes) return {std::nullopt, std::move(whole.error)};
-  if (files::DetectCalibrationKind(*whole.bytes) != files::CalibrationFileKind::Text) {
-    return {std::nullopt, "\"" + path.string() + "\" is a binary calibration file; response takes text calibrations"};
-  }
-  files::TextCalibrationRead read = files::ParseTextCalibration(*whole.bytes, path.string());
-  if (!read.calibration) return {std::nullopt, std::move(read.error)};
-  return {std::move(read.calibration), {}};
-}
-
-std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) > 0 ? text : "";
-}
-
-std::string CalibrationText(const ResponseOptions& o, const files::TTextCalibration* calibration) {
-  if (!calibration) return "none";
-  std::string text = o.calibration->string() + " (text, " + std::to_string(calibration->points.size()) + " points" +
-                     (calibration->hasPhase ? ", with phase" : "");
-  if (calibration->sensitivity) {
-    char number[32];
-    const auto [end, error] = std::to_chars(number, number + sizeof number, calibration->sensitivity->value);
-    text += ", sensitivity " + std::string(number, error == std::errc() ? end : number) + " " +
-            calibration->sensitivity->unit + " not applied";
-  }
-  return text + ")";
-}
-
 }  // namespace
 
 int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -160,51 +116,37 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
     return kExitBadArguments;
   }
-  Calibration calibration;
-  if (o.calibration) {
-    calibration = ReadCalibration(*o.calibration);
-    if (!calibration.text) {
-      err << "quarvel-cli: " << calibration.error << '\n';
-      return kExitBadArguments;
-    }
-  }
-
   const std::uint16_t rate = file.sampleRate;
   const std::vector<double> response = ResponseBlock(file);
   freqwindow::TResponseData doc(smooth ? freqwindow::kSmoothFrameSize : o.fftSize);
   freqwindow::ComputeResponse(doc, AnalysisWindow(o.window, o.fftSize, response, file.peakPosition, rate), rate);
   freqwindow::TChartView view;
   freqwindow::CompleteFirstComputation(doc, view, rate);
-  if (calibration.text) {
-    freqwindow::ApplyTextCalibration(doc, *calibration.text, rate);
+  std::string calibration = "none";
+  if (o.calibration) {
+    // As LOAD CAL and USE CAL do it; the calibration's record of its file stays within the run.
+    platform::MemorySettingsStore store;
+    const freqwindow::TCalibrationLoad cal = freqwindow::LoadCalibration(doc, *o.calibration, rate, store);
+    if (cal.kind != freqwindow::TLoadOutcome::Kind::Loaded) {
+      err << "quarvel-cli: " << o.calibration->string() << ": " << cal.text << '\n';
+      return kExitBadArguments;
+    }
+    view.LowerBin = freqwindow::ToggleUseCal(doc, store);
     doc.Marks.PhaseResponse = true;  // the calibration's phase is taken off too
+    calibration = o.calibration->string() + (cal.sensitivity.empty() ? "" : " (" + cal.sensitivity + ", not applied)");
   }
   doc.SmoothWidth = o.smoothing;
   freqwindow::EnforceViewLimits(view, doc.HalfSize);
   std::int32_t gainDb = view.GainDb;
   freqwindow::PrepareDisplayCurve(doc, view.UpperBin, rate, gainDb);
-  const std::vector<files::TResponseRow> rows =
-      freqwindow::DisplayedResponseRows(doc, view.LowerBin, view.UpperBin, rate);
-
-  const files::TResponseTextHeader header{
-      .program = "Quarvel",
-      .date = Now(),
-      .source = o.input.string(),
-      .sampleRate = rate,
-      .mode = smooth ? "smooth" : "linear, N = " + std::to_string(o.fftSize),
-      .windowStart = doc.WindowStart,
-      .windowEnd = doc.WindowEnd,
-      .smoothing = o.smoothing == 1 ? "none" : std::to_string(o.smoothing) + (smooth ? " points" : " bins"),
-      .calibration = CalibrationText(o, calibration.text ? &*calibration.text : nullptr),
-      .level = calibration.text ? "dB re the calibration (0 dB = 16-bit full scale at the calibration's 0 dB)"
-                                : "dB re 16-bit full scale"};
-  if (const std::string error = files::WriteResponseText(o.output, header, rows); !error.empty()) {
+  const std::string error = freqwindow::WriteDisplayedResponse(o.output, doc, view.LowerBin, view.UpperBin, rate,
+                                                               o.input.string(), calibration);
+  if (!error.empty()) {
     err << "quarvel-cli: " << error << '\n';
     return kExitPlotFailed;
   }
-  out << "response: " << o.output.string() << ", " << rows.size() << " lines, "
-      << (smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart << " ... "
-      << doc.WindowEnd - 1 << "\n";
+  out << "response: " << o.output.string() << ", " << (smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize))
+      << ", window " << doc.WindowStart << " ... " << doc.WindowEnd - 1 << "\n";
   return kExitSuccess;
 }
 
@@ -217,7 +159,8 @@ response   writes the frequency window's curve of a time file or WAV as text: on
            level in dB and phase in degrees, tab-separated, '.' as decimal point, after
            '*' comment lines naming the settings. The analysis window as after a
            measurement [10ms], or SMOOTH with --smooth (64 k samples and more);
-           --cal a text calibration divided out as USE CAL does, its phase too;
+           --cal a calibration, stored (CAL, CSM) or text, divided out as USE CAL
+           does, its phase too;
            --smoothing the SMOOTHING width, odd, 1 ... 21 [1]; the FFT size [4096].
            Levels are dB re 16-bit full scale, re the calibration with --cal.
 )";

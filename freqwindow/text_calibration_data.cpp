@@ -1,6 +1,5 @@
 #include "freqwindow/text_calibration_data.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +15,7 @@ double WrappedRadians(double degrees) { return std::remainder(degrees, 360.0) * 
 void ApplyTextCalibration(TResponseData& doc, const files::TTextCalibration& calibration, std::uint16_t sampleRate) {
   if (doc.Mode == TAnalysisMode::amLinear) {
     const double binWidth = static_cast<double>(sampleRate) / (2.0 * doc.HalfSize);
+    doc.LinCalData.resize(static_cast<std::size_t>(doc.HalfSize) + 1);
     for (std::size_t k = 0; k < doc.LinCalData.size(); ++k) {
       const files::TCalibrationPoint p = files::InterpolateCalibration(calibration, static_cast<double>(k) * binWidth);
       doc.LinCalData[k] = {Magnitude(p), WrappedRadians(p.phaseDegrees)};
@@ -28,8 +28,6 @@ void ApplyTextCalibration(TResponseData& doc, const files::TTextCalibration& cal
   }
   doc.CalFirstBin = 0;
   doc.Marks.UseCalEnabled = true;
-  doc.Marks.UseCal = true;
-  doc.FirstBin = std::max(doc.FirstBinNoCal, doc.CalFirstBin);
 }
 
 }  // namespace quarvel::freqwindow

@@ -99,7 +99,8 @@ TEST_F(ResponseCommand, AMicrophoneCalibrationIsDividedOutAndItsSensitivityOnlyN
     const double mic = f >= 20000.0 ? -3.0 : 3.0 - 6.0 * std::log10(f / 20.0) / 3.0;
     EXPECT_NEAR(frd.level[i], TwoTapLevel(f) - mic, 1e-9) << f;
   }
-  EXPECT_TRUE(HasLine(frd, "mic.txt (text, 2 points, sensitivity -1.23 dB not applied)"));
+  EXPECT_TRUE(HasLine(frd, "* Calibration: mic.txt (Sens -1.23 dB, not applied)"));
+  EXPECT_TRUE(HasLine(frd, "* Level: dB re the calibration"));
 }
 
 TEST_F(ResponseCommand, AResponseCalibratedByItsOwnTextExportReadsZeroDecibels) {
@@ -142,7 +143,7 @@ TEST_F(ResponseCommand, ABadCalibrationIsRefusedWithItsLineAndNothingIsWritten) 
   WriteTwoTaps();
   Write("down.txt", "* c\n1000 0\n500 1\n");
   std::vector<char> binary(16 * (4096 / 2 + 2), 0);
-  const double record1[2] = {4096.0, 44100.0};
+  const double record1[2] = {4096.0, 48000.0};  // a stored calibration of another rate
   std::memcpy(binary.data() + 16, record1, sizeof record1);  // little-endian hosts only, as the test machines are
   std::ofstream(dir / "room.cal", std::ios::binary).write(binary.data(), static_cast<std::streamsize>(binary.size()));
   const struct {
@@ -150,7 +151,7 @@ TEST_F(ResponseCommand, ABadCalibrationIsRefusedWithItsLineAndNothingIsWritten) 
     const char* expected;
   } cases[] = {
       {"down.txt", "line 3 does not rise in frequency above line 2"},
-      {"room.cal", "is a binary calibration file"},
+      {"room.cal", "Cal data has wrong length or rate"},
       {"none.txt", "none.txt"},
   };
   for (const auto& c : cases) {
