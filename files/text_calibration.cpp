@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "files/little_endian.h"
 
 namespace quarvel::files {
 
@@ -189,22 +188,8 @@ TCalibrationPoint InterpolateCalibration(const TTextCalibration& calibration, do
 }
 
 CalibrationFileKind DetectCalibrationKind(std::span<const std::uint8_t> bytes) {
-  const auto validRate = [](double rate) { return std::isfinite(rate) && rate > 0.0; };
-  constexpr std::size_t kSmoothBytes = 24 * 301;
-  if (bytes.size() == kSmoothBytes && DoubleAt(bytes.data()) == 0.0 && validRate(DoubleAt(bytes.data() + 8)) &&
-      DoubleAt(bytes.data() + 16) == 0.0) {
-    return CalibrationFileKind::BinarySmooth;
-  }
-  if (bytes.size() >= 32) {
-    const double n = DoubleAt(bytes.data() + 16);
-    for (std::size_t power = 2; power <= 32768; power *= 2) {
-      if (n == static_cast<double>(power) && bytes.size() == 16 * (power / 2 + 2) &&
-          validRate(DoubleAt(bytes.data() + 24))) {
-        return CalibrationFileKind::BinaryLinear;
-      }
-    }
-  }
-  return CalibrationFileKind::Text;
+  const bool text = !bytes.empty() && std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) == bytes.end();
+  return text ? CalibrationFileKind::Text : CalibrationFileKind::Binary;
 }
 
 }  // namespace quarvel::files

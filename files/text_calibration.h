@@ -49,12 +49,12 @@ TextCalibrationRead ParseTextCalibration(std::span<const std::uint8_t> bytes, co
 // (and for frequencies of 0 or less).
 TCalibrationPoint InterpolateCalibration(const TTextCalibration& calibration, double frequency);
 
-enum class CalibrationFileKind { Text, BinaryLinear, BinarySmooth };
+enum class CalibrationFileKind { Text, Binary };
 
-// Tells a calibration file's form from its content, whatever its extension. Binary linear:
-// 16 × (N/2 + 2) bytes whose record 1 is (N, rate) with N a power of two from 2 to 32768 and
-// a finite positive rate. Binary smooth: 7224 bytes whose record 0 is (0, rate, 0) with such
-// a rate. Text can satisfy neither: both need runs of zero bytes, which no text holds.
+// Tells a calibration file's form from its content, whatever its extension (".cal" is both):
+// binary when it is empty or holds a zero byte. Every stored file does (record 1 holds N, a power of two,
+// whose double has six zero bytes; record 0 of a smooth file is 0), even cut short, so its
+// own reader reports it; text never does.
 CalibrationFileKind DetectCalibrationKind(std::span<const std::uint8_t> bytes);
 
 }  // namespace quarvel::files

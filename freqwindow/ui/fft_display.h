@@ -98,6 +98,9 @@ class TFFTDISPLAY : public QMainWindow {
   void LoadOverlay();
   void OverlayQuickSave(int slot);
   void RestoreCalibration();
+  // A calibration load's box (unreadable files only when asked), its sensitivity in panel 7
+  // when it loaded, and the check marks.
+  void TakeCalibration(const TCalibrationLoad& load, bool reportUnreadable);
   void ReloadOverlay();
   // The box of a refused load; the error box of an unreadable file when `reportUnreadable`.
   void ShowLoad(const TLoadOutcome& outcome, bool reportUnreadable);

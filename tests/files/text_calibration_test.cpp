@@ -115,36 +115,22 @@ TEST(TextCalibration, InterpolationIsLinearOverLogFrequencyAndHeldBeyondTheEnds)
   }
 }
 
-std::vector<std::uint8_t> BinaryFile(std::size_t records, double r0a, double r0b, double r1a, double r1b) {
-  std::vector<std::uint8_t> bytes;
-  AppendDouble(bytes, r0a);
-  AppendDouble(bytes, r0b);
-  AppendDouble(bytes, r1a);
-  AppendDouble(bytes, r1b);
-  bytes.resize(records * 16, 0);
-  return bytes;
-}
-
 TEST(TextCalibration, KindIsToldByContent) {
-  const std::string text = "20 1\n1000 0\n";
-  EXPECT_EQ(DetectCalibrationKind(Bytes(text)), CalibrationFileKind::Text);
-  EXPECT_EQ(DetectCalibrationKind(BinaryFile(4096 / 2 + 2, 3, 0, 4096, 44100)), CalibrationFileKind::BinaryLinear);
-  EXPECT_EQ(DetectCalibrationKind(BinaryFile(2 / 2 + 2, 3, 0, 2, 8000)), CalibrationFileKind::BinaryLinear);
-  EXPECT_EQ(DetectCalibrationKind(BinaryFile(32768 / 2 + 2, 3, 0, 32768, 48000)), CalibrationFileKind::BinaryLinear);
-  // One record short, another N than the length, a rate of 0, N not a power of two.
-  EXPECT_EQ(DetectCalibrationKind(BinaryFile(4096 / 2 + 1, 3, 0, 4096, 44100)), CalibrationFileKind::Text);
-  EXPECT_EQ(DetectCalibrationKind(BinaryFile(4096 / 2 + 2, 3, 0, 8192, 44100)), CalibrationFileKind::Text);
-  EXPECT_EQ(DetectCalibrationKind(BinaryFile(4096 / 2 + 2, 3, 0, 4096, 0)), CalibrationFileKind::Text);
-  EXPECT_EQ(DetectCalibrationKind(BinaryFile(3000 / 2 + 2, 3, 0, 3000, 44100)), CalibrationFileKind::Text);
-  // Smooth: 301 records of 24 bytes, record 0 = (0, rate, 0).
+  EXPECT_EQ(DetectCalibrationKind(Bytes("20 1\n1000 0\n")), CalibrationFileKind::Text);
+  EXPECT_EQ(DetectCalibrationKind(Bytes("")), CalibrationFileKind::Binary);  // its reader says it is empty
+  EXPECT_EQ(DetectCalibrationKind(Bytes("\xEF\xBB\xBF\xFF\x01 junk")), CalibrationFileKind::Text);
+  // A stored linear file of N = 4096 and a smooth one, whole and cut to their first 20 bytes.
+  std::vector<std::uint8_t> linear;
+  for (double v : {3.0, 0.0, 4096.0, 44100.0, 1234.5, 0.25}) AppendDouble(linear, v);
+  linear.resize(16 * (4096 / 2 + 2), 0x40);
   std::vector<std::uint8_t> smooth;
-  AppendDouble(smooth, 0);
-  AppendDouble(smooth, 44100);
-  AppendDouble(smooth, 0);
-  smooth.resize(7224, 0);
-  EXPECT_EQ(DetectCalibrationKind(smooth), CalibrationFileKind::BinarySmooth);
-  smooth.pop_back();
-  EXPECT_EQ(DetectCalibrationKind(smooth), CalibrationFileKind::Text);
+  for (double v : {0.0, 44100.0, 0.0, 20.0, 1.5, 0.5}) AppendDouble(smooth, v);
+  smooth.resize(7224, 0x40);
+  for (auto bytes : {linear, smooth}) {
+    EXPECT_EQ(DetectCalibrationKind(bytes), CalibrationFileKind::Binary);
+    bytes.resize(20);
+    EXPECT_EQ(DetectCalibrationKind(bytes), CalibrationFileKind::Binary);
+  }
 }
 
 }  // namespace
