@@ -6,6 +6,7 @@
 
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
+#include "common/number_text.h"
 #include "files/wav_read.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
@@ -133,7 +134,11 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     }
     view.LowerBin = freqwindow::ToggleUseCal(doc, store);
     doc.Marks.PhaseResponse = true;  // the calibration's phase is taken off too
-    calibration = o.calibration->string() + (cal.sensitivity.empty() ? "" : " (" + cal.sensitivity + ", not applied)");
+    calibration = o.calibration->string();
+    if (const auto& s = cal.sensitivity) {
+      calibration += " (sensitivity " + common::FormatNumber(s->value) + (s->unit.empty() ? "" : " " + s->unit) +
+                     ", not applied)";
+    }
   }
   doc.SmoothWidth = o.smoothing;
   freqwindow::EnforceViewLimits(view, doc.HalfSize);

@@ -5,7 +5,6 @@
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "files/response_file.h"
-#include "files/text_calibration.h"
 #include "files/whole_file_read.h"
 #include "freqwindow/text_calibration_data.h"
 
@@ -26,11 +25,6 @@ bool IsLinear(const TResponseData& doc) { return doc.Mode == TAnalysisMode::amLi
 // Far above any maker's calibration file, small enough to read whole.
 constexpr std::size_t kMaxCalibrationBytes = std::size_t{16} << 20;
 
-std::string SensitivityText(const files::TTextCalibration& calibration) {
-  if (!calibration.sensitivity) return {};
-  return "Sens " + common::FormatNumber(calibration.sensitivity->value) +
-         (calibration.sensitivity->unit.empty() ? "" : " " + calibration.sensitivity->unit);
-}
 
 }  // namespace
 
@@ -90,7 +84,7 @@ TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path
     if (!text.calibration) return {Unreadable(std::move(text.error)), {}};
     ApplyTextCalibration(doc, *text.calibration, rate);
     store.WriteString(IsLinear(doc) ? kLinCalValue : kLogCalValue, FullPath(path));
-    return {TLoadOutcome{}, SensitivityText(*text.calibration)};
+    return {TLoadOutcome{}, text.calibration->sensitivity};
   }
   // A stored file, or one that cannot be read: the mode's reader says what it says of it.
   return {IsLinear(doc) ? LoadLinearCalibration(doc, path, rate, store) : LoadSmoothCalibration(doc, path, rate, store),

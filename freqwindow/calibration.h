@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "files/text_calibration.h"
 #include "freqwindow/response_data.h"
 #include "platform/settings_store.h"
 
@@ -23,10 +25,10 @@ struct TLoadOutcome {
   std::string text;     // Refused: the box's text; Unreadable: the error
 };
 
-// A calibration load, with what a text file's sensitivity line says ("Sens -1.23 dB"), for
-// the status panel; empty for a stored file or a text without one. Never applied.
+// A calibration load, with a text file's sensitivity line, for the status panel; empty for a
+// stored file or a text without one. Never applied.
 struct TCalibrationLoad : TLoadOutcome {
-  std::string sensitivity;
+  std::optional<files::TSensitivity> sensitivity;
 };
 
 // A CAL file of the window's N and rate: bins 0 … N/2 − 1 into LinCalData, CalFirstBin from

@@ -30,6 +30,9 @@ class UpDown;
 // logarithmic chart in the paint box PBFFT, with the value editor (`Werte`, `wert`) over
 // status panel 3. It owns its document and view. Created by the main window, it computes its
 // first response inside the constructor; it deletes itself when closed. UI thread only.
+// The user's locale's decimal separator when it is one ASCII character, else '.'.
+char DecimalSeparator();
+
 class TFFTDISPLAY : public QMainWindow {
  public:
   static constexpr int kStatusPanels = 8;

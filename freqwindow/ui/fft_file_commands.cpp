@@ -1,7 +1,9 @@
 // The frequency window's commands of the response files, the calibration, the overlays and
 // printing: thin calls into the document's operations plus the boxes and the menus.
 #include <QAction>
+#include <QLabel>
 
+#include "common/number_text.h"
 #include "freqwindow/display/print_pass.h"
 #include "freqwindow/response_rows.h"
 #include "freqwindow/response_saving.h"
@@ -142,7 +144,14 @@ void TFFTDISPLAY::RestoreCalibration() {
 void TFFTDISPLAY::TakeCalibration(const TCalibrationLoad& load, bool reportUnreadable) {
   ShowLoad(load, reportUnreadable);
   // A refused file leaves the calibration, and so its sensitivity, as they were.
-  if (load.kind == TLoadOutcome::Kind::Loaded) SetPanel(kSensitivityPanel, Text(load.sensitivity));
+  if (load.kind == TLoadOutcome::Kind::Loaded) {
+    const auto& s = load.sensitivity;
+    SetPanel(kSensitivityPanel,
+             s ? Text(common::FormatNumber(s->value, DecimalSeparator()) + (s->unit.empty() ? "" : " " + s->unit))
+               : QString());
+    panels_[kSensitivityPanel]->setToolTip(s ? QStringLiteral("Sensitivity of the calibration file, not applied")
+                                             : QString());
+  }
   ShowCheckMarks();
 }
 

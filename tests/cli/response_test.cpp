@@ -99,7 +99,7 @@ TEST_F(ResponseCommand, AMicrophoneCalibrationIsDividedOutAndItsSensitivityOnlyN
     const double mic = f >= 20000.0 ? -3.0 : 3.0 - 6.0 * std::log10(f / 20.0) / 3.0;
     EXPECT_NEAR(frd.level[i], TwoTapLevel(f) - mic, 1e-9) << f;
   }
-  EXPECT_TRUE(HasLine(frd, "* Calibration: mic.txt (Sens -1.23 dB, not applied)"));
+  EXPECT_TRUE(HasLine(frd, "* Calibration: mic.txt (sensitivity -1.23 dB, not applied)"));
   EXPECT_TRUE(HasLine(frd, "* Level: dB re the calibration"));
 }
 

@@ -358,7 +358,7 @@ TEST_F(FftFileCommandsTest, ATextCalibrationShowsItsSensitivityAndARefusedOneKee
   Answer(dir / "mic.txt", 2);
   Act("LOADCAL1").trigger();
   EXPECT_TRUE(dialogs.shownMessages.empty());
-  EXPECT_EQ(window->StatusPanelText(7), "Sens -1.23 dB");
+  EXPECT_EQ(window->StatusPanelText(7), "-1.23 dB");
   EXPECT_EQ(host.store.ReadString("LinCal"), (dir / "mic.txt").string());
   Act("USECAL1").trigger();
   ASSERT_TRUE(Act("USECAL1").isChecked());
@@ -375,14 +375,14 @@ TEST_F(FftFileCommandsTest, ATextCalibrationShowsItsSensitivityAndARefusedOneKee
       << dialogs.shownMessages[1].text;
   EXPECT_TRUE(Act("USECAL1").isChecked());
   EXPECT_TRUE(Same(window->Document().LinCalData, calibration));
-  EXPECT_EQ(window->StatusPanelText(7), "Sens -1.23 dB");
+  EXPECT_EQ(window->StatusPanelText(7), "-1.23 dB");
   EXPECT_EQ(host.store.ReadString("LinCal"), (dir / "mic.txt").string());
 
   // The next window restores the text calibration as it would a stored one.
   Open();
   EXPECT_TRUE(Act("USECAL1").isChecked());
   EXPECT_TRUE(Same(window->Document().LinCalData, calibration));
-  EXPECT_EQ(window->StatusPanelText(7), "Sens -1.23 dB");
+  EXPECT_EQ(window->StatusPanelText(7), "-1.23 dB");
 }
 
 TEST_F(FftFileCommandsTest, TheEditFieldLeavesCtrlCToUseCal) {
