@@ -12,6 +12,8 @@ namespace quarvel::files {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kLargestLevelDb = 1000;
+constexpr int kLargestPhaseDegrees = 1000000;
 
 class Refusal {
  public:
@@ -116,6 +118,14 @@ TCalibrationPoint DataPoint(std::string_view line, std::size_t lineNumber, const
     values[f] = *value;
   }
   if (!(values[0] > 0.0)) throw Refusal(name, lineNumber, "gives a frequency that is not above 0 Hz");
+  // Far beyond any calibration, and small enough that 10^(dB / 20) and the unwrapped phase
+  // stay finite numbers.
+  if (std::abs(values[1]) > kLargestLevelDb) {
+    throw Refusal(name, lineNumber, "gives a level beyond ±" + std::to_string(kLargestLevelDb) + " dB");
+  }
+  if (std::abs(values[2]) > kLargestPhaseDegrees) {
+    throw Refusal(name, lineNumber, "gives a phase beyond ±" + std::to_string(kLargestPhaseDegrees) + " degrees");
+  }
   return {values[0], values[1], fields.size() == 3 ? values[2] : 0.0};
 }
 

@@ -41,7 +41,8 @@ struct TextCalibrationRead {
 // lines; comment lines starting with *, #, ; or "; a sensitivity line ("Sens Factor =-1.23dB",
 // "Sensitivity -37 dB", quoted or as a comment); every other line two or three numbers
 // (frequency, dB, phase in degrees) separated by runs of spaces, tabs, commas or semicolons,
-// with '.' as the decimal point. Either every data line has a phase or none has.
+// with '.' as the decimal point, levels within ±1000 dB and phases within ±10^6 degrees.
+// Either every data line has a phase or none has.
 TextCalibrationRead ParseTextCalibration(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // The level and phase at `frequency` (Hz): linear in dB and in unwrapped phase over log

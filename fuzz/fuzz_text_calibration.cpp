@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double low = points.front().levelDb;
   double high = low;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (!(points[i].frequency > 0) || !std::isfinite(points[i].levelDb)) std::abort();
+    if (!(points[i].frequency > 0) || !std::isfinite(points[i].levelDb) || !std::isfinite(points[i].phaseDegrees)) {
+      std::abort();
+    }
     if (i > 0 && !(points[i].frequency > points[i - 1].frequency)) std::abort();
     low = std::fmin(low, points[i].levelDb);
     high = std::fmax(high, points[i].levelDb);
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    points.back().frequency * 2, 1e300}) {
     const TCalibrationPoint p = InterpolateCalibration(*read.calibration, f);
     const double slack = 1e-9 * (std::fabs(low) + std::fabs(high));
-    if (!(p.levelDb >= low - slack && p.levelDb <= high + slack)) std::abort();
+    if (!(p.levelDb >= low - slack && p.levelDb <= high + slack) || !std::isfinite(p.phaseDegrees)) std::abort();
   }
   return 0;
 }

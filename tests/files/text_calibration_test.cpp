@@ -80,6 +80,8 @@ TEST(TextCalibration, RefusalsNameTheLineAndWhy) {
       {"infinite level", "20 inf\n40 1\n", "line 1 \"inf\" is not a number"},
       {"phase column appears", "20 1\n40 1 5\n", "line 2 has a phase column that the lines before it lack"},
       {"trailing text", "20 1\n40 1dB\n", "line 2 \"1dB\" is not a number"},
+      {"level out of range", "20 1\n40 -1e4\n", "line 2 gives a level beyond ±1000 dB"},
+      {"phase out of range", "20 1 1e300\n40 1 -1e300\n", "line 1 gives a phase beyond ±1000000 degrees"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
