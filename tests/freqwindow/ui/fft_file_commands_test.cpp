@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 
 #include "files/response_file.h"
 #include "freqwindow/ui/chart_box.h"
@@ -313,6 +314,17 @@ TEST_F(FftFileCommandsTest, AResponseCalibratedByItsOwnTextExportReadsZeroDecibe
     Act("SAVE1").trigger();
     const TextRows room = ReadTextResponse(dir / "room.frd");
     ASSERT_GT(room.frequency.size(), 200u);
+    if (!c.smooth) {
+      // Each line is a bin of the shown range with the curve the window drew, re 16-bit full scale.
+      const TResponseData& shown = window->Document();
+      ASSERT_EQ(room.frequency.size(), static_cast<std::size_t>(window->View().UpperBin - shown.FirstBin + 1));
+      for (std::size_t i = 0; i < room.frequency.size(); ++i) {
+        const auto k = static_cast<std::size_t>(shown.FirstBin) + i;
+        ASSERT_EQ(room.frequency[i], static_cast<double>(k) * 44100.0 / 16384.0);
+        EXPECT_NEAR(room.level[i], 20 * std::log10(shown.LinDisplay[k].magnitude / 32768.0), 1e-12);
+        EXPECT_NEAR(room.phase[i], shown.LinDisplay[k].phase * 180.0 / std::numbers::pi, 1e-12);
+      }
+    }
 
     Answer(dir / "room.frd", 2);
     Act("LOADCAL1").trigger();
