@@ -18,8 +18,9 @@ constexpr int kLargestPhaseDegrees = 1000000;
 class Refusal {
  public:
   Refusal(const std::string& name, std::size_t line, std::string why)
-      : text_("The calibration file \"" + name + "\" cannot be used: line " + std::to_string(line) + " " +
-              std::move(why) + ".") {}
+      : text_("The calibration file \"" + name + "\" cannot be used: " +
+              (line == 0 ? std::string("it is empty") : "line " + std::to_string(line) + " " + std::move(why)) +
+              ".") {}
   const std::string& Text() const { return text_; }
 
  private:
