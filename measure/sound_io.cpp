@@ -50,6 +50,9 @@ void MeasurementEngine::PrepareMeasurement() {
   data_.DataValid = false;
   captureInFlight_ = false;
   ++preparations_;
+  // The reopening voids any capture in flight or due; no timer may start one of its own later.
+  watchdog_->SetEnabled(false);
+  repeatTimer_->SetEnabled(false);
   if (run_.DevicesOpen && !CloseDevices()) return;
   if (run_.LevelSetupActive) {
     PrepareForLevelSetup();
