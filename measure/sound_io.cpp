@@ -134,18 +134,34 @@ void MeasurementEngine::STARTClick() {
   run_.StopRequested = false;
   run_.Running = true;
   host_.EnableSetupMenu(false);
-  watchdog_->SetEnabled(false);
-  watchdog_->SetEnabled(true);
-  // A late notification of a capture the watchdog gives up on must not count: it is restarted here.
-  captureInFlight_ = false;
-  app_.ProcessPendingEvents();
-  captureInFlight_ = true;
-  // Results unchecked: a capture that fails to start is restarted by the watchdog.
-  audio_.AddInputBuffer(inputHeader_);
-  audio_.WriteOutput(outputHeader_);
-  audio_.PauseOutput();
-  audio_.StartInput();
-  audio_.RestartOutput();
+  for (;;) {
+    watchdog_->SetEnabled(false);
+    watchdog_->SetEnabled(true);
+    // A late notification of a capture the watchdog gives up on must not count: it is restarted here.
+    captureInFlight_ = false;
+    app_.ProcessPendingEvents();
+    captureInFlight_ = true;
+    const platform::WaveResult result = QueueCapture();
+    if (result == platform::kWaveOk) return;
+    // A capture that did not start would record silence or never come back. Retry starts it
+    // anew; no timer may restart it behind the open box, and what the failed start handed
+    // back is no measurement.
+    captureInFlight_ = false;
+    watchdog_->SetEnabled(false);
+    if (!CheckSoundResult(result)) return;
+    // Unchecked: whatever still fails is reported by the next attempt.
+    audio_.StopInput();
+    audio_.ResetOutput();
+  }
+}
+
+platform::WaveResult MeasurementEngine::QueueCapture() {
+  platform::WaveResult result = audio_.AddInputBuffer(inputHeader_);
+  if (result == platform::kWaveOk) result = audio_.WriteOutput(outputHeader_);
+  if (result == platform::kWaveOk) result = audio_.PauseOutput();
+  if (result == platform::kWaveOk) result = audio_.StartInput();
+  if (result == platform::kWaveOk) result = audio_.RestartOutput();
+  return result;
 }
 
 void MeasurementEngine::StartLevelSetup() {

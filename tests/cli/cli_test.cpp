@@ -116,6 +116,11 @@ TEST(QuarvelCli, FailedMeasurementsExitWithOneAndSayWhy) {
       {Quick({"--model", "gain-delay", "--gain", "4", "--qtf", "x.qtf"}), "INPUT CLIPPING!! REDUCE LEVEL AND TRY AGAIN"},
       {Quick({"--model", "gain-delay", "--gain", "0.00001", "--qtf", "x.qtf"}), "Input Level not high enough"},
       {Quick({"--fault", "open-output=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      // A capture that cannot start is a device error at once, not silence or a long wait.
+      {Quick({"--fault", "write-output=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      {Quick({"--fault", "add-input-buffer=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      {Quick({"--fault", "start-input=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      {Quick({"--fault", "restart-output=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
