@@ -29,13 +29,17 @@ struct FileCloser {
 
 }  // namespace
 
-std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
-                          std::span<const double> samples) {
+std::vector<std::uint8_t> TimeFileBytes(std::uint32_t sampleRate, std::span<const double> samples) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve((samples.size() + 1) * kRecordSize);
   AppendDouble(bytes, static_cast<double>(sampleRate));
   for (double x : samples) AppendDouble(bytes, x);
-  return WriteWholeFile(path, bytes);
+  return bytes;
+}
+
+std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
+                          std::span<const double> samples) {
+  return WriteWholeFile(path, TimeFileBytes(sampleRate, samples));
 }
 
 TimeFileRead ReadTimeFile(const std::filesystem::path& path) {

@@ -132,6 +132,32 @@ TEST(QuarvelCli, FailedMeasurementsExitWithOneAndSayWhy) {
   }
 }
 
+TEST(QuarvelCli, WritesEveryRequestedFileOrNone) {
+  struct Case {
+    const char* name;
+    Args files;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"wav into a missing folder", {"--qtf", "out.qtf", "--wav", "missing/x.wav"}, "Cannot create \"missing/x.wav\""},
+      {"qtf onto a folder", {"--qtf", "folder", "--wav", "out.wav"}, "Cannot write \"folder\": it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    std::ofstream(dir / "out.qtf") << "mine";
+    const auto r = RunCli(dir, Quick(c.files));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    std::ifstream kept(dir / "out.qtf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
+    // folder, out.qtf and the captured cli.out and cli.err
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "nothing left behind";
+  }
+}
+
 TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
   struct Case {
     Args args;
