@@ -1,6 +1,9 @@
 #include "files/time_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -151,6 +154,23 @@ TEST(TimeFile, BadFilesAreRefusedWithAReason) {
   const auto largest = records(kMaxTimeFileSamples + 1);
   WriteBytes(dir / "largest.qtf", largest);
   EXPECT_TRUE(ReadTimeFile(dir / "largest.qtf").file);
+}
+
+// A FIFO would make a plain open wait for a writer forever; the test holds one end open so
+// that a reader that opens it anyway still returns.
+TEST(TimeFile, ANonRegularFileIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.qtf").c_str(), 0600), 0);
+  const int writer = ::open((dir / "fifo.qtf").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  std::filesystem::create_symlink("fifo.qtf", dir / "link.qtf");
+  for (const std::filesystem::path& path : {dir / "fifo.qtf", dir / "link.qtf", std::filesystem::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    const auto read = ReadTimeFile(path);
+    EXPECT_FALSE(read.file);
+    EXPECT_EQ(read.error, "Cannot open \"" + path.string() + "\": it is not a regular file");
+  }
+  ::close(writer);
 }
 
 TEST(TimeFile, SampleCountsLoadAtTheirRoundedOrderOrAreRefused) {
