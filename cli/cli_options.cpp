@@ -127,7 +127,7 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
       inlineValue = true;
     }
     if (std::find(kKnown.begin(), kKnown.end(), arg) == kKnown.end()) {
-      throw Failed{"unknown option \"" + std::string(arg) + "\" for measure; see quarvel-cli --help"};
+      throw Failed{"unknown option \"" + std::string(arg) + "\" for measure; see quarvel-cli measure --help"};
     }
     if (!inlineValue) {
       if (i + 1 == args.size()) throw Failed{std::string(arg) + " needs a value"};
@@ -237,32 +237,22 @@ platform::simrig::SimulatedRigOptions MeasureOptions::DefaultRig() {
   return rig;
 }
 
-ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
-  if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
-  const std::string_view name = args[0];
-  if (name == "--help" || name == "-h" || name == "help") return {Command{CommandKind::Help, {}}, {}};
-  if (name == "devices") {
-    if (args.size() > 1) return {std::nullopt, "devices takes no options"};
-    return {Command{CommandKind::Devices, {}}, {}};
-  }
-  if (name != "measure") {
-    return {std::nullopt, "unknown command \"" + std::string(name) + "\"; the commands are devices and measure"};
-  }
-  try {
-    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1))}, {}};
-  } catch (const Failed& failed) {
-    return {std::nullopt, failed.text};
-  }
+namespace {
+
+bool AsksForHelp(std::span<const std::string_view> args) {
+  return std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; });
 }
 
-std::string UsageText() {
-  return R"(usage: quarvel-cli devices
-       quarvel-cli measure [options]
+Command HelpOn(std::string topic) {
+  Command help{CommandKind::Help, {}, std::move(topic)};
+  return help;
+}
 
-devices    lists the input and output devices with their numbers.
-measure    runs one MLS measurement and prints the peak, its position and the level check.
+constexpr const char* kDevicesSummary = "devices    lists the input and output devices with their numbers.\n";
+constexpr const char* kMeasureSummary =
+    "measure    runs one MLS measurement and prints the peak, its position and the level check.\n";
 
-measure options (defaults in brackets):
+constexpr const char* kMeasureOptions = R"(measure options (defaults in brackets):
   --input DEV, --output DEV   device number or name [the simulated rig]
   --order N                   MLS order 12 ... 17 [12]
   --rate HZ                   8000, 11025, 22050, 32000, 44100, 48000 [44100]
@@ -283,9 +273,51 @@ simulated rig:
   --seed N                    seed of the noise and the jitter [1]
   --pacing realtime|immediate captures take their real time or none [realtime]
   --fault CALL=CODE           the rig's CALL (open-input, start-input, ...) fails with CODE
-
-exit status: 0 success, 1 measurement failed, 2 bad arguments.
+  --help                      this text
 )";
+
+constexpr const char* kExitStatus = "exit status: 0 success, 1 measurement failed, 2 bad arguments.\n";
+
+}  // namespace
+
+ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
+  if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
+  const std::string_view name = args[0];
+  if (name == "--help" || name == "-h") return {HelpOn(""), {}};
+  if (name == "help") {
+    if (args.size() == 1) return {HelpOn(""), {}};
+    if (args.size() == 2 && (args[1] == "devices" || args[1] == "measure")) return {HelpOn(std::string(args[1])), {}};
+    return {std::nullopt, "help takes one of the commands devices and measure"};
+  }
+  if (name != "devices" && name != "measure") {
+    return {std::nullopt, "unknown command \"" + std::string(name) + "\"; the commands are devices and measure"};
+  }
+  if (AsksForHelp(args.subspan(1))) return {HelpOn(std::string(name)), {}};
+  if (name == "devices") {
+    if (args.size() > 1) return {std::nullopt, "devices takes no options; see quarvel-cli devices --help"};
+    return {Command{CommandKind::Devices, {}, {}}, {}};
+  }
+  try {
+    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}}, {}};
+  } catch (const Failed& failed) {
+    return {std::nullopt, failed.text};
+  }
+}
+
+std::string UsageText(std::string_view command) {
+  if (command == "devices") {
+    return std::string("usage: quarvel-cli devices\n\n") + kDevicesSummary +
+           "\ndevices options:\n  --help                      this text\n";
+  }
+  if (command == "measure") {
+    return std::string("usage: quarvel-cli measure [options]\n\n") + kMeasureSummary + "\n" + kMeasureOptions +
+           "\n" + kExitStatus;
+  }
+  return std::string(
+             "usage: quarvel-cli devices\n"
+             "       quarvel-cli measure [options]\n"
+             "       quarvel-cli COMMAND --help\n\n") +
+         kDevicesSummary + kMeasureSummary + "\n" + kMeasureOptions + "\n" + kExitStatus;
 }
 
 }  // namespace quarvel::cli

@@ -37,6 +37,7 @@ enum class CommandKind { Help, Devices, Measure };
 struct Command {
   CommandKind kind = CommandKind::Help;
   MeasureOptions measure;
+  std::string helpTopic;  // Help: the command asked about; empty for all of them
 };
 
 struct ParsedCommand {
@@ -45,9 +46,11 @@ struct ParsedCommand {
 };
 
 // Parses the arguments after the program name. Options take their value as the next
-// argument or after '='. An FIR file is read here, so that a bad one is a bad argument.
+// argument or after '='. "--help" or "-h" after a command asks for that command's help. An FIR file is read here, so that a bad one is a bad argument.
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args);
 
-std::string UsageText();
+// The help of one command ("devices", "measure") with its own options; of every command
+// when `command` is empty.
+std::string UsageText(std::string_view command = {});
 
 }  // namespace quarvel::cli

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
-      std::cout << UsageText();
+      std::cout << UsageText(parsed.command->helpTopic);
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(std::cout);

@@ -184,7 +184,8 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
       {{"measure", "--pacing", "slow"}, "--pacing must be one of realtime, immediate"},
       {{"measure", "--order"}, "--order needs a value"},
       {{"measure", "--order=13", "--order", "14"}, "--order is given twice"},
-      {{"measure", "--colour", "red"}, "unknown option \"--colour\""},
+      {{"measure", "--colour", "red"}, "unknown option \"--colour\" for measure; see quarvel-cli measure --help"},
+      {{"help", "calibrate"}, "help takes one of the commands devices and measure"},
       {{"measure", "--qtf="}, "--qtf needs a file name"},
       {{"measure", "--input", "3"}, "no input device \"3\""},
       {{"measure", "--output", "Speakers"}, "no output device \"Speakers\""},
@@ -197,6 +198,37 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
+  struct Case {
+    Args args;
+    const char* starts;
+    std::vector<const char*> holds;
+    std::vector<const char*> lacks;
+  };
+  const Case cases[] = {
+      {{"measure", "--help"}, "usage: quarvel-cli measure [options]\n",
+       {"--order N", "--fir FILE", "--qtf FILE", "exit status: 0 success"}, {"usage: quarvel-cli devices"}},
+      {{"measure", "--order", "13", "-h"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
+      {{"measure", "--order", "99", "--help"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
+      {{"devices", "--help"}, "usage: quarvel-cli devices\n", {"lists the input and output devices", "--help"},
+       {"--order", "measure"}},
+      {{"help", "devices"}, "usage: quarvel-cli devices\n", {}, {"--order"}},
+      {{"help", "measure"}, "usage: quarvel-cli measure [options]\n", {"--order N"}, {}},
+      {{"--help"}, "usage: quarvel-cli devices\n       quarvel-cli measure [options]\n",
+       {"quarvel-cli COMMAND --help", "--order N"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
+    TempDir dir;
+    const auto r = RunCli(dir, c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+    for (const char* text : c.holds) EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    for (const char* text : c.lacks) EXPECT_EQ(r.out.find(text), std::string::npos) << text;
   }
 }
 
