@@ -62,9 +62,12 @@ void DrawChart(platform::Canvas& canvas, const std::vector<quarvel::dsp::TMagPha
 }
 
 QGuiApplication& App() {
-  static int argc = 1;
+  // It only draws into images: no display needed, whatever the environment names.
+  static int argc = 3;
   static char name[] = "chart_bench";
-  static char* argv[] = {name, nullptr};
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, option, platform, nullptr};
   static QGuiApplication app(argc, argv);
   return app;
 }
