@@ -412,5 +412,27 @@ TEST_F(EngineTest, AStopWithdrawsARefreshSoTheNextRunOpensItsOwnWindow) {
   EXPECT_EQ(host.Count("ComputeResponse"), 0);
 }
 
+// A device that hands the buffer back part-filled (it stopped, or was lost and Retry went
+// on): the rest reads as silence, not as what the last capture left there.
+TEST_F(EngineTest, WhatTheDeviceDidNotRecordReadsAsSilence) {
+  for (const bool atc : {false, true}) {
+    SCOPED_TRACE(atc);
+    engine.Settings().AtcEnabled = atc;
+    Open();
+    engine.RunMlsOnly();
+    Complete(Wire(0));
+    ASSERT_EQ(host.ledPeak, engine.Settings().OutputAmplitude);
+    dialogs.shownMessages.clear();
+    engine.RunMlsOnly();
+    ASSERT_TRUE(audio.CompleteCapture(std::vector<std::int16_t>(100, 0), true));
+    app.RunUntilIdle();
+    EXPECT_EQ(host.ledPeak, 0);
+    EXPECT_EQ(engine.TimeData().Peak, 0.0);
+    EXPECT_TRUE(engine.TimeData().LevelTooLow);
+    EXPECT_TRUE(std::all_of(engine.TimeData().RecordBuffer.begin(), engine.TimeData().RecordBuffer.end(),
+                            [](std::int16_t s) { return s == 0; }));
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::testing
