@@ -1,6 +1,6 @@
 // The chart engine drawing a full screen chart through the Qt canvas, beside plain QPainter
 // drawing the same polylines on the same image, and beside the engine on a canvas that draws
-// nothing (its own arithmetic alone).
+// nothing (its own arithmetic alone); and the frequency window's whole repaint of such a chart.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/log_chart.h"
+#include "freqwindow/display/response_chart.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace {
@@ -62,12 +63,11 @@ void DrawChart(platform::Canvas& canvas, const std::vector<quarvel::dsp::TMagPha
 }
 
 QGuiApplication& App() {
-  // It only draws into images: no display needed, whatever the environment names.
-  static int argc = 3;
+  // Images need no display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
   static char name[] = "chart_bench";
-  static char option[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, option, platform, nullptr};
+  static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
   return app;
 }
@@ -153,6 +153,36 @@ void BM_EngineOnNullCanvas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EngineOnNullCanvas)->Unit(benchmark::kMillisecond);
+
+// The frequency window's repaint of a 16384-point linear response on a 1200 × 600 chart:
+// the display curve prepared with smoothing 21 (the widest), grid, curve and phase drawn into
+// the chart bitmap, and the one copy of the bitmap to the paint box.
+void BM_RepaintResponse(benchmark::State& state) {
+  App();
+  namespace fw = quarvel::freqwindow;
+  fw::TResponseData doc(2 * kHalfSize);
+  doc.LinRaw = Spectrum();
+  doc.LinDisplay.assign(doc.LinRaw.size(), {});
+  doc.LinCalData.assign(doc.LinRaw.size(), {});
+  doc.FirstBin = 38;  // a 10 ms window at N = 16384
+  doc.SmoothWidth = 21;
+  doc.Marks.PhaseResponse = true;
+  fw::TChartView view;
+  fw::CompleteFirstComputation(doc, view, kSampleRate);
+  const TDisplayColors colors = Colors();
+  LogChart chart;
+  QImage chartBitmap(kWidth, kHeight, QImage::Format_RGB32);
+  QImage paintBox;
+  for (auto _ : state) {
+    {
+      quarvel::platform::qt::QtCanvas canvas(chartBitmap);
+      fw::RenderResponse(canvas, chart, kWidth, kHeight, colors, kSampleRate, doc, view);
+    }
+    paintBox = chartBitmap.copy();
+    benchmark::DoNotOptimize(paintBox.constBits());
+  }
+}
+BENCHMARK(BM_RepaintResponse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

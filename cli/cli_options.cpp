@@ -237,11 +237,11 @@ platform::simrig::SimulatedRigOptions MeasureOptions::DefaultRig() {
   return rig;
 }
 
-namespace {
-
 bool AsksForHelp(std::span<const std::string_view> args) {
   return std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; });
 }
+
+namespace {
 
 Command HelpOn(std::string topic) {
   Command help{CommandKind::Help, {}, std::move(topic)};

@@ -49,6 +49,9 @@ struct ParsedCommand {
 // argument or after '='. "--help" or "-h" after a command asks for that command's help. An FIR file is read here, so that a bad one is a bad argument.
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args);
 
+// Whether a command's arguments hold "--help" or "-h".
+bool AsksForHelp(std::span<const std::string_view> args);
+
 // The help of one command ("devices", "measure") with its own options; of every command
 // when `command` is empty.
 std::string UsageText(std::string_view command = {});

@@ -216,6 +216,7 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
       {{"devices", "--help"}, "usage: quarvel-cli devices\n", {"lists the input and output devices", "--help"},
        {"--order", "measure"}},
       {{"help", "devices"}, "usage: quarvel-cli devices\n", {}, {"--order"}},
+      {{"plot", "--help"}, "usage: quarvel-cli plot FILE --response OUT.png", {"--smooth", "--fft"}, {"--order"}},
       {{"help", "measure"}, "usage: quarvel-cli measure [options]\n", {"--order N"}, {}},
       {{"--help"}, "usage: quarvel-cli devices\n       quarvel-cli measure [options]\n",
        {"quarvel-cli COMMAND --help", "--order N"}, {}},

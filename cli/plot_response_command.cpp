@@ -1,0 +1,199 @@
+#include "cli/plot_response_command.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "chart/log_chart.h"
+#include "cli/commands.h"
+#include "common/rounding.h"
+#include "files/time_file.h"
+#include "freqwindow/display/response_chart.h"
+#include "freqwindow/response_computation.h"
+#include "mainwindow/color_styles.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace quarvel::cli {
+namespace {
+
+enum class WindowKind { Ms10, Ms20, Full };
+
+struct PlotResponseOptions {
+  std::filesystem::path input;
+  std::filesystem::path output;
+  bool smooth = false;
+  WindowKind window = WindowKind::Ms10;
+  int width = 800;  // a chart of a window on a usual screen
+  int height = 400;
+  std::int32_t fftSize = 4096;  // the FFT SIZE a first start of the program has
+};
+
+struct BadArgument {
+  std::string text;
+};
+
+std::optional<int> Whole(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+PlotResponseOptions Parse(std::span<const std::string_view> args) {
+  PlotResponseOptions o;
+  bool haveInput = false;
+  bool haveOutput = false;
+  bool haveWindow = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const auto value = [&]() -> std::string_view {
+      if (i + 1 == args.size()) throw BadArgument{std::string(arg) + " needs a value"};
+      return args[++i];
+    };
+    if (arg == "--response") {
+      o.output = std::filesystem::path(std::string(value()));
+      haveOutput = true;
+    } else if (arg == "--smooth") {
+      o.smooth = true;
+    } else if (arg == "--window") {
+      const std::string_view w = value();
+      haveWindow = true;
+      if (w == "10ms") {
+        o.window = WindowKind::Ms10;
+      } else if (w == "20ms") {
+        o.window = WindowKind::Ms20;
+      } else if (w == "full") {
+        o.window = WindowKind::Full;
+      } else {
+        throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
+      }
+    } else if (arg == "--size") {
+      const std::string_view size = value();
+      const auto x = size.find('x');
+      const auto w = x == std::string_view::npos ? std::nullopt : Whole(size.substr(0, x));
+      const auto h = x == std::string_view::npos ? std::nullopt : Whole(size.substr(x + 1));
+      if (!w || !h || *w < 16 || *h < 16 || *w > 8192 || *h > 8192) {
+        throw BadArgument{"--size must be WxH with each from 16 to 8192 pixels, not \"" + std::string(size) + "\""};
+      }
+      o.width = *w;
+      o.height = *h;
+    } else if (arg == "--fft") {
+      const std::string_view fft = value();
+      const auto n = Whole(fft);
+      if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
+        throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(fft) + "\""};
+      }
+      o.fftSize = *n;
+    } else if (arg.starts_with("--") || haveInput) {
+      throw BadArgument{"unknown argument \"" + std::string(arg) + "\" for plot --response; see quarvel-cli --help"};
+    } else {
+      o.input = std::filesystem::path(std::string(arg));
+      haveInput = true;
+    }
+  }
+  if (!haveInput) throw BadArgument{"plot needs a time file"};
+  if (!haveOutput || o.output.empty()) throw BadArgument{"--response needs a file name"};
+  if (o.smooth && haveWindow) throw BadArgument{"--smooth has its own window; leave out --window"};
+  return o;
+}
+
+// The cuts the main window sets after a measurement: around the peak p for 10 ms, 20 ms and
+// SMOOTH, the first F − 1 samples for Full; n is the response's length.
+freqwindow::TAnalysisWindow AnalysisWindow(const PlotResponseOptions& o, std::span<const double> response,
+                                           std::int32_t peakPosition, std::uint16_t rate) {
+  const auto n = static_cast<std::int32_t>(response.size());
+  const std::int32_t p = std::max(peakPosition, 1);
+  freqwindow::TAnalysisWindow w{response, 1, 1, o.smooth};
+  if (o.smooth) {
+    w.CutLeft = p > 20 ? p - 20 : 1;
+    w.CutRight = w.CutLeft < n - 32768 ? w.CutLeft + 32768 : n - 1;
+  } else if (o.window == WindowKind::Full) {
+    w.CutRight = o.fftSize < n ? o.fftSize - 1 : n - 1;
+  } else {
+    const bool ten = o.window == WindowKind::Ms10;
+    w.CutLeft = p > (ten ? 10 : 20) ? p - (ten ? 10 : 20) : 1;
+    const auto length = static_cast<std::int32_t>(common::RoundHalfEven(rate * (ten ? 0.01L : 0.02L)));
+    w.CutRight = std::min(w.CutLeft + length, n);
+  }
+  return w;
+}
+
+QGuiApplication& OffscreenGui() {
+  // Drawing into an image needs no display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "quarvel-cli";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  return app;
+}
+
+}  // namespace
+
+bool IsResponsePlot(std::span<const std::string_view> plotArgs) {
+  return std::find(plotArgs.begin(), plotArgs.end(), "--response") != plotArgs.end();
+}
+
+int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err) {
+  PlotResponseOptions o;
+  try {
+    o = Parse(plotArgs);
+  } catch (const BadArgument& bad) {
+    err << "quarvel-cli: " << bad.text << '\n';
+    return kExitBadArguments;
+  }
+  const files::TimeFileRead read = files::ReadTimeFile(o.input);
+  if (!read.file) {
+    err << "quarvel-cli: " << o.input.string() << ": " << read.error << '\n';
+    return kExitBadArguments;
+  }
+  const files::TTimeFile& file = *read.file;
+  // The main window holds the response in a block of its MLS size, zeros after the file.
+  std::vector<double> response(std::size_t{1} << file.mlsItem, 0.0);
+  std::copy(file.samples.begin(), file.samples.end(), response.begin());
+  if (o.smooth && file.mlsItem < 16) {
+    err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
+    return kExitBadArguments;
+  }
+
+  const std::uint16_t rate = file.sampleRate;
+  freqwindow::TResponseData doc(o.smooth ? freqwindow::kSmoothFrameSize : o.fftSize);
+  freqwindow::ComputeResponse(doc, AnalysisWindow(o, response, file.peakPosition, rate), rate);
+  freqwindow::TChartView view;
+  freqwindow::CompleteFirstComputation(doc, view, rate);
+
+  common::TDisplayColors colors;
+  mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
+  OffscreenGui();
+  QImage image(o.width, o.height, QImage::Format_RGB32);
+  {
+    platform::qt::QtCanvas canvas(image);
+    chart::LogChart chart;
+    freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
+  }
+  if (!image.save(QString::fromStdString(o.output.string()), "PNG")) {
+    err << "quarvel-cli: cannot write " << o.output.string() << '\n';
+    return kExitBadArguments;
+  }
+  out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", "
+      << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart << " ... "
+      << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize << " bins\n";
+  return kExitSuccess;
+}
+
+std::string PlotResponseUsage() {
+  return R"(
+       quarvel-cli plot FILE --response OUT.png [--smooth] [--window 10ms|20ms|full]
+                        [--size WxH] [--fft 4096|8192|16384]
+plot --response  draws the frequency window's chart of a time file into a PNG image,
+                 without a display: the analysis window around the peak as after a
+                 measurement [10ms], or the SMOOTH window with --smooth (64 k samples
+                 and more); the chart's size [800x400]; the FFT size [4096].
+)";
+}
+
+}  // namespace quarvel::cli

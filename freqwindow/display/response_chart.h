@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "chart/log_chart.h"
+#include "common/color.h"
+#include "freqwindow/display/chart_view.h"
+#include "freqwindow/response_data.h"
+#include "platform/canvas.h"
+
+namespace quarvel::freqwindow {
+
+// Draws the chart of width × height pixels on `canvas` from the prepared display curve of
+// `doc`, back to front: background, grids and markers, the main magnitude curve (only when
+// refLevel > 0), its phase, the overlay, "CAL". Stores the size and the scales of this chart
+// in `view` (the mouse commands invert them). The view's limits must obey
+// EnforceViewLimits; sizes and bins must fit 16 bits. UI thread only.
+void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
+                       const common::TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
+                       double refLevel, TChartView& view);
+
+// What the first computation of a window ends with: the calibration restore marked as done
+// (calibration files are not restored here), the lower limit at the first valid bin, the
+// document computed, and FIT.
+void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate);
+
+// The drawing of a repaint: the view held to EnforceViewLimits, the display curve prepared
+// for it (which may change GainDb through a pending auto gain), then the chart. Nothing is drawn and false returned
+// while the document holds no computed response.
+bool RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
+                    const common::TDisplayColors& colors, std::uint16_t sampleRate, TResponseData& doc,
+                    TChartView& view);
+
+}  // namespace quarvel::freqwindow

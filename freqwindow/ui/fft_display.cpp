@@ -1,0 +1,390 @@
+#include "freqwindow/ui/fft_display.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "freqwindow/display/response_chart.h"
+#include "freqwindow/response_computation.h"
+#include "freqwindow/run_command.h"
+#include "freqwindow/smoothing.h"
+#include "freqwindow/ui/chart_box.h"
+#include "freqwindow/ui/up_down.h"
+#include "freqwindow/window_settings.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace quarvel::freqwindow::ui {
+namespace {
+
+constexpr std::array<int, TFFTDISPLAY::kStatusPanels> kPanelWidths{60, 100, 120, 50, 50, 50, 100, 50};
+constexpr int kEditorPanel = 3;
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+char DecimalSeparator() {
+  const QString separator = QLocale().decimalPoint();
+  return separator.size() == 1 && separator[0].unicode() < 0x80 ? static_cast<char>(separator[0].unicode()) : '.';
+}
+
+// A geometry value in its 16-bit field; a position off the left or top edge comes back at 0.
+std::uint16_t GeometryField(int value) { return static_cast<std::uint16_t>(std::clamp(value, 0, 0xFFFF)); }
+
+// The first menu item of each mode, the one that carries its check mark.
+struct ModeItem {
+  TValueEditMode mode;
+  const char* item;
+  const char* popup;  // null: the edit field's popup stays
+};
+constexpr std::array<ModeItem, 7> kModeItems{{
+    {TValueEditMode::LowerLimit, "LEFT1", "PLEFT"},
+    {TValueEditMode::UpperLimit, "RIGHT1", "PRIGHT"},
+    {TValueEditMode::Range, "SCALE1", "PSCALE"},
+    {TValueEditMode::LinesGap, "LINESGAP1", "PTEILUNG"},
+    {TValueEditMode::Gain, "GAIN1", "PGAIN"},
+    {TValueEditMode::OverlayGain, "GAIN2", nullptr},
+    {TValueEditMode::Smoothing, "SMOOTHING1", "PSMOOTH"},
+}};
+
+}  // namespace
+
+TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Dialogs& dialogs)
+    : QMainWindow(owner, Qt::Window), host_(host), dialogs_(dialogs), doc_(host.FftSize()) {
+  setObjectName(QStringLiteral("FFTDISPLAY"));
+  setWindowTitle(QStringLiteral("FFTDISPLAY"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  actions_ = BuildFftMenus(*menuBar(), *this);
+  BuildLayout();
+  WireCommands();
+
+  // Creation in its order: stored values with their defaults, the gain mode, the status
+  // record with the geometry, the first computation, the run caption, the check marks.
+  const TWindowSettings stored = LoadWindowSettings(host_.Settings(), doc_.HalfSize);
+  doc_.PrintoutColors = stored.PrinterColors;
+  EqBorders(stored.ThirdOctave);
+  view_.RangeDb = stored.RangeDb;
+  view_.LinesGapDb = stored.LinesGapDb;
+  doc_.SmoothWidth = stored.SmoothWidth;
+  SetPanel(0, Text(SmoothPanelText(doc_.SmoothWidth)));
+  view_.GainDb = stored.GainDb;
+  SetEditorMode(TValueEditMode::Gain);
+  doc_.Status = stored.Status;
+  resize(doc_.Status.Width, doc_.Status.Height);
+  move(doc_.Status.Left, doc_.Status.Top);
+  doc_.Marks.ShowOverlay = doc_.Status.ShowOverlay;
+  view_.OverlayGainDb = 0;
+  ComputeResponse();
+  Action(QStringLiteral("STOP1"))->setText(Text(InitialRunCaption(host_.RepeatRuns())));
+  // Overlay files come with the overlay commands: the stored name is kept for the close.
+  doc_.Marks.PhaseResponse = doc_.Status.PhaseResponse;
+  doc_.Marks.InvertOverlay = doc_.Status.InvertOverlay;
+  Action(QStringLiteral("SHOWOVERLAY1"))->setChecked(doc_.Marks.ShowOverlay);
+  Action(QStringLiteral("PHASERESPONSE1"))->setChecked(doc_.Marks.PhaseResponse);
+  Action(QStringLiteral("FlipCurve1"))->setChecked(doc_.Marks.InvertOverlay);
+}
+
+TFFTDISPLAY::~TFFTDISPLAY() = default;
+
+TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs) {
+  auto* window = new TFFTDISPLAY(&owner, host, dialogs);
+  window->show();
+  return window;
+}
+
+void TFFTDISPLAY::BuildLayout() {
+  pbfft_ = new ChartBox(this);
+  pbfft_->setObjectName(QStringLiteral("PBFFT"));
+  pbfft_->setMinimumSize(40, 20);
+  pbfft_->SetPopupMenu(Popup(QStringLiteral("PopupMenu1")));
+  pbfft_->OnResized([this] { RepaintResponse(); });
+  pbfft_->OnLeftDown([this](int x) { MouseDown(x); });
+  pbfft_->OnLeftUp([this](int x) { MouseUp(x); });
+  setCentralWidget(pbfft_);
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setSizeGripEnabled(false);
+  bar->setFixedHeight(22);
+  // The panels' widths were made for the window's designed 8 pt face.
+  bar->setFont(QFont(platform::qt::MapFontFamily("MS Sans Serif"), 8));
+  bar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(bar, &QWidget::customContextMenuRequested, this,
+          [this, bar](const QPoint& at) { Popup(QStringLiteral("PopupMenu1"))->popup(bar->mapToGlobal(at)); });
+  // The panels keep their widths and are cut at the window's edge, as a narrow window cuts
+  // them; they never hold the window wider.
+  auto* row = new QWidget(bar);
+  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* rowLayout = new QHBoxLayout(row);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->setSpacing(2);
+  rowLayout->setSizeConstraint(QLayout::SetNoConstraint);
+  bar->addWidget(row, 1);
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    auto* panel = new QLabel(row);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setFixedWidth(kPanelWidths[i]);
+    rowLayout->addWidget(panel);
+    panels_[i] = panel;
+  }
+  rowLayout->addStretch(1);
+  auto* editor = new QHBoxLayout(panels_[kEditorPanel]);
+  editor->setContentsMargins(0, 0, 0, 0);
+  editor->setSpacing(0);
+  werte_ = new QLineEdit(QStringLiteral("0"), panels_[kEditorPanel]);
+  werte_->setObjectName(QStringLiteral("Werte"));
+  werte_->setContextMenuPolicy(Qt::CustomContextMenu);
+  wert_ = new UpDown(panels_[kEditorPanel]);
+  wert_->setObjectName(QStringLiteral("wert"));
+  editor->addWidget(werte_);
+  editor->addWidget(wert_);
+  editPopup_ = Popup(QStringLiteral("PopupMenu1"));
+  connect(werte_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { editPopup_->popup(werte_->mapToGlobal(at)); });
+  connect(werte_, &QLineEdit::textChanged, this, [this] { WerteChange(); });
+  werte_->installEventFilter(this);
+  wert_->OnStep([this](int direction) { Step(direction); });
+}
+
+void TFFTDISPLAY::WireCommands() {
+  for (const auto& [name, action] : actions_.byName) {
+    if (action->isSeparator() || action->menu() != nullptr) continue;
+    QAction* a = action;
+    connect(a, &QAction::triggered, this, [this, a] { Run(CommandOf(*a), *a); });
+  }
+  // ZOOM lives in the chart's popup only; its key works in the whole window.
+  addAction(Action(QStringLiteral("ZOOM1")));
+}
+
+QMenu* TFFTDISPLAY::Popup(const QString& name) const {
+  const auto it = actions_.popups.find(name);
+  return it == actions_.popups.end() ? nullptr : it->second;
+}
+
+QString TFFTDISPLAY::StatusPanelText(int panel) const { return panels_.at(static_cast<std::size_t>(panel))->text(); }
+
+void TFFTDISPLAY::SetPanel(int panel, const QString& text) { panels_.at(static_cast<std::size_t>(panel))->setText(text); }
+
+TChartFrame TFFTDISPLAY::Frame() const { return {doc_.HalfSize, host_.SampleRate(), doc_.FirstBin}; }
+
+void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
+  switch (command) {
+    case FftCommand::Later:
+      return;
+    case FftCommand::CloseFft:
+      close();
+      return;
+    case FftCommand::Left:
+      return SetEditorMode(TValueEditMode::LowerLimit);
+    case FftCommand::Right:
+      return SetEditorMode(TValueEditMode::UpperLimit);
+    case FftCommand::Scale:
+      return SetEditorMode(TValueEditMode::Range);
+    case FftCommand::LinesGap:
+      BuildLinesGapPresets();
+      return SetEditorMode(TValueEditMode::LinesGap);
+    case FftCommand::Gain:
+      return SetEditorMode(TValueEditMode::Gain);
+    case FftCommand::OverlayGain:
+      return SetEditorMode(TValueEditMode::OverlayGain);
+    case FftCommand::Smoothing:
+      return SetEditorMode(TValueEditMode::Smoothing);
+    case FftCommand::Default:
+      return Default();
+    case FftCommand::Fit:
+      Fit(view_, Frame());
+      return RepaintResponse();
+    case FftCommand::AutoGainSet:
+      return AutoGainSet();
+    case FftCommand::EqBorders:
+      EqBorders(!view_.ThirdOctave);
+      return RepaintResponse();
+    case FftCommand::Zoom:
+      if (Zoom(view_, Frame())) RepaintResponse();
+      return;
+    case FftCommand::ZeroDb:
+      view_.GainDb = 0;
+      werte_->setText(QStringLiteral("0"));
+      return;
+    case FftCommand::Preset:
+      werte_->setText(QString::number(action.data().toInt()));
+      return;
+    case FftCommand::PhaseResponse:
+      doc_.Marks.PhaseResponse = action.isChecked();
+      return RepaintResponse();
+    case FftCommand::ShowOverlay:
+      doc_.Marks.ShowOverlay = action.isChecked();
+      return RepaintResponse();
+    case FftCommand::InvertOverlay:
+      doc_.Marks.InvertOverlay = action.isChecked();
+      return RepaintResponse();
+    case FftCommand::SetColor:
+      return SetColor();
+    case FftCommand::Run:
+      action.setText(Text(RunCommand(host_, action.text().toStdString())));
+      return;
+  }
+}
+
+void TFFTDISPLAY::ComputeResponse() {
+  const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
+  if (outcome == TComputeOutcome::coRepeat) return RepaintResponse();
+  // Calibration files come with the calibration commands: USE CAL stays unchecked and disabled.
+  CompleteFirstComputation(doc_, view_, host_.SampleRate());
+  RepaintResponse();
+}
+
+void TFFTDISPLAY::RepaintResponse() {
+  if (!doc_.Computed || pbfft_ == nullptr) return;
+  const QSize size = pbfft_->size();
+  // A box without pixels has no chart; the next resize draws it.
+  if (size.isEmpty()) return;
+  if (chartBitmap_.size() != size) chartBitmap_ = QImage(size, QImage::Format_RGB32);
+  {
+    platform::qt::QtCanvas canvas(chartBitmap_);
+    RenderResponse(canvas, chart_, size.width(), size.height(), host_.DisplayColors(), host_.SampleRate(), doc_,
+                   view_);
+  }
+  pbfft_->Show(chartBitmap_);
+}
+
+void TFFTDISPLAY::SetEditorMode(TValueEditMode mode) {
+  // The text is set while no mode is checked, so that showing the value applies nothing.
+  mode_ = TValueEditMode::None;
+  ShowModeMarks();
+  const auto item = std::find_if(kModeItems.begin(), kModeItems.end(), [mode](const ModeItem& m) { return m.mode == mode; });
+  if (item != kModeItems.end() && item->popup != nullptr) editPopup_ = Popup(QString::fromLatin1(item->popup));
+  const TEditorSetup setup = EditorSetup(mode, view_, Frame(), doc_.SmoothWidth);
+  SetPanel(2, Text(setup.label));
+  werte_->setText(QString::number(setup.shown));
+  upDown_.minimum = setup.minimum;
+  upDown_.maximum = setup.maximum;
+  upDown_.increment = setup.increment;
+  upDown_.position = static_cast<std::int16_t>(std::clamp(setup.shown, setup.minimum, std::max(setup.minimum, setup.maximum)));
+  mode_ = mode;
+  ShowModeMarks();
+}
+
+void TFFTDISPLAY::ShowModeMarks() {
+  for (const ModeItem& m : kModeItems) Action(QString::fromLatin1(m.item))->setChecked(m.mode == mode_);
+}
+
+void TFFTDISPLAY::WerteChange() {
+  upDown_.ReadText(werte_->text().trimmed().toStdString());
+  const bool wasSmoothing = mode_ == TValueEditMode::Smoothing;
+  if (!ApplyEditorValue(mode_, upDown_.position, view_, Frame(), doc_.SmoothWidth)) return;
+  if (wasSmoothing) SetPanel(0, Text(SmoothPanelText(doc_.SmoothWidth)));
+  RepaintResponse();
+}
+
+// The arrow keys in the edit field step like the spin control's buttons.
+bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == werte_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      Step(key == Qt::Key_Up ? +1 : -1);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFFTDISPLAY::Step(int direction) {
+  upDown_.Step(direction);
+  werte_->setText(QString::number(upDown_.position));
+}
+
+void TFFTDISPLAY::BuildLinesGapPresets() {
+  const auto presets = LinesGapPresets(view_.RangeDb);
+  for (std::size_t i = 0; i < presets.size(); ++i) {
+    QAction* item = Action(QStringLiteral("T%1").arg(i + 1));
+    item->setData(presets[i].value);
+    item->setText(Text(presets[i].caption));
+    item->setVisible(presets[i].visible);
+  }
+}
+
+void TFFTDISPLAY::EqBorders(bool thirdOctave) {
+  view_.ThirdOctave = thirdOctave;
+  // Each caption names the grid the command switches to.
+  const QString caption = thirdOctave ? QStringLiteral("FREQUENCY") : QStringLiteral("EQ BORDERS");
+  Action(QStringLiteral("EQBORDERS1"))->setText(caption);
+  Action(QStringLiteral("EQBOARDERS1"))->setText(caption);
+  WriteEqStyle(host_.Settings(), thirdOctave);
+}
+
+void TFFTDISPLAY::Default() {
+  ResetToDefault(view_, Frame());
+  mode_ = TValueEditMode::None;
+  ShowModeMarks();
+  SetPanel(2, QStringLiteral("Left mouse to select"));
+  werte_->setText(QStringLiteral("0"));
+  RepaintResponse();
+}
+
+void TFFTDISPLAY::AutoGainSet() {
+  doc_.AutoGainRequest = true;
+  RepaintResponse();
+  SetEditorMode(TValueEditMode::Gain);
+}
+
+void TFFTDISPLAY::SetColor() {
+  const common::TColor current = host_.DisplayColors()[common::TDisplayColors::Overlay];
+  // A cancelled dialog hands back the colour it was opened with.
+  host_.SetOverlayColor(dialogs_.ChooseColor(current).value_or(current));
+  RepaintResponse();
+}
+
+void TFFTDISPLAY::MouseDown(int x) {
+  SetPanel(4, Text(SelectionStart(view_, Frame(), x, DecimalSeparator())));
+  RepaintResponse();
+}
+
+void TFFTDISPLAY::MouseUp(int x) {
+  const auto end = SelectionEnd(view_, Frame(), x, DecimalSeparator());
+  if (!end) return;
+  SetPanel(5, Text(end->upper));
+  SetPanel(6, Text(end->centre));
+  RepaintResponse();
+}
+
+void TFFTDISPLAY::FillStatusForClose() {
+  TWindowStatus& s = doc_.Status;
+  s.PrintoutColors = doc_.PrintoutColors;
+  s.DisplayColors = host_.DisplayColors();
+  s.ShowOverlay = doc_.Marks.ShowOverlay;
+  s.UseCal = doc_.Marks.UseCal;
+  s.InvertOverlay = doc_.Marks.InvertOverlay;
+  s.PhaseResponse = doc_.Marks.PhaseResponse;
+  s.UpperBin = GeometryField(view_.UpperBin);
+  s.LowerBin = GeometryField(view_.LowerBin);
+  s.Width = GeometryField(width());
+  s.Height = GeometryField(height());
+  s.Left = GeometryField(x());
+  s.Top = GeometryField(y());
+}
+
+void TFFTDISPLAY::closeEvent(QCloseEvent* event) {
+  host_.StopRun();
+  FillStatusForClose();
+  SaveWindowSettings(host_.Settings(), {.DisplayColors = host_.DisplayColors(),
+                                        .PrintoutColors = doc_.PrintoutColors,
+                                        .RangeDb = view_.RangeDb,
+                                        .LinesGapDb = view_.LinesGapDb,
+                                        .GainDb = view_.GainDb,
+                                        .SmoothWidth = doc_.SmoothWidth,
+                                        .Status = doc_.Status});
+  event->accept();
+}
+
+}  // namespace quarvel::freqwindow::ui

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/time_file.h"
+#include "tests/cli/cli_run.h"
+
+namespace quarvel::testing {
+namespace {
+
+// BRENVO STYLE's curve colour, aqua.
+const QColor kCurve(0, 255, 255);
+
+class PlotResponse : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "cli_plot_response_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    // The command must not need a display, whatever platform the caller asks for.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+  }
+
+  // A single impulse of 1000 at position 100: a flat response.
+  void WriteImpulse(std::size_t samples) {
+    std::vector<double> x(samples, 0.0);
+    x[99] = 1000.0;
+    ASSERT_EQ(files::WriteTimeFile(dir / "ir.qtf", 44100, x), "");
+  }
+
+  // Rows of the curve colour in column x.
+  static std::vector<int> CurveRows(const QImage& image, int x) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixelColor(x, y) == kCurve) rows.push_back(y);
+    }
+    return rows;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(PlotResponse, AFlatResponseLiesOnTheZeroDecibelLineWithoutADisplay) {
+  WriteImpulse(4096);
+  const auto r = RunCli(dir, {"plot", "ir.qtf", "--response", "chart.png", "--size", "600x300"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // 10 ms from p − 10: 90 … 530, FirstBin Round(4096 / 441) + 1 = 10; FIT Round(2048 × 40000 / 44100).
+  EXPECT_NE(r.out.find("window 90 ... 530, 10 ... 1858 of 2048 bins"), std::string::npos) << r.out;
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString((dir / "chart.png").string())));
+  ASSERT_EQ(image.size(), QSize(600, 300));
+  for (int x : {1, 150, 300, 450, 598}) {
+    SCOPED_TRACE(x);
+    const auto rows = CurveRows(image, x);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GE(rows.front(), 149);
+    EXPECT_LE(rows.back(), 151);
+  }
+}
+
+TEST_F(PlotResponse, SmoothAndFullWindows) {
+  WriteImpulse(65536);
+  struct Case {
+    std::vector<std::string> options;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {{"--smooth"}, "smooth, window 80 ... 32847, 27 ... 14861 of 16384 bins"},
+      {{"--window", "full", "--fft", "16384"}, "linear N = 16384, window 1 ... 16382, 2 ... 7430 of 8192 bins"},
+      {{"--window", "20ms"}, "window 80 ... 961, 6 ... 1858 of 2048 bins"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    std::vector<std::string> args = {"plot", "ir.qtf", "--response", "chart.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = RunCli(dir, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString((dir / "chart.png").string())));
+    const auto rows = CurveRows(image, image.width() / 2);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(std::abs(rows.front() - image.height() / 2), 1);
+  }
+}
+
+TEST_F(PlotResponse, BadArgumentsAreRefusedWithOneLine) {
+  WriteImpulse(4096);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"plot", "ir.qtf", "--response", "c.png", "--window", "5ms"}, "--window must be one of 10ms, 20ms, full"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--size", "10x10"}, "--size must be WxH"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--smooth", "--window", "full"}, "leave out --window"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--smooth"}, "--smooth needs a response of at least 64 k"},
+      {{"plot", "missing.qtf", "--response", "c.png"}, "missing.qtf"},
+      {{"plot", "--response", "c.png"}, "plot needs a time file"},
+      {{"plot", "ir.qtf", "--response"}, "--response needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const auto r = RunCli(dir, c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::testing

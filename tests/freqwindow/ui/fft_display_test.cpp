@@ -1,0 +1,435 @@
+#include "freqwindow/ui/fft_display.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <memory>
+
+#include "freqwindow/ui/chart_box.h"
+#include "freqwindow/ui/up_down.h"
+#include "freqwindow/window_status.h"
+#include "tests/freqwindow/ui/fake_frequency_host.h"
+#include "tests/mainwindow/qt_app.h"
+#include "tests/support/fake_dialogs.h"
+
+namespace quarvel::freqwindow::ui {
+namespace {
+
+using common::TDisplayColors;
+
+QColor Of(common::TColor color) { return QColor(common::RedOf(color), common::GreenOf(color), common::BlueOf(color)); }
+
+class FftDisplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::QtApp(); }
+
+  void SetUp() override {
+    // A unit impulse of 1000 at position 100: a flat response.
+    host.samples[99] = 1000.0;
+  }
+  void TearDown() override {
+    if (window) window->close();
+  }
+
+  TFFTDISPLAY& Open() {
+    window = new TFFTDISPLAY(nullptr, host, dialogs);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    return *window;
+  }
+  QAction& Act(const char* name) {
+    QAction* action = window->Action(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return *action;
+  }
+  const QImage& Picture() { return window->PBFFT().Picture(); }
+  // Pixels of `slot` in column x.
+  int CountInColumn(int x, TDisplayColors::Slot slot) {
+    const QColor colour = Of(host.colors[slot]);
+    int count = 0;
+    for (int y = 0; y < Picture().height(); ++y) count += Picture().pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+  }
+  // The rows of the curve colour in column x.
+  std::vector<int> CurveRows(int x) {
+    std::vector<int> rows;
+    const QColor curve = Of(host.colors[TDisplayColors::Curve]);
+    for (int y = 0; y < Picture().height(); ++y) {
+      if (Picture().pixelColor(x, y) == curve) rows.push_back(y);
+    }
+    return rows;
+  }
+  void Type(const char* text) {
+    window->Werte().clear();
+    QTest::keyClicks(&window->Werte(), QString::fromLatin1(text));
+  }
+
+  testing::FakeFrequencyHost host;
+  testing::FakeDialogs dialogs;
+  QPointer<TFFTDISPLAY> window;
+};
+
+TEST_F(FftDisplayTest, WithoutStoredStatusOpensAtTheDefaultGeometryInGainMode) {
+  TFFTDISPLAY& w = Open();
+  EXPECT_EQ(w.windowTitle(), "FFTDISPLAY");
+  EXPECT_EQ(w.width(), 492);
+  EXPECT_EQ(w.height(), 319);
+  EXPECT_EQ(w.x(), 50);
+  EXPECT_EQ(w.y(), 50);
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 0");
+  EXPECT_EQ(w.StatusPanelText(2), "GAIN (dB)");
+  EXPECT_EQ(w.EditMode(), TValueEditMode::Gain);
+  EXPECT_TRUE(Act("GAIN1").isChecked());
+  EXPECT_EQ(w.EditPopup(), w.Popup("PGAIN"));
+  EXPECT_EQ(Act("STOP1").text(), "AGAIN");
+  // FIT after the first computation: 1 … 441 at N = 16384 gives Round(37.15) + 1.
+  EXPECT_EQ(w.Document().FirstBin, 38);
+  EXPECT_EQ(w.View().LowerBin, 38);
+  EXPECT_EQ(w.View().UpperBin, 7430);
+}
+
+TEST_F(FftDisplayTest, StoredValuesAndStatusAreRestored) {
+  TWindowStatus status = DefaultWindowStatus(8192);
+  status.Left = 10;
+  status.Top = 20;
+  status.Width = 600;
+  status.Height = 400;
+  status.PhaseResponse = true;
+  status.InvertOverlay = true;
+  const auto bytes = EncodeWindowStatus(status);
+  host.store.WriteBinary("Status", {bytes.begin(), bytes.end()});
+  host.store.WriteInteger("SMOOTHING", 9);
+  host.store.WriteInteger("Gain", -6);
+  host.store.WriteBool("EQ STYLE", true);
+  host.repeat = true;
+  TFFTDISPLAY& w = Open();
+  EXPECT_EQ(w.pos(), QPoint(10, 20));
+  EXPECT_EQ(w.size(), QSize(600, 400));
+  EXPECT_TRUE(Act("PHASERESPONSE1").isChecked());
+  EXPECT_TRUE(Act("FlipCurve1").isChecked());
+  EXPECT_FALSE(Act("SHOWOVERLAY1").isChecked());
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 4");
+  EXPECT_EQ(w.Werte().text(), "-6");
+  EXPECT_TRUE(w.View().ThirdOctave);
+  EXPECT_EQ(Act("EQBORDERS1").text(), "FREQUENCY");
+  EXPECT_EQ(Act("STOP1").text(), "STOP");
+}
+
+TEST_F(FftDisplayTest, TheCurveIsDrawnAndARecomputationRefreshesTheSameWindow) {
+  TFFTDISPLAY& w = Open();
+  const int middle = Picture().height() / 2;
+  ASSERT_EQ(Picture().size(), w.PBFFT().size());
+  // A flat response relative to its own mean lies on the 0 dB line all across.
+  for (int x : {5, 100, 250, Picture().width() - 5}) {
+    SCOPED_TRACE(x);
+    const auto rows = CurveRows(x);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(std::abs(rows.front() - middle), 1);
+    EXPECT_LE(std::abs(rows.back() - middle), 1);
+  }
+  EXPECT_EQ(CountInColumn(250, TDisplayColors::Phase), 0);
+
+  // A narrower view, then an echo of half the height 20 samples later: a comb from
+  // 20·log10(0.5) to 20·log10(1.5), drawn relative to its mean over the displayed bins.
+  Act("LEFT1").trigger();
+  Type("1000");
+  const std::int32_t lower = w.View().LowerBin;
+  EXPECT_EQ(lower, 372);  // Round(1000 / 2.6917)
+  host.samples[119] = 500.0;
+  const int reads = host.analysisWindowReads;
+  w.ComputeResponse();
+  EXPECT_EQ(host.analysisWindowReads, reads + 1);
+  EXPECT_EQ(w.View().LowerBin, lower);
+  EXPECT_EQ(w.View().UpperBin, 7430);
+  int lowest = 0;
+  int highest = Picture().height();
+  for (int x = 0; x < Picture().width(); ++x) {
+    for (int y : CurveRows(x)) {
+      lowest = std::max(lowest, y);
+      highest = std::min(highest, y);
+    }
+  }
+  double sum = 0;
+  for (int k = lower; k <= 7430; ++k) sum += std::abs(1.0 + 0.5 * std::polar(1.0, -2 * std::numbers::pi * k * 20 / 16384.0));
+  const double meanDb = 20 * std::log10(sum / (7430 - lower + 1));
+  // ±20 dB on the height.
+  const double dbPerPixel = 40.0 / Picture().height();
+  EXPECT_NEAR((lowest - middle) * dbPerPixel, meanDb - 20 * std::log10(0.5), 0.3);
+  EXPECT_NEAR((middle - highest) * dbPerPixel, 20 * std::log10(1.5) - meanDb, 0.3);
+}
+
+TEST_F(FftDisplayTest, PhaseResponseDrawsThePhaseCurve) {
+  Open();
+  Act("PHASERESPONSE1").trigger();
+  EXPECT_TRUE(window->Document().Marks.PhaseResponse);
+  int phasePixels = 0;
+  for (int x = 0; x < Picture().width(); x += 7) phasePixels += CountInColumn(x, TDisplayColors::Phase);
+  EXPECT_GT(phasePixels, 50);
+  Act("PHASERESPONSE1").trigger();
+  phasePixels = 0;
+  for (int x = 0; x < Picture().width(); x += 7) phasePixels += CountInColumn(x, TDisplayColors::Phase);
+  EXPECT_EQ(phasePixels, 0);
+}
+
+TEST_F(FftDisplayTest, EqBordersTwiceReturnsToTheDecadeGrid) {
+  Open();
+  Act("EQBORDERS1").trigger();
+  EXPECT_TRUE(window->View().ThirdOctave);
+  EXPECT_EQ(Act("EQBORDERS1").text(), "FREQUENCY");
+  EXPECT_EQ(Act("EQBOARDERS1").text(), "FREQUENCY");
+  EXPECT_EQ(host.store.ReadBool("EQ STYLE"), true);
+  Act("EQBOARDERS1").trigger();
+  EXPECT_FALSE(window->View().ThirdOctave);
+  EXPECT_EQ(Act("EQBORDERS1").text(), "EQ BORDERS");
+  EXPECT_EQ(Act("EQBOARDERS1").text(), "EQ BORDERS");
+  EXPECT_EQ(host.store.ReadBool("EQ STYLE"), false);
+}
+
+TEST_F(FftDisplayTest, ModeCommandsSetLabelValuePopupAndTheirCheckMark) {
+  TFFTDISPLAY& w = Open();
+  struct Case {
+    const char* item;
+    const char* checked;
+    const char* label;
+    const char* shown;
+    const char* popup;
+  };
+  const Case cases[] = {
+      {"LEFT2", "LEFT1", "Lower Display Limit (Hz):", "102", "PLEFT"},  // Round(38 × 2.6917)
+      {"RIGHT2", "RIGHT1", "Upper Display Limit (Hz):", "19999", "PRIGHT"},
+      {"SCALE3", "SCALE1", "Display Range (dB):", "20", "PSCALE"},
+      {"LINESGAP3", "LINESGAP1", "Lines Gap (dB):", "5", "PTEILUNG"},
+      {"SMOOTHING3", "SMOOTHING1", "SMOOTH FAKTOR:", "0", "PSMOOTH"},
+      {"GAIN2", "GAIN2", "OVERLAY GAIN (dB)", "0", "PSMOOTH"},  // keeps the popup it had
+      {"GAIN3", "GAIN1", "GAIN (dB)", "0", "PGAIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Act(c.item).trigger();
+    EXPECT_EQ(w.StatusPanelText(2), c.label);
+    EXPECT_EQ(w.Werte().text(), c.shown);
+    EXPECT_EQ(w.EditPopup(), w.Popup(c.popup));
+    for (const char* mark : {"LEFT1", "RIGHT1", "SCALE1", "LINESGAP1", "GAIN1", "GAIN2", "SMOOTHING1"}) {
+      EXPECT_EQ(Act(mark).isChecked(), std::string_view(mark) == c.checked) << mark;
+    }
+  }
+}
+
+TEST_F(FftDisplayTest, TypingAndPresetsApplyThroughTheChangeEvent) {
+  TFFTDISPLAY& w = Open();
+  Act("RIGHT1").trigger();
+  // 1, 10 and 100 lie below the minimum Round(2.69 × 238) = 641 and change nothing.
+  for (const char* digits : {"1", "10", "100"}) {
+    Type(digits);
+    EXPECT_EQ(w.View().UpperBin, 7430) << digits;
+  }
+  Type("1000");
+  EXPECT_EQ(w.View().UpperBin, 372);
+  Act("N10kHz1").trigger();
+  EXPECT_EQ(w.View().UpperBin, 3715);
+  EXPECT_EQ(w.Werte().text(), "10000");
+
+  Act("SCALE1").trigger();
+  Act("N10dB1").trigger();
+  EXPECT_EQ(w.View().RangeDb, 10);
+  Act("LINESGAP1").trigger();
+  QStringList shown;
+  for (int i = 1; i <= 7; ++i) {
+    QAction& item = Act(QStringLiteral("T%1").arg(i).toLatin1().constData());
+    if (item.isVisible()) shown << item.text();
+  }
+  EXPECT_EQ(shown, (QStringList{"1 dB", "2 dB", "3 dB", "5 dB"}));
+  Act("T6").trigger();
+  EXPECT_EQ(w.View().LinesGapDb, 3);
+
+  Act("SMOOTHING1").trigger();
+  Act("ULTRA1").trigger();
+  EXPECT_EQ(w.Document().SmoothWidth, 21);
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 10");
+  Act("NO1").trigger();
+  EXPECT_EQ(w.Document().SmoothWidth, 1);
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 0");
+}
+
+TEST_F(FftDisplayTest, TheArrowsStepByTheIncrementWithinTheLimits) {
+  TFFTDISPLAY& w = Open();
+  Act("GAIN1").trigger();
+  w.Wert().UpButton().click();
+  w.Wert().UpButton().click();
+  EXPECT_EQ(w.Werte().text(), "2");
+  EXPECT_EQ(w.View().GainDb, 2);
+  Act("LEFT1").trigger();  // 102 Hz, step 20, minimum 3
+  for (int i = 0; i < 6; ++i) w.Wert().DownButton().click();
+  EXPECT_EQ(w.Werte().text(), "3");
+  EXPECT_EQ(w.View().LowerBin, 1);  // Round(3 / 2.69) = 1
+}
+
+TEST_F(FftDisplayTest, TheArrowKeysInTheEditFieldStepToo) {
+  TFFTDISPLAY& w = Open();
+  Act("SCALE1").trigger();
+  QTest::keyClick(&w.Werte(), Qt::Key_Up);
+  EXPECT_EQ(w.View().RangeDb, 21);
+  QTest::keyClick(&w.Werte(), Qt::Key_Down);
+  QTest::keyClick(&w.Werte(), Qt::Key_Down);
+  EXPECT_EQ(w.View().RangeDb, 19);
+  EXPECT_EQ(w.Werte().text(), "19");
+}
+
+TEST_F(FftDisplayTest, AResizeDrawsAtTheNewSize) {
+  TFFTDISPLAY& w = Open();
+  const double before = w.View().XScale;
+  const int oldWidth = w.PBFFT().width();
+  w.resize(w.width() + 300, w.height() + 100);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(w.PBFFT().width(), oldWidth + 300);
+  EXPECT_EQ(Picture().size(), w.PBFFT().size());
+  EXPECT_EQ(w.View().ClientWidth, w.PBFFT().width());
+  EXPECT_DOUBLE_EQ(w.View().XScale, before * (oldWidth + 300) / oldWidth);
+}
+
+TEST_F(FftDisplayTest, ZeroDbDefaultAndAutoGain) {
+  host.store.WriteInteger("Gain", 7);
+  TFFTDISPLAY& w = Open();
+  EXPECT_EQ(w.View().GainDb, 7);
+  Act("N0dB1").trigger();
+  EXPECT_EQ(w.View().GainDb, 0);
+  Act("GAIN1").trigger();
+  Type("12");
+  Act("AUTOCENTER1").trigger();  // without calibration the gain goes to 0
+  EXPECT_EQ(w.View().GainDb, 0);
+  EXPECT_EQ(w.Werte().text(), "0");
+  EXPECT_TRUE(Act("GAIN1").isChecked());
+
+  Act("SCALE1").trigger();
+  Type("30");
+  Act("LEFT1").trigger();
+  Type("500");
+  Act("DEFAULT1").trigger();
+  EXPECT_EQ(w.View().RangeDb, 20);
+  EXPECT_EQ(w.View().LinesGapDb, 5);
+  EXPECT_EQ(w.View().LowerBin, 38);
+  EXPECT_EQ(w.StatusPanelText(2), "Left mouse to select");
+  EXPECT_EQ(w.Werte().text(), "0");
+  EXPECT_EQ(w.EditMode(), TValueEditMode::None);
+  for (const char* mark : {"LEFT1", "RIGHT1", "SCALE1", "LINESGAP1", "GAIN1", "GAIN2", "SMOOTHING1"}) {
+    EXPECT_FALSE(Act(mark).isChecked()) << mark;
+  }
+  Type("9");  // no mode: nothing applies
+  EXPECT_EQ(w.View().GainDb, 0);
+}
+
+TEST_F(FftDisplayTest, MouseSelectionReadsOutAndZoomFillsTheWidth) {
+  TFFTDISPLAY& w = Open();
+  const int width = w.PBFFT().width();
+  // The chart's own mapping from 38 to 7430 bins of 44100 / 16384 Hz.
+  const auto freqAt = [&](int x) {
+    const double low = 38 * 44100.0 / 16384.0;
+    return low * std::pow(7430.0 / 38.0, static_cast<double>(x) / width);
+  };
+  QTest::mousePress(&w.PBFFT(), Qt::LeftButton, {}, QPoint(100, 50));
+  EXPECT_EQ(w.StatusPanelText(4), QString::fromStdString(FreqReadout(freqAt(100), '.')));
+  EXPECT_TRUE(w.View().SelectionShown);
+  QTest::mouseRelease(&w.PBFFT(), Qt::LeftButton, {}, QPoint(100, 50));
+  EXPECT_EQ(w.StatusPanelText(5), "");
+  QTest::mouseRelease(&w.PBFFT(), Qt::LeftButton, {}, QPoint(300, 50));
+  EXPECT_EQ(w.StatusPanelText(5), QString::fromStdString(FreqReadout(freqAt(300), '.')));
+  EXPECT_EQ(w.StatusPanelText(6),
+            QString::fromStdString("FC: " + FreqReadout(std::sqrt(freqAt(100) * freqAt(300)), '.')));
+  // The dotted markers in the picture.
+  EXPECT_GT(CountInColumn(100, TDisplayColors::Marker), 10);
+  EXPECT_GT(CountInColumn(300, TDisplayColors::Marker), 10);
+
+  Act("ZOOM1").trigger();
+  EXPECT_EQ(w.View().LowerBin, std::lround(freqAt(100) * 16384 / 44100));
+  EXPECT_EQ(w.View().UpperBin, std::lround(freqAt(300) * 16384 / 44100));
+  EXPECT_EQ(w.View().SelX1, 1);
+  EXPECT_EQ(w.View().SelX2, width - 1);
+  EXPECT_GT(CountInColumn(width - 1, TDisplayColors::Marker), 10);
+}
+
+TEST_F(FftDisplayTest, CloseWritesTheValuesAndTheStatusRecord) {
+  TFFTDISPLAY& w = Open();
+  w.move(70, 80);
+  w.resize(520, 330);
+  Act("SCALE1").trigger();
+  Type("30");
+  Act("PHASERESPONSE1").trigger();
+  w.close();
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_EQ(host.store.ReadInteger("RANGE"), 30);
+  EXPECT_EQ(host.store.ReadInteger("Gap"), 5);
+  EXPECT_EQ(host.store.ReadInteger("Gain"), 0);
+  EXPECT_EQ(host.store.ReadInteger("SMOOTHING"), 1);
+  EXPECT_TRUE(host.store.ReadBinary("Display Color").has_value());
+  EXPECT_TRUE(host.store.ReadBinary("Printout Color").has_value());
+  const auto status = host.store.ReadBinary("STATUS");
+  ASSERT_TRUE(status.has_value());
+  ASSERT_EQ(status->size(), 400u);
+  const auto u16 = [&](std::size_t at) { return (*status)[at] | ((*status)[at + 1] << 8); };
+  EXPECT_EQ((*status)[386], 1);  // PHASE RESPONSE
+  EXPECT_EQ(u16(388), 38);
+  EXPECT_EQ(u16(390), 7430);
+  EXPECT_EQ(u16(392), 70);
+  EXPECT_EQ(u16(394), 80);
+  EXPECT_EQ(u16(396), 520);
+  EXPECT_EQ(u16(398), 330);
+}
+
+TEST_F(FftDisplayTest, RunCommandStopsAndRunsAgain) {
+  host.repeat = true;
+  Open();
+  QAction& run = Act("STOP1");
+  EXPECT_EQ(run.text(), "STOP");
+  run.trigger();
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_EQ(run.text(), "AGAIN");
+  run.trigger();
+  EXPECT_EQ(host.refreshes, 1);
+  EXPECT_EQ(run.text(), "STOP");
+  host.repeat = false;
+  run.trigger();
+  EXPECT_EQ(host.refreshes, 2);
+  EXPECT_EQ(run.text(), "STOP");
+}
+
+TEST_F(FftDisplayTest, SetColorTakesTheDialogsColourOrKeepsItsOwn) {
+  Open();
+  const common::TColor before = host.colors[TDisplayColors::Overlay];
+  dialogs.colorAnswers = {std::nullopt, common::MakeColor(1, 2, 3)};
+  Act("SETCOLOR1").trigger();
+  EXPECT_EQ(host.colors[TDisplayColors::Overlay], before);
+  Act("SETCOLOR1").trigger();
+  EXPECT_EQ(host.colors[TDisplayColors::Overlay], common::MakeColor(1, 2, 3));
+  EXPECT_EQ(dialogs.colorRequests, (std::vector<common::TColor>{before, before}));
+}
+
+TEST_F(FftDisplayTest, SmoothWindowStartsAtPoint27AndDrawsItsCurve) {
+  host.smooth = true;
+  host.fftSize = 32768;
+  TFFTDISPLAY& w = Open();
+  EXPECT_EQ(w.Document().Mode, TAnalysisMode::amSmooth);
+  EXPECT_EQ(w.View().LowerBin, 27);
+  EXPECT_EQ(w.View().UpperBin, 14861);  // Round(16384 × 40000 / 44100)
+  int curvePixels = 0;
+  for (int x = 0; x < Picture().width(); x += 5) curvePixels += static_cast<int>(CurveRows(x).size());
+  EXPECT_GT(curvePixels, Picture().width() / 5);
+}
+
+TEST_F(FftDisplayTest, ClosingDeletesTheWindow) {
+  Open();
+  QPointer<TFFTDISPLAY> watched = window;
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+}
+
+}  // namespace
+}  // namespace quarvel::freqwindow::ui

@@ -1,0 +1,50 @@
+// Shows one frequency window on a simulated-rig room response, for looking at it on a real
+// display: show_window [smooth] [phase] [zoom] [readout] [eq]. It stays open until closed.
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <string_view>
+
+#include "freqwindow/ui/chart_box.h"
+#include "freqwindow/ui/fft_display.h"
+#include "platform/simrig/room_model.h"
+#include "tests/freqwindow/ui/fake_frequency_host.h"
+#include "tests/support/fake_dialogs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const auto has = [&](std::string_view word) { return std::find(argv + 1, argv + argc, word) != argv + argc; };
+  quarvel::testing::FakeFrequencyHost host;
+  quarvel::testing::FakeDialogs dialogs;
+  // The room 1.5 m away after 500 samples of latency, in 16-bit units.
+  const auto room = quarvel::platform::simrig::RoomImpulseResponse(44100);
+  for (std::size_t i = 0; i < room.size() && 500 + i < host.samples.size(); ++i) host.samples[500 + i] = 8000 * room[i];
+  const auto peak = std::max_element(host.samples.begin(), host.samples.end(),
+                                     [](double a, double b) { return std::abs(a) < std::abs(b); }) - host.samples.begin();
+  host.smooth = has("smooth");
+  host.fftSize = host.smooth ? 32768 : 16384;
+  host.cutLeft = static_cast<std::int32_t>(peak + 1) - (host.smooth ? 20 : 10);
+  host.cutRight = host.cutLeft + (host.smooth ? 32768 : 441);
+  host.store.WriteInteger("SMOOTHING", host.smooth ? 1 : 5);
+
+  auto* window = new quarvel::freqwindow::ui::TFFTDISPLAY(nullptr, host, dialogs);
+  window->resize(900, 520);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) return 1;
+  const auto act = [&](const char* name) { window->Action(QString::fromLatin1(name))->trigger(); };
+  if (has("phase")) act("PHASERESPONSE1");
+  if (has("eq")) act("EQBORDERS1");
+  auto& box = window->PBFFT();
+  if (has("zoom")) {
+    QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(box.width() / 4, 40));
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(box.width() * 3 / 4, 40));
+    act("ZOOM1");
+  }
+  if (has("readout")) {
+    QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(box.width() / 3, 40));
+    QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(box.width() * 2 / 3, 40));
+  }
+  QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
+  return app.exec();
+}
