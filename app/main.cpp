@@ -15,6 +15,7 @@
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/simrig/simulated_rig.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   // The help window is a window of its own; the program ends with the main window alone.
   QApplication::setQuitOnLastWindowClosed(false);
+  platform::qt::InstallQtTranslations(QLocale::system());
 
   platform::qt::QtApplication app;
   platform::qt::QtPrinter printer;

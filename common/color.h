@@ -15,8 +15,16 @@ constexpr std::uint8_t RedOf(TColor c) { return static_cast<std::uint8_t>(c & 0x
 constexpr std::uint8_t GreenOf(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
 constexpr std::uint8_t BlueOf(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
 
+// The sixteen-colour palette values the program draws with, by their usual names.
 constexpr TColor kBlack = MakeColor(0, 0, 0);
 constexpr TColor kWhite = MakeColor(255, 255, 255);
+constexpr TColor kRed = MakeColor(255, 0, 0);
+constexpr TColor kGreen = MakeColor(0, 128, 0);
+constexpr TColor kYellow = MakeColor(255, 255, 0);
+constexpr TColor kNavy = MakeColor(0, 0, 128);
+constexpr TColor kAqua = MakeColor(0, 255, 255);
+constexpr TColor kFuchsia = MakeColor(255, 0, 255);
+constexpr TColor kGray = MakeColor(128, 128, 128);
 
 // The display colours shared by the time view and the frequency windows; stored as one
 // 40-byte binary value, slot after slot.

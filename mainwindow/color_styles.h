@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "common/color.h"
+#include "common/color_style.h"
 #include "platform/settings_store.h"
 
 namespace quarvel::mainwindow {
 
-enum class ColorStyle { Brenvo, Vestrik };
+using common::ColorStyle;
 
 inline constexpr char kDisplayColorValue[] = "Display Color";
 inline constexpr std::size_t kDisplayColorBytes = 40;
 
-// Sets slots 0 to 6 of `colors` to the style; slots 7 to 9 keep their values.
-void ApplyColorStyle(ColorStyle style, common::TDisplayColors& colors);
+using common::ApplyColorStyle;
 
 // "BRENVO STYLE" / "VESTRIK STYLE" apart from the redraw: the style applied and the whole
 // table written to "Display Color".

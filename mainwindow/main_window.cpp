@@ -1,18 +1,25 @@
 #include "mainwindow/main_window.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "mainwindow/menu_bar_style.h"
 #include "mainwindow/paint_box.h"
+#include "mainwindow/status_panels.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/qt/qt_canvas.h"
@@ -31,20 +38,52 @@ struct LampSpec {
 };
 
 constexpr std::array<LampSpec, 3> kLamps{{
-    {"L1", -1.5, common::MakeColor(255, 0, 0)},
-    {"L2", -15.0, common::MakeColor(0, 128, 0)},
-    {"L3", -35.0, common::MakeColor(255, 255, 0)},
+    {"L1", -1.5, common::kRed},
+    {"L2", -15.0, common::kGreen},
+    {"L3", -35.0, common::kYellow},
 }};
 
-constexpr std::array<int, TForm1::kStatusPanels> kPanelWidths{80, 80, 90, 90, 100};
+// The client area as designed: the main trace at 440 x 212 beside the lamp panel, above the
+// separator strip, the overview and the status bar.
+constexpr QSize kDesignedTrace{440, 212};
+constexpr int kLampPanelWidth = 18;
+constexpr int kSeparatorHeight = 7;
+constexpr int kOverviewHeight = 51;
+constexpr int kStatusBarHeight = 19;
+
+// A stored frame is used when its size is sane and at least this much of it lies on a screen,
+// enough to take hold of it again.
+constexpr int kLargestFrame = 32767;
+constexpr int kVisibleFrame = 48;
+
+bool FrameFitsAScreen(const TWindowGeometry& g) {
+  if (g.width <= 0 || g.height <= 0 || g.width > kLargestFrame || g.height > kLargestFrame) return false;
+  if (std::abs(static_cast<std::int64_t>(g.left)) > kLargestFrame ||
+      std::abs(static_cast<std::int64_t>(g.top)) > kLargestFrame) {
+    return false;
+  }
+  const QRect frame(g.left, g.top, g.width, g.height);
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::any_of(screens.begin(), screens.end(), [&frame](const QScreen* screen) {
+    const QRect seen = frame.intersected(screen->availableGeometry());
+    return seen.width() >= std::min(kVisibleFrame, frame.width()) &&
+           seen.height() >= std::min(kVisibleFrame, frame.height());
+  });
+}
 
 }  // namespace
 
 TForm1::TForm1(MainWindowServices services) : services_(services) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quarvel"));
-  setGeometry(183, 154, 466, 335);
+  auto* barStyle = new MenuBarStyle({QStringLiteral("RUN"), QStringLiteral("STOP")});
+  barStyle->setParent(menuBar());
+  menuBar()->setStyle(barStyle);
   actions_ = BuildMenu(*menuBar(), *this, MainMenuItems());
+  ShowTitleHints(*menuBar());
+  runTitle_ = actions_[QStringLiteral("RUN1")];
+  setupTitle_ = actions_[QStringLiteral("SETUP1")];
+  again_ = actions_[QStringLiteral("AGAIN1")];
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
   popup_->setToolTipsVisible(true);
@@ -72,7 +111,7 @@ void TForm1::BuildLayout() {
   panel1->setObjectName(QStringLiteral("Panel1"));
   panel1->setFrameShape(QFrame::Panel);
   panel1->setFrameShadow(QFrame::Raised);
-  panel1->setFixedWidth(18);
+  panel1->setFixedWidth(kLampPanelWidth);
   auto* lampColumn = new QVBoxLayout(panel1);
   lampColumn->setContentsMargins(3, 3, 3, 3);
   for (std::size_t i = 0; i < kLamps.size(); ++i) {
@@ -91,10 +130,10 @@ void TForm1::BuildLayout() {
   panel2->setObjectName(QStringLiteral("Panel2"));
   panel2->setFrameShape(QFrame::Panel);
   panel2->setFrameShadow(QFrame::Raised);
-  panel2->setFixedHeight(7);
+  panel2->setFixedHeight(kSeparatorHeight);
   pb_ = new PaintBox(client);
   pb_->setObjectName(QStringLiteral("PB"));
-  pb_->setFixedHeight(51);
+  pb_->setFixedHeight(kOverviewHeight);
 
   grid->addWidget(pb2_, 0, 0);
   grid->addWidget(panel1, 0, 1);
@@ -114,16 +153,9 @@ void TForm1::BuildLayout() {
   auto* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
-  bar->setFixedHeight(19);
-  for (std::size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(bar);
-    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setFixedWidth(kPanelWidths[i]);
-    bar->addWidget(panel);
-    panels_[i] = panel;
-  }
+  bar->setFixedHeight(kStatusBarHeight);
+  statusPanels_ = new StatusPanels(bar);
+  bar->addWidget(statusPanels_, 1);
 }
 
 void TForm1::WireCommands() {
@@ -148,8 +180,8 @@ void TForm1::WireCommands() {
   On(QStringLiteral("SPEAKERINROOM1"), [&e] { e.RunSpeakerInRoom(); });
   On(QStringLiteral("DIRECTELECTRIC1"), [&e] { e.RunDirectElectric(); });
   On(QStringLiteral("AGAIN1"), [&e] { e.RerunMode(); });
-  for (const char* title : {"RUN1", "SETUP1"}) {
-    connect(Action(QString::fromLatin1(title))->menu(), &QMenu::aboutToShow, this, [&e] { e.MenuTitleClicked(); });
+  for (QAction* title : {runTitle_, setupTitle_}) {
+    connect(title->menu(), &QMenu::aboutToShow, this, [&e] { e.MenuTitleClicked(); });
   }
   On(QStringLiteral("LEVELSETUP1"), [this] { LEVELSETUP1Click(); });
 
@@ -229,7 +261,7 @@ void TForm1::SetCommandEnabled(const QString& name, bool enabled) {
   action->setEnabled(enabled && wired_.count(action) != 0);
 }
 
-QString TForm1::StatusPanelText(int panel) const { return panels_.at(static_cast<std::size_t>(panel))->text(); }
+QString TForm1::StatusPanelText(int panel) const { return statusPanels_->Panel(panel).text(); }
 
 const measure::ui::Peakpoin& TForm1::Lamp(int index) const { return *lamps_.at(static_cast<std::size_t>(index)); }
 
@@ -249,13 +281,13 @@ void TForm1::ShowSettingsMenus(const measure::TSettingsMenus& menus) {
   }
 }
 
-void TForm1::ShowAveragingStatus(std::string_view text) { panels_[1]->setText(Text(text)); }
+void TForm1::ShowAveragingStatus(std::string_view text) { statusPanels_->SetText(1, Text(text)); }
 
-void TForm1::SetRunCaption(std::string_view caption) { Action(QStringLiteral("RUN1"))->setText(Text(caption)); }
+void TForm1::SetRunCaption(std::string_view caption) { runTitle_->setText(Text(caption)); }
 
-void TForm1::EnableSetupMenu(bool enabled) { Action(QStringLiteral("SETUP1"))->setEnabled(enabled); }
+void TForm1::EnableSetupMenu(bool enabled) { setupTitle_->setEnabled(enabled); }
 
-void TForm1::ShowAgainItem() { Action(QStringLiteral("AGAIN1"))->setVisible(true); }
+void TForm1::ShowAgainItem() { again_->setVisible(true); }
 
 void TForm1::ShowPeak(std::int32_t peak) {
   for (Peakpoin* lamp : lamps_) lamp->ShowPeak(peak);
@@ -279,6 +311,7 @@ void TForm1::LEVELSETUP1Click() {
     return;
   }
   levelSetup_ = new measure::ui::TForm4(this, [this] { engine_->EndLevelSetup(); });
+  levelSetup_->PlaceBeside(frameGeometry());
   levelSetup_->show();
   engine_->StartLevelSetup();
 }
@@ -313,12 +346,48 @@ void TForm1::EnableSampleRateItem(std::uint16_t rate, bool enabled) {
   }
 }
 
-void TForm1::SetWindowGeometry(const TWindowGeometry& geometry) {
-  move(geometry.left, geometry.top);
-  resize(geometry.width, geometry.height);
+void TForm1::SetWindowGeometry(const std::optional<TWindowGeometry>& geometry) {
+  pendingFrame_.reset();
+  if (!geometry || !FrameFitsAScreen(*geometry)) {
+    move(kDefaultWindowLeft, kDefaultWindowTop);
+    resize(kDesignedTrace.width() + kLampPanelWidth,
+           menuBar()->sizeHint().height() + kDesignedTrace.height() + kSeparatorHeight + kOverviewHeight +
+               kStatusBarHeight);
+    return;
+  }
+  const QRect frame(geometry->left, geometry->top, geometry->width, geometry->height);
+  ApplyFrame(frame);
+  // The frame's borders are known only once the window is on the screen: applied again then.
+  if (!isVisible()) pendingFrame_ = frame;
 }
 
-TWindowGeometry TForm1::WindowGeometry() const { return {width(), height(), y(), x()}; }
+void TForm1::ApplyFrame(const QRect& frame) {
+  const QSize borders = frameGeometry().size() - size();
+  move(frame.topLeft());
+  resize(frame.size() - borders);
+}
+
+void TForm1::ApplyPendingFrame() {
+  if (!pendingFrame_ || frameGeometry().size() == size()) return;
+  const QRect frame = *pendingFrame_;
+  pendingFrame_.reset();
+  ApplyFrame(frame);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  ApplyPendingFrame();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  ApplyPendingFrame();
+}
+
+TWindowGeometry TForm1::WindowGeometry() const {
+  const QRect frame = frameGeometry();
+  return {frame.width(), frame.height(), frame.y(), frame.x()};
+}
 
 void TForm1::ShowDisplayColors() {
   if (engine_->RunState().DevicesOpen) RedrawTimeView();
@@ -332,7 +401,7 @@ void TForm1::CUTLEFT1Click(TClickMode mode) {
   timeView_.ClickMode = mode;
   CheckGroup(QStringLiteral("CLICK MODE"), static_cast<std::int32_t>(mode));
   for (QAction* action : actions_.groups.at(QStringLiteral("CLICK MODE"))->actions()) {
-    if (action->data().toInt() == static_cast<std::int32_t>(mode)) panels_[0]->setText(action->text());
+    if (action->data().toInt() == static_cast<std::int32_t>(mode)) statusPanels_->SetText(0, action->text());
   }
   const bool markerMode = mode == TClickMode::cmMarker1 || mode == TClickMode::cmMarker2;
   SetCommandEnabled(QStringLiteral("SETMARKERONPEAK1"), markerMode);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include "mainwindow/help_commands.h"
 #include "mainwindow/menu_builder.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/status_panels.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
@@ -22,7 +24,6 @@
 #include "platform/settings_store.h"
 #include "platform/wave_audio.h"
 
-class QLabel;
 class QMenu;
 
 namespace quarvel::measure::ui {
@@ -48,7 +49,7 @@ struct MainWindowServices {
 // measurement engine and is its host.
 class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow {
  public:
-  static constexpr int kStatusPanels = 5;
+  static constexpr int kStatusPanels = StatusPanels::kCount;
 
   explicit TForm1(MainWindowServices services);
   ~TForm1() override;
@@ -93,11 +94,13 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // StartupWindow.
   void EnableSampleRateItem(std::uint16_t rate, bool enabled) override;
-  void SetWindowGeometry(const TWindowGeometry& geometry) override;
+  void SetWindowGeometry(const std::optional<TWindowGeometry>& geometry) override;
   TWindowGeometry WindowGeometry() const override;
   void ShowDisplayColors() override;
   void ShowHelpLanguage(HelpLanguage language) override;
@@ -118,21 +121,31 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
   void DrawBackground(QImage& image) const;
+  // Moves and sizes the window so that its frame, borders included, is `frame`.
+  void ApplyFrame(const QRect& frame);
+  void ApplyPendingFrame();
 
   MainWindowServices services_;
   MenuActions actions_;
+  // The menu bar's items that the measurement changes.
+  QAction* runTitle_ = nullptr;
+  QAction* setupTitle_ = nullptr;
+  QAction* again_ = nullptr;
   QMenu* popup_ = nullptr;
   std::set<QAction*> wired_;
   PaintBox* pb_ = nullptr;
   PaintBox* pb2_ = nullptr;
   std::array<measure::ui::Peakpoin*, 3> lamps_{};
-  std::array<QLabel*, kStatusPanels> panels_{};
+  // Written through SetText, which keeps the window wide enough for every panel.
+  StatusPanels* statusPanels_ = nullptr;
   QPointer<measure::ui::TForm4> levelSetup_;
 
   TTimeView timeView_;
   common::TDisplayColors colors_;
   HelpLanguage helpLanguage_ = HelpLanguage::German;
   bool started_ = false;
+  // A restored frame waiting for the window's borders to be known.
+  std::optional<QRect> pendingFrame_;
   // Last, so destroyed first: the devices stop before the buffers they fill are released.
   std::unique_ptr<measure::MeasurementEngine> engine_;
 };

@@ -21,10 +21,8 @@ void Describe(QAction& action, const MenuItemSpec& item) {
   // An item without a context of its own carries none, so that F1 on it opens its menu's.
   if (item.helpContext != 0) action.setProperty(platform::qt::kHelpContextProperty, item.helpContext);
   if (!item.shortcut.empty()) action.setShortcut(QKeySequence(Text(item.shortcut), QKeySequence::PortableText));
-  if (!item.hint.empty()) {
-    action.setStatusTip(Text(item.hint));
-    action.setToolTip(Text(item.hint));
-  }
+  // The hint shows as the item's tool tip: a status tip would hide the status bar's readouts.
+  if (!item.hint.empty()) action.setToolTip(Text(item.hint));
   const bool checkable = item.kind == MenuItemKind::Toggle || item.kind == MenuItemKind::Radio;
   action.setCheckable(checkable);
   if (checkable) action.setChecked((item.flags & kChecked) != 0);
@@ -54,8 +52,10 @@ MenuActions BuildMenu(QWidget& root, QWidget& owner, std::span<const MenuItemSpe
       action = menu->menuAction();
       parents.push_back(menu);
     } else {
-      action = new QAction(Text(item.caption), &owner);
-      action->setSeparator(item.kind == MenuItemKind::Separator);
+      const bool separator = item.kind == MenuItemKind::Separator;
+      // A separator is a line alone: some styles draw an action's text beside its line.
+      action = new QAction(separator ? QString() : Text(item.caption), &owner);
+      action->setSeparator(separator);
     }
     Describe(*action, item);
     if (item.kind == MenuItemKind::Radio) {

@@ -24,7 +24,7 @@ struct MenuActions {
 
 // Adds the items to `root` (a QMenuBar or a QMenu); the actions, menus and groups are owned by
 // `owner`'s object tree. Each action carries objectName, data() = Tag, checkability, radio
-// group, shortcut, status tip and tool tip = hint, and the help context property of the help
+// group, shortcut, tool tip = hint, and the help context property of the help
 // viewer when the item has a context.
 MenuActions BuildMenu(QWidget& root, QWidget& owner, std::span<const MenuItemSpec> items);
 

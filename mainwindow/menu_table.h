@@ -18,6 +18,7 @@ enum MenuItemFlag : unsigned {
 // One row of a menu tree, listed depth first: an item belongs to the nearest row above it
 // with a smaller depth. Depth 0 items sit in the menu bar (or directly in a popup).
 struct MenuItemSpec {
+  constexpr MenuItemSpec() : MenuItemSpec(0, {}, {}) {}
   constexpr MenuItemSpec(int depth_, std::string_view name_, std::string_view caption_,
                          MenuItemKind kind_ = MenuItemKind::Command, std::int32_t tag_ = 0,
                          std::string_view shortcut_ = {}, std::string_view hint_ = {}, int helpContext_ = 0,

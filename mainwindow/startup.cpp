@@ -58,6 +58,17 @@ void ApplySampleRate(measure::MeasurementEngine& engine, std::uint16_t rate) {
   engine.ChooseSampleRate(rate);
 }
 
+// A frame is restored only whole: with any of its four values missing the window opens at its
+// designed size, since a size or a position alone says nothing of where it fits.
+std::optional<TWindowGeometry> ReadWindowGeometry(platform::SettingsStore& store) {
+  const auto width = store.ReadInteger("Breite");
+  const auto height = store.ReadInteger("Höhe");
+  const auto top = store.ReadInteger("Oben");
+  const auto left = store.ReadInteger("Links");
+  if (!width || !height || !top || !left) return std::nullopt;
+  return TWindowGeometry{*width, *height, *top, *left};
+}
+
 }  // namespace
 
 unsigned ChooseDevice(unsigned count, const std::function<std::string(unsigned)>& nameOf, const char* caption,
@@ -106,12 +117,7 @@ HelpLanguage RunStartup(StartupContext& c) {
   ChooseHelpLanguage(language, store, c.help);
   c.window.ShowHelpLanguage(language);
 
-  TWindowGeometry geometry;
-  geometry.width = store.ReadInteger("Breite").value_or(geometry.width);
-  geometry.height = store.ReadInteger("Höhe").value_or(geometry.height);
-  geometry.top = store.ReadInteger("Oben").value_or(geometry.top);
-  geometry.left = store.ReadInteger("Links").value_or(geometry.left);
-  c.window.SetWindowGeometry(geometry);
+  c.window.SetWindowGeometry(ReadWindowGeometry(store));
 
   engine.Settings().ResetAverages = store.ReadBool("Averages Reset").value_or(false);
   engine.ChooseAveraging(MapAverages(store.ReadInteger("Mittelung"), engine.Settings().ResetAverages));

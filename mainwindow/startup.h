@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/color.h"
@@ -15,13 +16,18 @@
 
 namespace quarvel::mainwindow {
 
-// The main window's outer position and size in pixels, as stored.
+// The main window's frame as stored: its position on the screen and its size in pixels, title
+// bar and borders included.
 struct TWindowGeometry {
-  std::int32_t width = 466;
-  std::int32_t height = 335;
-  std::int32_t top = 100;
-  std::int32_t left = 100;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t top = 0;
+  std::int32_t left = 0;
 };
+
+// Where the frame's top left corner stands when no usable geometry is stored.
+inline constexpr std::int32_t kDefaultWindowTop = 100;
+inline constexpr std::int32_t kDefaultWindowLeft = 100;
 
 // What start-up and close need of the main window beyond the engine.
 class StartupWindow {
@@ -29,7 +35,9 @@ class StartupWindow {
   virtual ~StartupWindow() = default;
 
   virtual void EnableSampleRateItem(std::uint16_t rate, bool enabled) = 0;
-  virtual void SetWindowGeometry(const TWindowGeometry& geometry) = 0;
+  // The stored frame, or none: the window then opens at its designed size at the default place,
+  // as it does when the stored frame is off every screen or of an absurd size.
+  virtual void SetWindowGeometry(const std::optional<TWindowGeometry>& geometry) = 0;
   virtual TWindowGeometry WindowGeometry() const = 0;
   // The display colours changed (read from the store or set by a style); nothing is drawn
   // before the devices are open.

@@ -1,9 +1,15 @@
 #include "measure/ui/level_setup_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+
+#include "platform/qt/qt_dialogs.h"
 
 namespace quarvel::measure::ui {
 namespace {
@@ -14,9 +20,9 @@ struct LampRow {
   common::TColor on;
 };
 
-constexpr common::TColor kRed = common::MakeColor(255, 0, 0);
-constexpr common::TColor kYellow = common::MakeColor(255, 255, 0);
-constexpr common::TColor kGreen = common::MakeColor(0, 128, 0);
+using common::kGreen;
+using common::kRed;
+using common::kYellow;
 
 constexpr std::array<LampRow, TForm4::kRows> kRowsTable{{
     {"-2", -2.0, kRed},
@@ -26,6 +32,12 @@ constexpr std::array<LampRow, TForm4::kRows> kRowsTable{{
     {"-30", -30.0, kGreen},
     {"-40", -39.99, kGreen},
 }};
+
+constexpr int kDesignedWidth = 105;
+constexpr int kDesignedHeight = 185;
+
+// Between the main window's frame and this one's.
+constexpr int kGap = 4;
 
 constexpr int kLamp = 14;
 constexpr int kRowPitch = 20;
@@ -59,7 +71,11 @@ TForm4::TForm4(QWidget* owner, std::function<void()> onOk)
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("LEVEL SETUP"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(105, 185);
+  // The designed 105 x 185, widened where the frame would cut the caption; the contents stay
+  // 105 wide in the middle.
+  const int width = std::max(kDesignedWidth, platform::qt::WidthForCaption(windowTitle()));
+  setFixedSize(width, kDesignedHeight);
+  const int left = (width - kDesignedWidth) / 2;
   setBackgroundRole(QPalette::ToolTipBase);
   setAutoFillBackground(true);
 
@@ -67,7 +83,7 @@ TForm4::TForm4(QWidget* owner, std::function<void()> onOk)
   panel->setObjectName(QStringLiteral("Panel1"));
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setFrameShadow(QFrame::Raised);
-  panel->setGeometry(4, 4, 97, 146);
+  panel->setGeometry(left + 4, 4, 97, 146);
 
   MakeLabel(panel, "ATC", kAtcX - 6, 4, kLamp + 12);
   MakeLabel(panel, "IN", kInX - 6, 4, kLamp + 12);
@@ -81,9 +97,18 @@ TForm4::TForm4(QWidget* owner, std::function<void()> onOk)
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   ok_->setObjectName(QStringLiteral("BitBtn1"));
-  ok_->setGeometry(15, 156, 75, 25);
+  ok_->setGeometry(left + 15, 156, 75, 25);
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm4::PlaceBeside(const QRect& ownerFrame) {
+  const QScreen* screen = QGuiApplication::screenAt(ownerFrame.center());
+  const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+  const int width = frameGeometry().width();
+  int left = ownerFrame.right() + 1 + kGap;
+  if (room.isValid() && left + width - 1 > room.right()) left = ownerFrame.left() - kGap - width;
+  move(left, ownerFrame.top());
 }
 
 void TForm4::closeEvent(QCloseEvent* event) {

@@ -21,6 +21,10 @@ class TForm4 : public QWidget {
   // `owner` is the main window; `onOk` ends level setup when the window closes (OK or not).
   TForm4(QWidget* owner, std::function<void()> onOk);
 
+  // Moves the window beside `ownerFrame` (the main window's frame, top edges level): on its
+  // right, or on its left when the screen has no room on the right.
+  void PlaceBeside(const QRect& ownerFrame);
+
   // Left channel (the time-correction reference) to the "ATC" column, right to "IN".
   void ShowLevels(std::int32_t left, std::int32_t right);
 

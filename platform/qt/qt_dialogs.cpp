@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <array>
@@ -46,6 +48,14 @@ ButtonSet ButtonsOf(MessageButtons buttons) {
   return {{B::Ok, B::NoButton, B::NoButton}, MessageResult::Ok};
 }
 
+// A short text makes a narrow box: the box is made wide enough for its caption.
+void FitCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr || box.windowTitle().isEmpty()) return;
+  grid->addItem(new QSpacerItem(WidthForCaption(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed) {
   switch (button) {
     case QMessageBox::Ok: return MessageResult::Ok;
@@ -59,6 +69,14 @@ MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed)
 
 }  // namespace
 
+int WidthForCaption(const QString& caption) {
+  // The frame's icon and three buttons beside the caption, and their margins.
+  constexpr int kTitleBarControls = 120;
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarControls;
+}
+
 MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                      MessageButtons buttons) {
   const ButtonSet set = ButtonsOf(buttons);
@@ -69,6 +87,7 @@ MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view cap
   }
   // The first button is the default, as on the platform.
   box.setDefaultButton(set.buttons[0]);
+  FitCaption(box);
   box.exec();
   return ToResult(box.standardButton(box.clickedButton()), set.closed);
 }

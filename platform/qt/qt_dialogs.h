@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/dialogs.h"
 
 namespace quarvel::platform::qt {
 
 class QtPrinter;
+
+// The least width of a window whose caption the window manager is to show whole: the caption
+// in a bold title font and the frame's icon and buttons beside it.
+int WidthForCaption(const QString& caption);
 
 // Message boxes and the file, print and colour dialogs, each modal to the active window
 // (the application's, when none is active). The file dialogs are Qt's own, so the default

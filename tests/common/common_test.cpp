@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/color.h"
+#include "common/color_style.h"
 #include "common/fatal.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
@@ -70,6 +71,26 @@ TEST(NoticePath, ShowsTheBoxAndGoesOn) {
 TEST(FatalPathDeathTest, DefaultHandlerExitsWithCodeZero) {
   EXPECT_EXIT(ReportFatal({"Illegal Input Data", "", MessageIcon::Error}), ::testing::ExitedWithCode(0),
               "Illegal Input Data");
+}
+
+// The two styles in the stored form 0x00BBGGRR, slot by slot; the spare slots keep theirs.
+TEST(ColorStyle, EachStyleSetsTheSevenSlotsItNames) {
+  struct StyleCase {
+    ColorStyle style;
+    std::array<TColor, 7> slots;
+  };
+  const StyleCase cases[] = {
+      {ColorStyle::Brenvo, {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0x800000, 0x0000FF}},
+      {ColorStyle::Vestrik, {0xFFFF00, 0x800000, 0x00FFFF, 0x0000FF, 0x0000FF, 0xFF00FF, 0x008000}},
+  };
+  for (const StyleCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    TDisplayColors colors;
+    colors.slot.fill(0x123456);
+    ApplyColorStyle(c.style, colors);
+    for (std::size_t i = 0; i < c.slots.size(); ++i) EXPECT_EQ(colors.slot[i], c.slots[i]) << i;
+    for (std::size_t i = 7; i < colors.slot.size(); ++i) EXPECT_EQ(colors.slot[i], 0x123456u) << i;
+  }
 }
 
 }  // namespace

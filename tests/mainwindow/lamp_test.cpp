@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
+#include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -98,7 +101,15 @@ TEST_F(LampTest, TheLevelSetupWindowIsAToolWindowWithTwoColumnsOfSixLamps) {
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_EQ(window->size(), QSize(105, 185));
+  // 185 high; at least the designed 105 wide, and wide enough for the frame to show the
+  // caption whole, with the lamp panel in the middle.
+  EXPECT_EQ(window->height(), 185);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GE(window->width(), std::max(105, QFontMetrics(bold).horizontalAdvance("LEVEL SETUP") + 4 * 24));
+  const QRect panel = window->findChild<QFrame*>(QStringLiteral("Panel1"))->geometry();
+  EXPECT_EQ(panel.size(), QSize(97, 146));
+  EXPECT_LE(std::abs(panel.center().x() - window->rect().center().x()), 1);
   QStringList labels;
   for (const QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
   for (const char* text : {"ATC", "IN", "-2", "-5", "-10", "-20", "-30", "-40"}) {

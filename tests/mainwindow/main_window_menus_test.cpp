@@ -73,6 +73,78 @@ TEST_F(MainWindowMenusTest, EveryMenuHoldsItsItemsInTheDesignedOrder) {
   EXPECT_EQ(bench.Act("N20ms50Hz1").text(), "20ms (50 Hz)");
 }
 
+// Captions, Tags, shortcuts, hints and help contexts as the window is designed, written out
+// here rather than read from the table the menus are built from.
+TEST_F(MainWindowMenusTest, ItemsCarryTheirDesignedCaptionsTagsShortcutsHintsAndContexts) {
+  testing::WindowBench bench(store, help);
+  struct ItemCase {
+    const char* name;
+    const char* caption;
+    int tag;
+    const char* shortcut;
+    const char* hint;
+    int context;
+  };
+  const ItemCase cases[] = {
+      {"DATA1", "DATA", 0, "", "", 2001},
+      {"LOADTIMEFILE1", "LOAD TIMEFILE", 0, "Ctrl+L", "", 0},
+      {"SAVETIMEFILE1", "SAVE TIMEFILE", 0, "Ctrl+S", "", 0},
+      {"EXIT1", "EXIT", 0, "Ctrl+X", "", 0},
+      {"FFT1", "PROCESS", 0, "", "Show frequencyresponse.", 2002},
+      {"FFT2", "FFT", 0, "Ctrl+F", "", 2002},
+      {"OVERLAY1", "SMOOTH FFT", 0, "", "", 2002},
+      {"DEFAULT1", "WINDOW", 0, "", "", 2003},
+      {"N10ms100Hz1", "10ms (100Hz)", 0, "", "Set 10ms time window.", 2003},
+      {"N20ms50Hz1", "20ms (50 Hz)", 0, "", "Set 20ms time window.", 2003},
+      {"Full1", "Full", 0, "", "", 2003},
+      {"AVERAGING1", "AVERAGING", 0, "", "", 2004},
+      {"THIRTYTWO1", "THIRTYTWO", 32, "", "", 2004},
+      {"RESETAVERAGES1", "RESET AVERAGES", 0, "", "", 2004},
+      {"RUN1", "RUN", 0, "", "", 2005},
+      {"MLSONLY1", "MLS ONLY", 0, "F9", "Gets impulse response", 2005},
+      {"DIRECT1", "DIRECT", 1, "", "", 2005},
+      {"FFT10ms1", "FFT 10ms", 2, "F10", "Gets impulse and performs windowing (10ms) and FFT", 2005},
+      {"FFT20ms1", "FFT 20ms", 3, "F11", "Gets impulse and performs windowing (20 ms) and FFT", 2005},
+      {"SMOOTH1", "SMOOTH", 4, "F12", "", 2005},
+      {"SPEAKERINROOM1", "SPEAKER IN ROOM", 5, "F1", "", 0},
+      {"DIRECTELECTRIC1", "DIRECT ELECTRIC", 6, "F2", "", 0},
+      {"SETUP1", "SETUP", 0, "", "", 2006},
+      {"N128k1", "128 k", 17, "", "", 0},
+      {"N48000Sps1", "48000 Sps", 48000, "", "", 0},
+      {"N16k2", "16k", 16384, "", "", 0},
+      {"N10dB1", "-10 dB", 10362, "", "", 0},
+      {"ATC1", "ATC ", 0, "", "", 2006},
+      {"ATCMODE1", "ATC MODE", 0, "", "", 3001},
+      {"CORRECTDIRECT1", "CORRECT DIRECT", -20, "", "", 3001},
+      {"BRENVOSTYLE1", "BRENVO STYLE", 0, "", "", 0},
+      {"VESTRIKSTYLE1", "VESTRIK STYLE", 0, "", "", 0},
+      {"TEMPERATURE1", "TEMPERATURE", 0, "", "Set temperature for distance-display ", 2006},
+      {"LEVELSETUP1", "LEVEL SETUP", 0, "", "", 0},
+      {"HILFE1", "HILFE", 0, "", "", 0},
+      {"HELP2", "HELP", 0, "", "", 0},
+      {"DeutscheHilfe1", "Deutsche Hilfe", 1, "", "", 0},
+      {"Englishhelp1", "English help", 2, "", "", 0},
+      {"ABOUT1", "ABOUT", 0, "", "", 0},
+      {"AGAIN1", "AGAIN", 0, "", "", 0},
+      {"CUTLEFT1", "CUT LEFT", 0, "", "", 2003},
+      {"MARKER21", "MARKER 2", 3, "", "", 2003},
+      {"FULL2", "FULL", 0, "", "", 2003},
+      {"CUTRIGHTMARKER1", "CUT RIGHT MARKER", 0, "", "", 2003},
+      {"CUTLEFTMARKER1", "CUT LEFT MARKER", 0, "", "", 2003},
+      {"SETMARKERONPEAK1", "SET MARKER ON PEAK", 0, "", "", 0},
+  };
+  for (const ItemCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QAction& action = bench.Act(c.name);
+    EXPECT_EQ(action.text(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(action.data().toInt(), c.tag);
+    EXPECT_EQ(action.shortcut(), QKeySequence(QString::fromLatin1(c.shortcut)));
+    // An item without a hint of its own shows its caption as its tool tip.
+    EXPECT_EQ(action.toolTip(), *c.hint != '\0' ? QString::fromLatin1(c.hint) : QString::fromLatin1(c.caption).trimmed());
+    EXPECT_EQ(action.property(platform::qt::kHelpContextProperty).toInt(), c.context);
+  }
+}
+
 // F1 on a highlighted item opens the context-help file at the item's context, or at its
 // menu's when it has none of its own.
 TEST_F(MainWindowMenusTest, F1OnAHighlightedItemOpensItsHelpContext) {

@@ -54,6 +54,7 @@ TEST(MainWindowRestartTest, SettingsSurviveARestart) {
   common::TDisplayColors vestrik;
   ApplyColorStyle(ColorStyle::Vestrik, vestrik);
   EXPECT_EQ(second.window->DisplayColors().slot, vestrik.slot);
+  second.window->show();
   EXPECT_EQ(second.window->size(), QSize(520, 400));
 }
 

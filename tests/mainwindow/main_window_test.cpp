@@ -57,11 +57,16 @@ TEST_F(MainWindowTest, EveryMenuItemCarriesItsDesignerNameTagShortcutHintAndHelp
       SCOPED_TRACE(std::string(item.name));
       QAction& action = Act(std::string(item.name).c_str());
       EXPECT_EQ(action.isSeparator(), item.kind == MenuItemKind::Separator);
-      if (item.kind == MenuItemKind::Separator) continue;
+      // A separator draws its line alone, without the "-" of the table beside it.
+      if (item.kind == MenuItemKind::Separator) {
+        EXPECT_TRUE(action.text().isEmpty());
+        continue;
+      }
       EXPECT_EQ(action.text(), Text(item.caption));
       EXPECT_EQ(action.data().toInt(), item.tag);
       EXPECT_EQ(action.shortcut(), QKeySequence(Text(item.shortcut)));
-      EXPECT_EQ(action.statusTip(), Text(item.hint));
+      EXPECT_EQ(action.toolTip(), item.hint.empty() ? Text(item.caption).trimmed() : Text(item.hint));
+      EXPECT_TRUE(action.statusTip().isEmpty());
       EXPECT_EQ(action.property("helpContext").toInt(), item.helpContext);
       EXPECT_EQ(action.menu() != nullptr, item.kind == MenuItemKind::Submenu);
       const bool checkable = item.kind == MenuItemKind::Radio || item.kind == MenuItemKind::Toggle;
@@ -88,10 +93,10 @@ TEST_F(MainWindowTest, TheMenusAreThoseOfTheMeasurement) {
                                                      {"FFT20ms1", Qt::Key_F11},      {"SMOOTH1", Qt::Key_F12},
                                                      {"SPEAKERINROOM1", Qt::Key_F1}, {"DIRECTELECTRIC1", Qt::Key_F2}};
   for (const auto& [name, key] : runKeys) EXPECT_EQ(Act(name).shortcut(), QKeySequence(key)) << name;
-  EXPECT_EQ(Act("MLSONLY1").statusTip(), "Gets impulse response");
-  EXPECT_EQ(Act("N10ms100Hz1").statusTip(), "Set 10ms time window.");
-  EXPECT_EQ(Act("TEMPERATURE1").statusTip(), "Set temperature for distance-display ");
-  EXPECT_EQ(Act("FFT1").statusTip(), "Show frequencyresponse.");
+  EXPECT_EQ(Act("MLSONLY1").toolTip(), "Gets impulse response");
+  EXPECT_EQ(Act("N10ms100Hz1").toolTip(), "Set 10ms time window.");
+  EXPECT_EQ(Act("TEMPERATURE1").toolTip(), "Set temperature for distance-display ");
+  EXPECT_EQ(Act("FFT1").toolTip(), "Show frequencyresponse.");
   EXPECT_EQ(Act("CORRECTDIRECT1").data().toInt(), -20);
   EXPECT_EQ(Act("CORRECTDIRECT1").property("helpContext").toInt(), 3001);
   EXPECT_EQ(Act("SETMARKERONPEAK1").property("helpContext").toInt(), 0);
@@ -282,12 +287,15 @@ TEST_F(MainWindowTest, LevelSetupRunsOnTheRigAndEndsWithOk) {
 TEST_F(MainWindowTest, ClosingWritesGeometryAndTemperature) {
   window->show();
   window->resize(500, 380);
+  // The frame is stored, borders and title bar included.
+  const QRect frame = window->frameGeometry();
+  ASSERT_GT(frame.width(), 500) << "the headless platform draws a frame too";
   Act("EXIT1").trigger();
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(store.ReadInteger("Breite"), 500);
-  EXPECT_EQ(store.ReadInteger("Höhe"), 380);
-  EXPECT_TRUE(store.Contains("Oben"));
-  EXPECT_TRUE(store.Contains("Links"));
+  EXPECT_EQ(store.ReadInteger("Breite"), frame.width());
+  EXPECT_EQ(store.ReadInteger("Höhe"), frame.height());
+  EXPECT_EQ(store.ReadInteger("Oben"), frame.top());
+  EXPECT_EQ(store.ReadInteger("Links"), frame.left());
   EXPECT_EQ(store.ReadFloat("Temperatur"), 20.0);
 }
 

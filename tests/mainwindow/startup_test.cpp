@@ -32,7 +32,10 @@ using platform::MessageResult;
 class RecordingWindow : public StartupWindow {
  public:
   void EnableSampleRateItem(std::uint16_t rate, bool enabled) override { rateEnabled[rate] = enabled; }
-  void SetWindowGeometry(const TWindowGeometry& g) override { geometry = g; }
+  void SetWindowGeometry(const std::optional<TWindowGeometry>& g) override {
+    if (g) geometry = *g;
+    defaultPlace = !g;
+  }
   TWindowGeometry WindowGeometry() const override { return geometry; }
   void ShowDisplayColors() override { ++colorShows; }
   void ShowHelpLanguage(HelpLanguage language) override { helpLanguage = language; }
@@ -40,6 +43,7 @@ class RecordingWindow : public StartupWindow {
 
   std::map<std::uint16_t, bool> rateEnabled;
   TWindowGeometry geometry{0, 0, 0, 0};
+  bool defaultPlace = false;
   int colorShows = 0;
   std::optional<HelpLanguage> helpLanguage;
   std::vector<TClickMode> clickModes;
@@ -148,10 +152,7 @@ TEST(StartupTest, FirstStartOnAnEmptyStoreWritesTheCommandValuesAndOpensTheGerma
   EXPECT_DOUBLE_EQ(GetTemperature(), 20.0);
   EXPECT_DOUBLE_EQ(SpeedOfSound(), 343.3);
 
-  EXPECT_EQ(bench.window.geometry.width, 466);
-  EXPECT_EQ(bench.window.geometry.height, 335);
-  EXPECT_EQ(bench.window.geometry.top, 100);
-  EXPECT_EQ(bench.window.geometry.left, 100);
+  EXPECT_TRUE(bench.window.defaultPlace);
   EXPECT_EQ(bench.window.clickModes, std::vector<TClickMode>{TClickMode::cmMarker1});
   EXPECT_EQ(bench.view.CutLeft, 1);
   EXPECT_EQ(bench.view.CutRight, 1024);
@@ -388,7 +389,14 @@ const MappingCase kMappingCases[] = {
        EXPECT_EQ(b.window.geometry.height, 500);
        EXPECT_EQ(b.window.geometry.top, 5);
        EXPECT_EQ(b.window.geometry.left, 6);
+       EXPECT_FALSE(b.window.defaultPlace);
      }},
+    {"Geometry without its left edge opens at the default place", [](auto& s) {
+       s.WriteInteger("Breite", 700);
+       s.WriteInteger("Höhe", 500);
+       s.WriteInteger("Oben", 5);
+     }, {},
+     [](StartupBench& b) { EXPECT_TRUE(b.window.defaultPlace); }},
 };
 
 TEST(StartupTest, StoredValuesAreMappedToMenuItems) {

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -51,6 +52,24 @@ TEST_F(QtDialogsTest, MessageBoxShowsTextCaptionIconAndReturnsTheButton) {
     });
     EXPECT_EQ(dialogs.ShowMessage("Using für Input", "Device?", MessageIcon::Question, c.buttons), c.result);
     EXPECT_TRUE(answer.answered());
+  }
+}
+
+// A short text under a longer caption ("In A" for "Using for Input:"): the box is wide enough
+// for the caption in a bold title font and the frame's icon and three buttons beside it.
+TEST_F(QtDialogsTest, ABoxIsWideEnoughForItsWholeCaption) {
+  for (const char* caption : {"Using for Input:", "Use as output:", "Brenvos QVL Helpsystem"}) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    ModalAnswer<QMessageBox> answer([&width](QMessageBox& box) {
+      width = box.width();
+      box.button(QMessageBox::Yes)->click();
+    });
+    dialogs.ShowMessage("In A", caption, MessageIcon::Question, MessageButtons::YesNo);
+    ASSERT_TRUE(answer.answered());
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(caption)) + 4 * 24);
   }
 }
 

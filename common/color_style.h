@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "common/color.h"
+
+namespace quarvel::common {
+
+// The two colour styles of the display colours, for both windows.
+enum class ColorStyle { Brenvo, Vestrik };
+
+// Slots Background, Curve, Grid, Text, Phase, Overlay and Marker of each style.
+inline constexpr std::array<TColor, 7> kBrenvoStyle{kBlack, kAqua, kGray, kRed, kYellow, kNavy, kRed};
+inline constexpr std::array<TColor, 7> kVestrikStyle{kAqua, kNavy, kYellow, kRed, kRed, kFuchsia, kGreen};
+
+// Sets slots 0 to 6 of `colors` to the style; slots 7 to 9 keep their values.
+constexpr void ApplyColorStyle(ColorStyle style, TDisplayColors& colors) {
+  const auto& table = style == ColorStyle::Brenvo ? kBrenvoStyle : kVestrikStyle;
+  for (std::size_t i = 0; i < table.size(); ++i) colors.slot[i] = table[i];
+}
+
+}  // namespace quarvel::common
