@@ -120,7 +120,8 @@ class MeasurementEngine {
     return AllocateZeroed(buffer, count, allocationProbe_);
   }
 
-  void ProcessCapture();
+  // The notification of `header`, the input header, handed back by the device.
+  void ProcessCapture(platform::WaveHeader& header);
   void ProcessMeasurementCapture();
   void ProcessLevelCapture();
   // The layout the buffers were prepared for: 3N stereo frames with time correction.

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstddef>
 
 #include "dsp/fft.h"
@@ -72,13 +71,7 @@ bool MeasurementEngine::CloseDevices() {
 bool MeasurementEngine::OpenDevices() {
   auto onDone = [this, alive = std::weak_ptr<const bool>(alive_), preparation = preparations_](
                     platform::WaveHeader& header) {
-    if (alive.expired() || preparation != preparations_) return;
-    // What the device did not record before it handed the buffer back (it stopped or was
-    // lost) reads as silence, never as an earlier capture.
-    if (header.bytesRecorded < header.bufferLength) {
-      std::fill(header.data + header.bytesRecorded, header.data + header.bufferLength, std::uint8_t{0});
-    }
-    ProcessCapture();
+    if (!alive.expired() && preparation == preparations_) ProcessCapture(header);
   };
   return CheckEach({[&] { return audio_.OpenInput(settings_.InputDevice, inputFormat_, onDone); },
                     [this] { return audio_.OpenOutput(settings_.OutputDevice, outputFormat_); }});
