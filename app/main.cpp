@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "common/fatal.h"
+#include "mainwindow/frequency_window_wiring.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/unopened_settings_store.h"
 #include "platform/combined_wave_audio.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   platform::CombinedWaveAudio audio(std::move(backends));
 
   mainwindow::TForm1 window(mainwindow::MainWindowServices{audio, store, dialogs, app, help});
+  window.SetFrequencyWindowFactory(mainwindow::DesktopFrequencyWindows(window, store, dialogs));
   window.FormCreate(opened != nullptr);
   window.show();
   QObject::connect(window.windowHandle(), &QWindow::visibleChanged, &qapp, [](bool visible) {

@@ -201,8 +201,9 @@ void TForm1::WireCommands() {
   // The sample size is always 16 bits: a click on "16 Bit" changes nothing and keeps its mark.
   On(QStringLiteral("N16Bit1"), [] {});
 
-  // The rest belongs to the time view, the time files, the temperature dialog, the about box
-  // and the frequency window, which come later ("24Bit" never has a command).
+  WireWindowCommands();
+
+  // The rest belongs to the time view, which comes later ("24Bit" never has a command).
   for (const auto& [name, action] : actions_.byName) {
     const bool command = !action->isSeparator() && action->menu() == nullptr;
     if (command && wired_.count(action) == 0) action->setEnabled(false);
@@ -285,7 +286,10 @@ void TForm1::ShowAveragingStatus(std::string_view text) { statusPanels_->SetText
 
 void TForm1::SetRunCaption(std::string_view caption) { runTitle_->setText(Text(caption)); }
 
-void TForm1::EnableSetupMenu(bool enabled) { setupTitle_->setEnabled(enabled); }
+void TForm1::EnableSetupMenu(bool enabled) {
+  setupEnabled_ = enabled;
+  setupTitle_->setEnabled(enabled && !loading_);
+}
 
 void TForm1::ShowAgainItem() { again_->setVisible(true); }
 
@@ -330,15 +334,12 @@ void TForm1::RedrawTimeView() {
   pb2_->Redraw();
 }
 
-// The analysis windows and the frequency window come with their own windows; until then a
-// measurement leaves the cuts where they are and opens nothing.
+// The analysis windows come with the time view; until then a measurement leaves the cuts
+// where they are.
 void TForm1::N10ms100Hz1Click() {}
 void TForm1::DEFAULT1Click() {}
 void TForm1::SMOOTH2Click() {}
 void TForm1::Full1Click() {}
-void TForm1::FFTClick() {}
-void TForm1::OVERLAY1Click() {}
-void TForm1::ComputeResponse() {}
 
 void TForm1::EnableSampleRateItem(std::uint16_t rate, bool enabled) {
   for (QAction* action : actions_.groups.at(QStringLiteral("SAMPLERATE"))->actions()) {
@@ -390,7 +391,9 @@ TWindowGeometry TForm1::WindowGeometry() const {
 }
 
 void TForm1::ShowDisplayColors() {
-  if (engine_->RunState().DevicesOpen) RedrawTimeView();
+  if (!engine_->RunState().DevicesOpen) return;
+  RedrawTimeView();
+  if (FrequencyWindowPort* port = CurrentFrequencyPort()) port->RepaintResponse();
 }
 
 void TForm1::ShowHelpLanguage(HelpLanguage language) {

@@ -11,10 +11,13 @@
 
 #include "common/color.h"
 #include "mainwindow/color_styles.h"
+#include "mainwindow/frequency_handoff.h"
+#include "mainwindow/frequency_window_port.h"
 #include "mainwindow/help_commands.h"
 #include "mainwindow/menu_builder.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
+#include "mainwindow/time_file_commands.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
@@ -47,7 +50,7 @@ struct MainWindowServices {
 // The main window "Quarvel": the impulse response in the main trace PB2 and the overview PB,
 // the three level lamps, the status bar and every menu of the measurement. It owns the
 // measurement engine and is its host.
-class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow {
+class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupWindow, private TimeFileWindow {
  public:
   static constexpr int kStatusPanels = StatusPanels::kCount;
 
@@ -71,6 +74,17 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   PaintBox& PB2() const { return *pb2_; }
   // The open level setup window, or null.
   measure::ui::TForm4* LevelSetupWindow() const;
+
+  // How "FFT" and "SMOOTH FFT" create a frequency window; without a factory they keep their
+  // rules and open nothing.
+  void SetFrequencyWindowFactory(FrequencyWindowFactory factory) { frequencyFactory_ = std::move(factory); }
+  // What a frequency window computes from; changes nothing.
+  TAnalysisWindow GetAnalysisWindow() const;
+  // The newest frequency window while it is open, else null.
+  QWidget* CurrentFrequencyWindow() const;
+  // SET COLOR of a frequency window: the overlay slot of the shared colours, stored when a
+  // frequency window closes.
+  void SetOverlayColor(common::TColor color);
 
   // MeasureHost.
   void ShowSettingsMenus(const measure::TSettingsMenus& menus) override;
@@ -105,6 +119,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void ShowDisplayColors() override;
   void ShowHelpLanguage(HelpLanguage language) override;
   void CUTLEFT1Click(TClickMode mode) override;
+  // TimeFileWindow.
+  void SetLoading(bool loading) override;
 
   void BuildLayout();
   void WireCommands();
@@ -121,6 +137,14 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
   void DrawBackground(QImage& image) const;
+  // The DATA, PROCESS, temperature and about commands (main_window_commands.cpp).
+  void WireWindowCommands();
+  void SAVETIMEFILE1Click();
+  void LOADTIMEFILE1Click();
+  void TEMPERATURE1Click();
+  void ABOUT1Click();
+  void OpenFrequencyWindow();
+  FrequencyWindowPort* CurrentFrequencyPort() const;
   // Moves and sizes the window so that its frame, borders included, is `frame`.
   void ApplyFrame(const QRect& frame);
   void ApplyPendingFrame();
@@ -139,6 +163,12 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   // Written through SetText, which keeps the window wide enough for every panel.
   StatusPanels* statusPanels_ = nullptr;
   QPointer<measure::ui::TForm4> levelSetup_;
+  FrequencyWindowFactory frequencyFactory_;
+  // The newest frequency window: the widget watched for its end, and its port.
+  QPointer<QWidget> frequencyWindow_;
+  FrequencyWindowPort* frequencyPort_ = nullptr;
+  bool loading_ = false;       // a time file loads: the main menus are disabled
+  bool setupEnabled_ = true;   // SETUP as the capture wants it, whatever a load does
 
   TTimeView timeView_;
   common::TDisplayColors colors_;

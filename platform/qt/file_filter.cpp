@@ -26,4 +26,17 @@ QStringList ToQtNameFilters(std::string_view filter) {
 
 int ClampFilterIndex(int index, int filterCount) { return index >= 1 && index <= filterCount ? index : 1; }
 
+QString FilterExtension(std::string_view filter, int index) {
+  const QStringList parts =
+      QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split(QLatin1Char('|'));
+  const qsizetype at = 2 * static_cast<qsizetype>(index) - 1;
+  if (index < 1 || at >= parts.size()) return {};
+  const QString first = parts[at].split(QLatin1Char(';')).constFirst().trimmed();
+  if (!first.startsWith(QLatin1String("*."))) return {};
+  const QString extension = first.mid(2);
+  const bool plain = !extension.isEmpty() && !extension.contains(QLatin1Char('*')) &&
+                     !extension.contains(QLatin1Char('?')) && !extension.contains(QLatin1Char('.'));
+  return plain ? extension : QString();
+}
+
 }  // namespace quarvel::platform::qt

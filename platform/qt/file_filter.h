@@ -13,4 +13,8 @@ QStringList ToQtNameFilters(std::string_view filter);
 // The 1-based filter index the dialog opens with: out-of-range indexes choose the first.
 int ClampFilterIndex(int index, int filterCount);
 
+// The extension of filter `index` (1-based) when its first pattern names one ("*.WAV" gives
+// "WAV"); empty for a pattern such as "*.*" or "*" and for an index without a filter.
+QString FilterExtension(std::string_view filter, int index);
+
 }  // namespace quarvel::platform::qt

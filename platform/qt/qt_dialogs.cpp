@@ -67,6 +67,29 @@ MessageResult ToResult(QMessageBox::StandardButton button, MessageResult closed)
   }
 }
 
+// A name typed without an extension takes the chosen filter's, as on the platform, so that
+// a WAV export is never written under the time file's extension; the default extension
+// serves filters such as "*.*". Decided when the name is accepted, however the filter was
+// chosen.
+class FilterSuffixDialog : public QFileDialog {
+ public:
+  FilterSuffixDialog(QWidget* parent, const QString& title, const FileDialogRequest& request)
+      : QFileDialog(parent, title), request_(request) {
+    setDefaultSuffix(ToQString(request_.defaultExtension));
+  }
+
+ protected:
+  void accept() override {
+    const QString extension =
+        FilterExtension(request_.filter, static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1);
+    setDefaultSuffix(extension.isEmpty() ? ToQString(request_.defaultExtension) : extension);
+    QFileDialog::accept();
+  }
+
+ private:
+  const FileDialogRequest& request_;
+};
+
 }  // namespace
 
 int WidthForCaption(const QString& caption) {
@@ -93,12 +116,11 @@ MessageResult QtDialogs::ShowMessage(std::string_view text, std::string_view cap
 }
 
 std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest& request, bool save) {
-  QFileDialog dialog(QApplication::activeWindow(), ToQString(request.title));
+  FilterSuffixDialog dialog(QApplication::activeWindow(), ToQString(request.title), request);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-  dialog.setDefaultSuffix(ToQString(request.defaultExtension));
   const QStringList filters = ToQtNameFilters(request.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);

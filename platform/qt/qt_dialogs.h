@@ -14,7 +14,9 @@ int WidthForCaption(const QString& caption);
 
 // Message boxes and the file, print and colour dialogs, each modal to the active window
 // (the application's, when none is active). The file dialogs are Qt's own, so the default
-// extension and the overwrite question behave alike on every desktop. UI thread only.
+// extension and the overwrite question behave alike on every desktop; a name typed without
+// an extension takes the chosen filter's, or the default one for a filter such as "*.*".
+// UI thread only.
 class QtDialogs : public Dialogs {
  public:
   // The print dialog sets up `printer`, which must outlive this object.

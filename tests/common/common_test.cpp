@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "common/color.h"
 #include "common/color_style.h"
 #include "common/fatal.h"
@@ -38,6 +41,16 @@ TEST(FormatNumber, FifteenDigitsNoTrailingZerosLocaleSeparator) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(FormatNumber(c.value, c.separator), c.expected);
   }
+}
+
+// Qt sets the C locale from the environment; the separator must still be the one asked for.
+TEST(FormatNumber, TheCLocaleDoesNotChooseTheSeparator) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale (scripts/setup-deps makes one)";
+  EXPECT_EQ(FormatNumber(343.3, '.'), "343.3");
+  EXPECT_EQ(FormatNumber(3.4, ','), "3,4");
+  EXPECT_EQ(FormatNumber(1e20, '.'), "1e+20");
+  std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 TEST(DisplayColors, SlotsAreBgrAndNamed) {

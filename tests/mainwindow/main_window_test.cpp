@@ -125,12 +125,12 @@ TEST_F(MainWindowTest, StartUpLeavesOneItemOfEveryRadioGroupChecked) {
   EXPECT_FALSE(Act("SMOOTH1").isEnabled());
   EXPECT_EQ(window->StatusPanelText(0), "MARKER 1");
   EXPECT_EQ(window->StatusPanelText(1), "AV: NONE");
-  // Commands whose windows and files come later stay disabled.
-  for (const char* name : {"SAVETIMEFILE1", "LOADTIMEFILE1", "FFT2", "OVERLAY1", "N10ms100Hz1", "Full1",
-                           "TEMPERATURE1", "ABOUT1", "FULL2", "SETMARKERONPEAK1"}) {
+  // Commands of the time view, which comes later, stay disabled; SMOOTH FFT waits for 64 k.
+  for (const char* name : {"OVERLAY1", "N10ms100Hz1", "Full1", "FULL2", "SETMARKERONPEAK1"}) {
     EXPECT_FALSE(Act(name).isEnabled()) << name;
   }
-  for (const char* name : {"MLSONLY1", "FFT10ms1", "LEVELSETUP1", "BRENVOSTYLE1", "EXIT1", "HILFE1"}) {
+  for (const char* name : {"MLSONLY1", "FFT10ms1", "LEVELSETUP1", "BRENVOSTYLE1", "EXIT1", "HILFE1",
+                           "SAVETIMEFILE1", "LOADTIMEFILE1", "FFT2", "TEMPERATURE1", "ABOUT1"}) {
     EXPECT_TRUE(Act(name).isEnabled()) << name;
   }
 }

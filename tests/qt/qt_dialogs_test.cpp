@@ -154,6 +154,28 @@ TEST_F(QtFileDialogTest, SaveAppendsTheDefaultExtensionAndReportsTheFilter) {
   EXPECT_EQ(chosen->filterIndex, 1);
 }
 
+TEST_F(QtFileDialogTest, ANameWithoutExtensionTakesTheChosenFiltersOne) {
+  request.filter = "QVL Time File|*.QTF|WAV File (Export to smaart)|*.WAV|All files|*.*";
+  request.filterIndex = 1;
+  const struct {
+    const char* filter;
+    const char* name;
+  } cases[] = {{"WAV File (Export to smaart) (*.WAV)", "meas.WAV"},
+               {"QVL Time File (*.QTF)", "meas.QTF"},
+               {"All files (*)", "meas.QTF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+      dialog.selectNameFilter(QString::fromLatin1(c.filter));
+      dialog.selectFile(dir.filePath("meas"));
+      static_cast<QDialog&>(dialog).accept();
+    });
+    const auto chosen = dialogs.SaveFile(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->fileName, dir.filePath(QString::fromLatin1(c.name)).toStdString());
+  }
+}
+
 TEST_F(QtFileDialogTest, SaveOverAnExistingFileAsksFirst) {
   QFile existing(dir.filePath("old.QTF"));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));

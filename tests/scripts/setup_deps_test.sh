@@ -22,6 +22,14 @@ X
 #!/bin/sh
 exit 1
 X
+  cat >"$work/bin/locale" <<'X'
+#!/bin/sh
+echo C.utf8
+X
+  cat >"$work/bin/localedef" <<X
+#!/bin/sh
+echo localedef >>"$work/log"
+X
   cat >"$work/bin/sleep" <<X
 #!/bin/sh
 echo sleep >>"$work/log"

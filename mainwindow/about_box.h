@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace quarvel::mainwindow {
+
+// The program version in the about box, always shown with a point.
+inline constexpr double kProgramVersion = 1.08;
+
+// The about box: borderless, in the tooltip colour, with a small picture, the title
+// "QUARVEL V" and the version, and OK. Owned by the main window; shown modally.
+class TForm3 : public QDialog {
+ public:
+  explicit TForm3(QWidget* owner);
+
+  QLabel& Image1() const { return *image_; }
+  QLabel& Label1() const { return *title_; }
+  QPushButton& BitBtn1() const { return *ok_; }
+
+ private:
+  QLabel* image_ = nullptr;
+  QLabel* title_ = nullptr;
+  QPushButton* ok_ = nullptr;
+};
+
+}  // namespace quarvel::mainwindow

@@ -1,0 +1,78 @@
+// The main window's DATA, PROCESS, temperature and about commands and its side of the
+// frequency window hand-off.
+#include <QAction>
+
+#include "mainwindow/about_box.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/temperature_dialog.h"
+
+namespace quarvel::mainwindow {
+
+void TForm1::WireWindowCommands() {
+  On(QStringLiteral("SAVETIMEFILE1"), [this] { SAVETIMEFILE1Click(); });
+  On(QStringLiteral("LOADTIMEFILE1"), [this] { LOADTIMEFILE1Click(); });
+  On(QStringLiteral("FFT2"), [this] { FFTClick(); });
+  On(QStringLiteral("OVERLAY1"), [this] { OVERLAY1Click(); });
+  On(QStringLiteral("TEMPERATURE1"), [this] { TEMPERATURE1Click(); });
+  On(QStringLiteral("ABOUT1"), [this] { ABOUT1Click(); });
+}
+
+void TForm1::SAVETIMEFILE1Click() {
+  TimeFileContext context{*engine_, services_.dialogs, services_.app, *this};
+  SaveTimeFile(context);
+}
+
+void TForm1::LOADTIMEFILE1Click() {
+  TimeFileContext context{*engine_, services_.dialogs, services_.app, *this};
+  LoadTimeFile(context);
+}
+
+void TForm1::SetLoading(bool loading) {
+  loading_ = loading;
+  for (const char* menu : {"DATA1", "FFT1", "DEFAULT1", "AVERAGING1"}) {
+    Action(QString::fromLatin1(menu))->setEnabled(!loading);
+  }
+  runTitle_->setEnabled(!loading);
+  setupTitle_->setEnabled(!loading && setupEnabled_);
+  if (loading) again_->setVisible(false);
+}
+
+// Each choice opens another dialog; a closed one stays hidden until the main window ends.
+void TForm1::TEMPERATURE1Click() { new TTEMP(this, services_.dialogs, services_.app); }
+
+// Each choice opens another box, released with the main window.
+void TForm1::ABOUT1Click() { (new TForm3(this))->exec(); }
+
+TAnalysisWindow TForm1::GetAnalysisWindow() const {
+  return {engine_->TimeData().ImpulseResponse, timeView_.CutLeft, timeView_.CutRight, timeView_.SmoothAnalysis};
+}
+
+void TForm1::FFTClick() {
+  if (StartFftHandOff(*engine_, timeView_)) OpenFrequencyWindow();
+}
+
+void TForm1::OVERLAY1Click() {
+  if (StartSmoothFftHandOff(*engine_, timeView_)) OpenFrequencyWindow();
+}
+
+void TForm1::OpenFrequencyWindow() {
+  if (!frequencyFactory_) return;
+  const OpenedFrequencyWindow opened = frequencyFactory_(*this);
+  frequencyWindow_ = opened.widget;
+  frequencyPort_ = opened.port;
+}
+
+void TForm1::ComputeResponse() {
+  if (FrequencyWindowPort* port = CurrentFrequencyPort()) port->ComputeResponse();
+}
+
+// A closed window is no longer current, whether closing destroyed it or only hid it.
+FrequencyWindowPort* TForm1::CurrentFrequencyPort() const {
+  return frequencyWindow_ && !frequencyWindow_->isHidden() ? frequencyPort_ : nullptr;
+}
+
+void TForm1::SetOverlayColor(common::TColor color) { colors_[common::TDisplayColors::Overlay] = color; }
+
+QWidget* TForm1::CurrentFrequencyWindow() const { return CurrentFrequencyPort() ? frequencyWindow_.data() : nullptr; }
+
+}  // namespace quarvel::mainwindow

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "measure/measurement_engine.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+
+namespace quarvel::mainwindow {
+
+// What the DATA commands need of the main window beyond the engine.
+class TimeFileWindow {
+ public:
+  virtual ~TimeFileWindow() = default;
+
+  // True while a time file loads: the menus DATA, PROCESS, WINDOW, AVERAGING, RUN and SETUP are
+  // disabled, so that no other command starts while pending events run, and "AGAIN" is hidden
+  // (it stays hidden until the next measurement). False gives the menus back as they were.
+  virtual void SetLoading(bool loading) = 0;
+  virtual void RedrawTimeView() = 0;
+};
+
+// Every reference must outlive the call. UI thread only.
+struct TimeFileContext {
+  measure::MeasurementEngine& engine;
+  platform::Dialogs& dialogs;
+  platform::Application& app;
+  TimeFileWindow& window;
+};
+
+// "SAVE TIMEFILE": the save dialog, then the impulse response as it is, as a time file (first
+// filter) or as the 16-bit WAV export (second filter). A failed write is reported and leaves
+// an existing file as it was.
+void SaveTimeFile(TimeFileContext& context);
+
+// "LOAD TIMEFILE": the open dialog, then the file is read whole. A file the reader refuses is
+// reported and changes nothing. Otherwise, with the menus disabled and the busy cursor shown,
+// the sample rate and the MLS size commands bring the settings in line with the file (each
+// may ask; declined, its setting and the buffers stay as they were), the samples replace the
+// impulse response with its peak, and the time view is redrawn. A file longer than the block
+// a declined MLS size leaves is reported and not stored. Menus and cursor come back on every
+// way out.
+void LoadTimeFile(TimeFileContext& context);
+
+}  // namespace quarvel::mainwindow

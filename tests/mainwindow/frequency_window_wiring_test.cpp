@@ -1,0 +1,100 @@
+#include "mainwindow/frequency_window_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "freqwindow/ui/chart_box.h"
+#include "freqwindow/ui/fft_display.h"
+#include "mainwindow/main_window.h"
+#include "platform/memory_settings_store.h"
+#include "tests/mainwindow/qt_app.h"
+#include "tests/mainwindow/recording_help_viewer.h"
+#include "tests/mainwindow/window_bench.h"
+
+namespace quarvel::mainwindow {
+namespace {
+
+using freqwindow::ui::TFFTDISPLAY;
+
+class FrequencyWindowWiringTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::QtApp(); }
+
+  FrequencyWindowWiringTest() {
+    window->SetFrequencyWindowFactory(DesktopFrequencyWindows(*window, store, bench.dialogs));
+    window->show();
+  }
+
+  QAction& Act(const char* name) { return bench.Act(name); }
+  TFFTDISPLAY* Current() { return dynamic_cast<TFFTDISPLAY*>(window->CurrentFrequencyWindow()); }
+  void Measure() {
+    Act("MLSONLY1").trigger();
+    bench.Pump();
+    ASSERT_TRUE(window->Engine().TimeData().DataValid);
+  }
+
+  platform::MemorySettingsStore store = [] {
+    platform::MemorySettingsStore s;
+    s.WriteInteger("MLSVOL", 16422);  // not a first start: no help window
+    return s;
+  }();
+  testing::RecordingHelpViewer help;
+  testing::WindowBench bench{store, help};
+  std::unique_ptr<TForm1>& window = bench.window;
+};
+
+TEST_F(FrequencyWindowWiringTest, FftOpensAComputedFrequencyWindowOnTheAnalysisWindow) {
+  Measure();
+  window->SetAnalysisSpan({101, 542});
+  Act("FFT2").trigger();
+  TFFTDISPLAY* display = Current();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->parent(), window.get());
+  EXPECT_TRUE(display->isVisible());
+  EXPECT_TRUE(display->Document().Computed);
+  EXPECT_EQ(display->Document().WindowStart, 101);
+  EXPECT_EQ(display->Document().WindowEnd, 542);
+  EXPECT_EQ(display->Document().HalfSize, 2048);
+  EXPECT_EQ(display->Document().Samples.data(), window->Engine().TimeData().ImpulseResponse.data());
+
+  // A repeated run's recomputation reads the analysis window anew.
+  window->SetAnalysisSpan({201, 642});
+  static_cast<measure::MeasureHost&>(*window).ComputeResponse();
+  EXPECT_EQ(display->Document().WindowStart, 201);
+  EXPECT_EQ(display->Document().WindowEnd, 642);
+}
+
+TEST_F(FrequencyWindowWiringTest, ColourStylesRepaintTheWindowAndSetColorReachesTheSharedTable) {
+  Measure();
+  Act("FFT2").trigger();
+  TFFTDISPLAY* display = Current();
+  ASSERT_NE(display, nullptr);
+  Act("VESTRIKSTYLE1").trigger();
+  EXPECT_EQ(display->PBFFT().Picture().pixelColor(1, 1), QColor(0, 255, 255));
+  Act("BRENVOSTYLE1").trigger();
+  EXPECT_EQ(display->PBFFT().Picture().pixelColor(1, 1), QColor(0, 0, 0));
+
+  bench.dialogs.colorAnswers = {common::MakeColor(10, 20, 30)};
+  display->Action(QStringLiteral("SETCOLOR1"))->trigger();
+  EXPECT_EQ(window->DisplayColors()[common::TDisplayColors::Overlay], common::MakeColor(10, 20, 30));
+}
+
+TEST_F(FrequencyWindowWiringTest, AClosedWindowIsNoLongerCurrentAndStopsTheRun) {
+  Measure();
+  Act("FFT2").trigger();
+  QPointer<TFFTDISPLAY> display = Current();
+  ASSERT_TRUE(display);
+  window->Engine().RunState().Running = true;
+  display->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(display);
+  EXPECT_EQ(window->CurrentFrequencyWindow(), nullptr);
+  EXPECT_FALSE(window->Engine().RunState().Running);
+  static_cast<measure::MeasureHost&>(*window).ComputeResponse();  // reaches nothing
+}
+
+}  // namespace
+}  // namespace quarvel::mainwindow

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QAction>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "mainwindow/main_window.h"
+#include "measure/process_values.h"
+#include "platform/memory_settings_store.h"
+#include "tests/mainwindow/qt_app.h"
+#include "tests/mainwindow/recording_help_viewer.h"
+#include "tests/mainwindow/window_bench.h"
+#include "tests/support/temp_dir.h"
+
+namespace quarvel::mainwindow {
+namespace {
+
+using platform::FileDialogAnswer;
+using platform::MessageResult;
+
+// A file of raw records, each a double in little-endian order, written without our code.
+void WriteRecords(const std::filesystem::path& path, const std::vector<double>& records) {
+  std::ofstream out(path, std::ios::binary);
+  for (const double r : records) {
+    const auto bits = std::bit_cast<std::uint64_t>(r);
+    for (int i = 0; i < 8; ++i) out.put(static_cast<char>(bits >> (8 * i)));
+  }
+}
+
+std::vector<double> ReadRecords(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<double> records(bytes.size() / 8);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::uint64_t bits = 0;
+    for (int b = 0; b < 8; ++b) bits |= std::uint64_t{bytes[8 * i + static_cast<std::size_t>(b)]} << (8 * b);
+    records[i] = std::bit_cast<double>(bits);
+  }
+  return records;
+}
+
+// Rate and samples as a time file's records.
+std::vector<double> TimeFileRecords(double rate, const std::vector<double>& samples) {
+  std::vector<double> records{rate};
+  records.insert(records.end(), samples.begin(), samples.end());
+  return records;
+}
+
+// A decaying response with its peak at `peakAt` (0-based), every value a different bit pattern.
+std::vector<double> Response(std::size_t n, std::size_t peakAt) {
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i);
+    x[i] = std::sin(0.37 * t) / (1.0 + 0.01 * t);
+  }
+  x[peakAt] = -1234.5678;
+  return x;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+class TimeFileCommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::QtApp(); }
+
+  QAction& Act(const char* name) { return bench.Act(name); }
+  measure::TTimeData& Data() { return window->Engine().TimeData(); }
+
+  void Measure() {
+    Act("MLSONLY1").trigger();
+    bench.Pump();
+    ASSERT_TRUE(Data().DataValid);
+  }
+  void AnswerFile(const std::filesystem::path& path, int filter = 1) {
+    dialogs.fileAnswers.push_back(FileDialogAnswer{path.string(), filter});
+  }
+  void Load(const std::filesystem::path& path) {
+    AnswerFile(path);
+    Act("LOADTIMEFILE1").trigger();
+  }
+  // The menus and the cursor as they are when no load runs.
+  void ExpectIdle() {
+    for (const char* menu : {"DATA1", "FFT1", "DEFAULT1", "AVERAGING1", "RUN1", "SETUP1", "HELP1"}) {
+      EXPECT_TRUE(Act(menu).isEnabled()) << menu;
+    }
+    EXPECT_FALSE(app.busy());
+  }
+
+  testing::TempDir dir;
+  platform::MemorySettingsStore store = [] {
+    platform::MemorySettingsStore s;
+    s.WriteInteger("MLSVOL", 16422);  // not a first start: no help window
+    return s;
+  }();
+  testing::RecordingHelpViewer help;
+  testing::WindowBench bench{store, help};
+  testing::FakeApplication& app = bench.app;
+  testing::FakeDialogs& dialogs = bench.dialogs;
+  std::unique_ptr<TForm1>& window = bench.window;
+};
+
+TEST_F(TimeFileCommandsTest, AMeasurementSavedAndLoadedBackIsRestoredBitForBit) {
+  Measure();
+  const std::vector<double> measured = Data().ImpulseResponse;
+  const double peak = Data().Peak;
+  const std::int32_t peakPosition = Data().PeakPosition;
+
+  AnswerFile(dir / "room.QTF");
+  Act("SAVETIMEFILE1").trigger();
+  ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+  const auto& save = dialogs.saveRequests[0];
+  EXPECT_EQ(save.title, "Save time file to: ");
+  EXPECT_EQ(save.filter, "QVL Time File|*.QTF|WAV File (Export to smaart)|*.WAV");
+  EXPECT_EQ(save.defaultExtension, "QTF");
+  EXPECT_TRUE(save.overwritePrompt);
+  const std::vector<double> records = ReadRecords(dir / "room.QTF");
+  ASSERT_EQ(records.size(), 4097u);
+  EXPECT_EQ(records[0], 44100.0);
+  EXPECT_TRUE(SameBits({records.begin() + 1, records.end()}, measured));
+
+  Measure();  // another response replaces the first
+  ASSERT_FALSE(SameBits(Data().ImpulseResponse, measured));
+  ASSERT_TRUE(Act("AGAIN1").isVisible());
+  dialogs.shownMessages.clear();
+  Load(dir / "room.QTF");
+  ASSERT_EQ(dialogs.openRequests.size(), 1u);
+  const auto& open = dialogs.openRequests[0];
+  EXPECT_EQ(open.title, "Select time file for load");
+  EXPECT_EQ(open.filter, "QVL Time File|*.QTF");
+  EXPECT_EQ(open.defaultExtension, "qtf");
+  EXPECT_TRUE(open.fileMustExist);
+
+  // Same rate: only the MLS size command asks.
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].caption, "Changing MLS Size");
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, measured));
+  EXPECT_EQ(Data().Peak, peak);
+  EXPECT_EQ(Data().PeakPosition, peakPosition);
+  EXPECT_TRUE(Data().DataValid);
+  EXPECT_EQ(measure::GetMlsOrder(), 12);
+  EXPECT_TRUE(Act("N4k1").isChecked());
+  EXPECT_TRUE(Act("N44100Sps1").isChecked());
+  EXPECT_FALSE(Act("AGAIN1").isVisible()) << "hidden until the next measurement";
+  ExpectIdle();
+}
+
+TEST_F(TimeFileCommandsTest, AFileOfAnotherRateAndSizeSwitchesBothThroughTheirCommands) {
+  const std::vector<double> x = Response(8192, 300);
+  WriteRecords(dir / "a.QTF", TimeFileRecords(48000.0, x));
+  Load(dir / "a.QTF");
+  ASSERT_EQ(dialogs.shownMessages.size(), 2u);
+  EXPECT_EQ(dialogs.shownMessages[0].text, "Changing the samplerate voids memory data, Proceed anyway?");
+  EXPECT_EQ(dialogs.shownMessages[1].caption, "Changing MLS Size");
+  EXPECT_EQ(measure::GetSampleRate(), 48000);
+  EXPECT_EQ(measure::GetMlsOrder(), 13);
+  EXPECT_TRUE(Act("N48000Sps1").isChecked());
+  EXPECT_TRUE(Act("N8k1").isChecked());
+  EXPECT_EQ(store.ReadInteger("SAMPLERATE"), 48000);
+  EXPECT_EQ(store.ReadInteger("MLS Traps"), 13);
+  EXPECT_EQ(Data().BlockSize, 8192);
+  EXPECT_EQ(Data().RecordBuffer.size(), 2u * 8192u) << "the devices were prepared for the new size";
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, x));
+  EXPECT_EQ(Data().Peak, 1234.5678);
+  EXPECT_EQ(Data().PeakPosition, 301);
+
+  // 16000 is no rate of the menu: 44100; 6000 samples round to order 13 and fit.
+  std::vector<double> y = Response(6000, 10);
+  WriteRecords(dir / "b.QTF", TimeFileRecords(16000.0, y));
+  Load(dir / "b.QTF");
+  EXPECT_EQ(measure::GetSampleRate(), 44100);
+  EXPECT_EQ(measure::GetMlsOrder(), 13);
+  y.resize(8192, 0.0);
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, y)) << "the rest of the block is cleared";
+  EXPECT_EQ(Data().PeakPosition, 11);
+  ExpectIdle();
+}
+
+TEST_F(TimeFileCommandsTest, TheFirstOfEqualPeaksWinsAndAnAllZeroFileKeepsThePeakPosition) {
+  std::vector<double> x(4096, 0.0);
+  x[99] = 3.0;
+  x[200] = -3.0;
+  WriteRecords(dir / "ties.QTF", TimeFileRecords(44100.0, x));
+  Load(dir / "ties.QTF");
+  EXPECT_EQ(Data().Peak, 3.0);
+  EXPECT_EQ(Data().PeakPosition, 100);
+
+  WriteRecords(dir / "zero.QTF", TimeFileRecords(44100.0, std::vector<double>(4096, 0.0)));
+  Load(dir / "zero.QTF");
+  EXPECT_EQ(Data().Peak, 0.0);
+  EXPECT_EQ(Data().PeakPosition, 100);
+  EXPECT_TRUE(Data().DataValid);
+}
+
+TEST_F(TimeFileCommandsTest, EveryFileTheReaderRefusesIsReportedAndChangesNothing) {
+  Measure();
+  Act("N8k1").trigger();  // order 13, so that a refused load of another size would show
+  Measure();
+  ASSERT_TRUE(Act("AGAIN1").isVisible());
+  const std::vector<double> before = Data().ImpulseResponse;
+  const double peak = Data().Peak;
+  const std::int32_t peakPosition = Data().PeakPosition;
+
+  const auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return dir / name;
+  };
+  std::vector<double> withNan = Response(8192, 5);
+  withNan[4000] = std::numeric_limits<double>::quiet_NaN();
+  WriteRecords(dir / "nan.QTF", TimeFileRecords(48000.0, withNan));
+  WriteRecords(dir / "long.QTF", TimeFileRecords(48000.0, Response(4097, 5)));  // order 12, one too many
+  WriteRecords(dir / "huge.QTF", TimeFileRecords(48000.0, Response(131073, 5)));
+  WriteRecords(dir / "rate.QTF", {48000.0});
+  std::filesystem::create_directory(dir / "folder.QTF");
+  const std::filesystem::path files[] = {
+      write("empty.QTF", {}), write("short.QTF", std::vector<std::uint8_t>(8 * 4097 - 1, 0)),
+      dir / "rate.QTF",       dir / "nan.QTF",
+      dir / "long.QTF",       dir / "huge.QTF",
+      dir / "missing.QTF",    dir / "folder.QTF"};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    dialogs.shownMessages.clear();
+    Load(file);
+    ASSERT_EQ(dialogs.shownMessages.size(), 1u) << "no question, only the refusal";
+    EXPECT_EQ(dialogs.shownMessages[0].icon, platform::MessageIcon::Error);
+    EXPECT_NE(dialogs.shownMessages[0].text.find(file.filename().string()), std::string::npos)
+        << dialogs.shownMessages[0].text;
+    EXPECT_TRUE(SameBits(Data().ImpulseResponse, before));
+    EXPECT_EQ(Data().Peak, peak);
+    EXPECT_EQ(Data().PeakPosition, peakPosition);
+    EXPECT_EQ(measure::GetSampleRate(), 44100);
+    EXPECT_EQ(measure::GetMlsOrder(), 13);
+    EXPECT_TRUE(Act("AGAIN1").isVisible());
+    ExpectIdle();
+  }
+}
+
+TEST_F(TimeFileCommandsTest, ADeclinedSizeKeepsOrderAndBuffersInStep) {
+  Measure();
+  // 8192 samples into the 4096 of order 12: refused, after the menus and cursor are back.
+  WriteRecords(dir / "8k.QTF", TimeFileRecords(44100.0, Response(8192, 7)));
+  dialogs.messageAnswers = {MessageResult::No};
+  const std::vector<double> before = Data().ImpulseResponse;
+  Load(dir / "8k.QTF");
+  ASSERT_EQ(dialogs.shownMessages.size(), 2u);
+  EXPECT_EQ(dialogs.shownMessages[0].caption, "Changing MLS Size");
+  EXPECT_EQ(dialogs.shownMessages[1].icon, platform::MessageIcon::Error);
+  EXPECT_NE(dialogs.shownMessages[1].text.find("4096"), std::string::npos) << dialogs.shownMessages[1].text;
+  EXPECT_EQ(measure::GetMlsOrder(), 12);
+  EXPECT_TRUE(Act("N4k1").isChecked());
+  EXPECT_EQ(Data().BlockSize, 4096);
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, before));
+  ExpectIdle();
+
+  // 4096 samples into the 8192 of order 13, the change back to 4 k declined: stored in front.
+  Act("N8k1").trigger();
+  ASSERT_EQ(measure::GetMlsOrder(), 13);
+  std::vector<double> x = Response(4096, 9);
+  WriteRecords(dir / "4k.QTF", TimeFileRecords(44100.0, x));
+  dialogs.messageAnswers = {MessageResult::No};
+  Load(dir / "4k.QTF");
+  EXPECT_EQ(measure::GetMlsOrder(), 13);
+  EXPECT_TRUE(Act("N8k1").isChecked());
+  EXPECT_EQ(Data().BlockSize, 8192);
+  x.resize(8192, 0.0);
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, x));
+  EXPECT_EQ(Data().PeakPosition, 10);
+  ExpectIdle();
+}
+
+TEST_F(TimeFileCommandsTest, WhileALoadRunsTheMainMenusAreDisabledAndTheCursorBusy) {
+  Measure();
+  WriteRecords(dir / "a.QTF", TimeFileRecords(44100.0, Response(4096, 1)));
+  struct Seen {
+    bool busy = false;
+    std::vector<bool> menus;
+    bool help = false;
+    bool again = true;
+  } seen;
+  // Runs when the load lets pending events run after disabling the menus.
+  app.Post([&] {
+    seen.busy = app.busy();
+    for (const char* menu : {"DATA1", "FFT1", "DEFAULT1", "AVERAGING1", "RUN1", "SETUP1"}) {
+      seen.menus.push_back(Act(menu).isEnabled());
+    }
+    seen.help = Act("HELP1").isEnabled();
+    seen.again = Act("AGAIN1").isVisible();
+  });
+  Load(dir / "a.QTF");
+  EXPECT_TRUE(seen.busy);
+  EXPECT_EQ(seen.menus, std::vector<bool>(6, false));
+  EXPECT_TRUE(seen.help);
+  EXPECT_FALSE(seen.again);
+  ExpectIdle();
+}
+
+TEST_F(TimeFileCommandsTest, ALoadedResponseIsNoLongerHeldBackByALowLevel) {
+  Data().LevelTooLow = true;
+  WriteRecords(dir / "a.QTF", TimeFileRecords(44100.0, Response(4096, 1)));
+  Load(dir / "a.QTF");
+  EXPECT_FALSE(Data().LevelTooLow);
+}
+
+TEST_F(TimeFileCommandsTest, TheWavExportReadsBackWithLibsndfile) {
+  Measure();
+  const std::vector<double> x = Data().ImpulseResponse;
+  const double peak = Data().Peak;
+  AnswerFile(dir / "room.WAV", 2);
+  Act("SAVETIMEFILE1").trigger();
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_EQ(std::filesystem::file_size(dir / "room.WAV"), 44u + 2u * 4096u);
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "room.WAV").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  ASSERT_EQ(info.frames, 4096);
+  std::vector<short> s(4096);
+  EXPECT_EQ(sf_read_short(file, s.data(), 4096), 4096);
+  sf_close(file);
+  const std::size_t at = static_cast<std::size_t>(Data().PeakPosition - 1);
+  EXPECT_EQ(std::abs(s[at]), 32766);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    ASSERT_LE(std::abs(s[i] - x[i] * 32766.0 / peak), 0.5) << i;
+  }
+}
+
+TEST_F(TimeFileCommandsTest, AFailedSaveIsReportedAndACancelledOneWritesNothing) {
+  Act("SAVETIMEFILE1").trigger();  // no answer scripted: cancelled
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  AnswerFile(dir / "no such folder" / "a.QTF");
+  Act("SAVETIMEFILE1").trigger();
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].icon, platform::MessageIcon::Error);
+  Act("LOADTIMEFILE1").trigger();  // cancelled
+  EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  ExpectIdle();
+}
+
+}  // namespace
+}  // namespace quarvel::mainwindow
