@@ -10,6 +10,7 @@
 #include "mainwindow/unopened_settings_store.h"
 #include "platform/combined_wave_audio.h"
 #include "platform/fatal_handler.h"
+#include "platform/jack/jack_wave_audio.h"
 #include "platform/portaudio/portaudio_wave_audio.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
@@ -36,9 +37,16 @@ int main(int argc, char** argv) {
   mainwindow::UnopenedSettingsStore standIn;
   platform::SettingsStore& store = opened ? static_cast<platform::SettingsStore&>(*opened) : standIn;
 
-  // The sound cards first, the simulated rig last: without a sound card it is device 0.
+  // JACK first, then the sound cards, the simulated rig last: without a sound card it is
+  // device 0. PortAudio leaves JACK out while the JACK backend serves it.
+  auto jack = std::make_unique<platform::jack::JackWaveAudio>(app);
+  platform::jack::JackWaveAudio& jackAudio = *jack;
+  jackAudio.RestoreRoutes(store);
+  const auto portAudioJack = jackAudio.Serving() ? platform::portaudio::PortAudioWaveAudio::JackHost::LeftOut
+                                                 : platform::portaudio::PortAudioWaveAudio::JackHost::Listed;
   std::vector<std::unique_ptr<platform::WaveAudio>> backends;
-  backends.push_back(std::make_unique<platform::portaudio::PortAudioWaveAudio>(app));
+  backends.push_back(std::move(jack));
+  backends.push_back(std::make_unique<platform::portaudio::PortAudioWaveAudio>(app, portAudioJack));
   backends.push_back(std::make_unique<platform::simrig::SimulatedRig>(app, platform::simrig::SimulatedRigOptions{}));
   platform::CombinedWaveAudio audio(std::move(backends));
 
@@ -49,5 +57,7 @@ int main(int argc, char** argv) {
   QObject::connect(window.windowHandle(), &QWindow::visibleChanged, &qapp, [](bool visible) {
     if (!visible) QCoreApplication::quit();
   });
-  return QApplication::exec();
+  const int exitCode = QApplication::exec();
+  jackAudio.SaveRoutes(store);
+  return exitCode;
 }

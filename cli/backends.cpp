@@ -1,18 +1,29 @@
 #include "cli/backends.h"
 
-#include <vector>
-
+#include "platform/memory_settings_store.h"
 #include "platform/portaudio/portaudio_wave_audio.h"
 
 namespace quarvel::cli {
 
-std::unique_ptr<platform::CombinedWaveAudio> AssembleBackends(platform::Application& app,
-                                                              const platform::simrig::SimulatedRigOptions& rig) {
+Backends AssembleBackends(platform::Application& app, const platform::simrig::SimulatedRigOptions& rig) {
+  using platform::portaudio::PortAudioWaveAudio;
+  auto jack = std::make_unique<platform::jack::JackWaveAudio>(app);
+  Backends assembled;
+  assembled.jack = jack.get();
+  const auto portAudioJack = jack->Serving() ? PortAudioWaveAudio::JackHost::LeftOut : PortAudioWaveAudio::JackHost::Listed;
   std::vector<std::unique_ptr<platform::WaveAudio>> backends;
   // Real devices first, so that device numbers of a sound card stay put with or without the rig.
-  backends.push_back(std::make_unique<platform::portaudio::PortAudioWaveAudio>(app));
+  backends.push_back(std::move(jack));
+  backends.push_back(std::make_unique<PortAudioWaveAudio>(app, portAudioJack));
   backends.push_back(std::make_unique<platform::simrig::SimulatedRig>(app, rig));
-  return std::make_unique<platform::CombinedWaveAudio>(std::move(backends));
+  assembled.audio = std::make_unique<platform::CombinedWaveAudio>(std::move(backends));
+  return assembled;
+}
+
+std::string RouteJack(platform::jack::JackWaveAudio& jack, const std::vector<platform::jack::JackRoute>& connect) {
+  if (!connect.empty()) return jack.ConnectExactly(connect);
+  if (jack.Serving()) jack.RestoreRoutes(platform::MemorySettingsStore());
+  return {};
 }
 
 }  // namespace quarvel::cli

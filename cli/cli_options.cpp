@@ -111,14 +111,37 @@ platform::simrig::CallFault ParseFault(std::string_view text) {
                std::string(text) + "\""};
 }
 
+// "PORT=PEER", repeatable; the only option a command may take more than once.
+bool TakeConnect(std::string_view arg, std::span<const std::string_view> args, std::size_t& i,
+                 std::vector<platform::jack::JackRoute>& routes) {
+  std::string_view value;
+  if (arg.starts_with("--connect=")) {
+    value = arg.substr(10);
+  } else if (arg == "--connect") {
+    if (i + 1 == args.size()) throw Failed{"--connect needs a value"};
+    value = args[++i];
+  } else {
+    return false;
+  }
+  auto route = platform::jack::ParseRoute(value);
+  if (!route) {
+    throw Failed{"--connect must be PORT=PEER with PORT one of out, in_left, in_right and PEER a JACK port "
+                 "\"client:port\", not \"" + std::string(value) + "\""};
+  }
+  routes.push_back(std::move(*route));
+  return true;
+}
+
 MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
   std::map<std::string, std::string, std::less<>> given;
+  MeasureOptions o;
   static const std::vector<std::string_view> kKnown = {
       "--input", "--output", "--order",  "--rate",    "--averages", "--level",          "--atc",
       "--atc-mode", "--model", "--gain", "--delay",   "--fir",      "--noise",          "--latency",
       "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav", "--start-delay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
+    if (TakeConnect(arg, args, i, o.connect)) continue;
     std::string_view value;
     bool inlineValue = false;
     if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -140,7 +163,6 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
   const auto has = [&](std::string_view name) { return given.find(name) != given.end(); };
   const auto get = [&](std::string_view name) -> std::string_view { return given.find(name)->second; };
 
-  MeasureOptions o;
   if (has("--input")) o.input = std::string(get("--input"));
   if (has("--output")) o.output = std::string(get("--output"));
   if (has("--order")) o.order = static_cast<std::int16_t>(ItemValue(measure::kMlsSizeItems, "--order", get("--order")));
@@ -244,13 +266,23 @@ bool AsksForHelp(std::span<const std::string_view> args) {
 namespace {
 
 Command HelpOn(std::string topic) {
-  Command help{CommandKind::Help, {}, std::move(topic)};
+  Command help;
+  help.helpTopic = std::move(topic);
   return help;
 }
 
-constexpr const char* kDevicesSummary = "devices    lists the input and output devices with their numbers.\n";
+constexpr const char* kDevicesSummary =
+    R"(devices    lists the input and output devices with their numbers, and the JACK client's
+           ports, routes and round-trip latency.
+)";
 constexpr const char* kMeasureSummary =
     "measure    runs one MLS measurement and prints the peak, its position and the level check.\n";
+constexpr const char* kPlotSummary = "plot       draws a time file into a PNG image, without a display; see below.\n";
+
+constexpr const char* kDevicesOptions = R"(devices options:
+  --connect PORT=PEER         make exactly these routes of the JACK client first; repeatable
+  --help                      this text
+)";
 
 constexpr const char* kMeasureOptions = R"(measure options (defaults in brackets):
   --input DEV, --output DEV   device number or name [the simulated rig]
@@ -263,6 +295,9 @@ constexpr const char* kMeasureOptions = R"(measure options (defaults in brackets
   --qtf FILE                  write the impulse response as a time file
   --wav FILE                  write it as a 16-bit mono WAV file
   --start-delay SECONDS       open the devices, then wait before the first capture [0]
+JACK (device "JACK"; ports out, in_left = reference, in_right = measurement):
+  --connect PORT=PEER         connect PORT to the JACK port PEER; repeatable. Exactly the
+                              routes given are made [out and the inputs to the physical ports]
 simulated rig:
   --model room|wire|gain-delay|fir   device under test [room]
   --gain G, --delay N         gain and delay in samples of gain-delay [1, 0]
@@ -276,29 +311,44 @@ simulated rig:
   --help                      this text
 )";
 
-constexpr const char* kExitStatus = "exit status: 0 success, 1 measurement failed, 2 bad arguments.\n";
+constexpr const char* kExitStatus =
+    "exit status: 0 success, 1 measurement failed, 2 bad arguments; a plot not written exits with 1.\n";
 
 }  // namespace
 
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
   if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
   const std::string_view name = args[0];
+  const bool known = name == "devices" || name == "measure" || name == "plot";
   if (name == "--help" || name == "-h") return {HelpOn(""), {}};
   if (name == "help") {
     if (args.size() == 1) return {HelpOn(""), {}};
-    if (args.size() == 2 && (args[1] == "devices" || args[1] == "measure")) return {HelpOn(std::string(args[1])), {}};
-    return {std::nullopt, "help takes one of the commands devices and measure"};
+    if (args.size() == 2 && (args[1] == "devices" || args[1] == "measure" || args[1] == "plot")) {
+      return {HelpOn(std::string(args[1])), {}};
+    }
+    return {std::nullopt, "help takes one of the commands devices, measure and plot"};
   }
-  if (name != "devices" && name != "measure") {
-    return {std::nullopt, "unknown command \"" + std::string(name) + "\"; the commands are devices and measure"};
+  if (!known) {
+    return {std::nullopt,
+            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure and plot"};
   }
   if (AsksForHelp(args.subspan(1))) return {HelpOn(std::string(name)), {}};
   if (name == "devices") {
-    if (args.size() > 1) return {std::nullopt, "devices takes no options; see quarvel-cli devices --help"};
-    return {Command{CommandKind::Devices, {}, {}}, {}};
+    Command devices{CommandKind::Devices, {}, {}, {}};
+    try {
+      for (std::size_t i = 1; i < args.size(); ++i) {
+        if (!TakeConnect(args[i], args, i, devices.measure.connect)) {
+          return {std::nullopt, "devices takes no options but --connect; see quarvel-cli devices --help"};
+        }
+      }
+    } catch (const Failed& failed) {
+      return {std::nullopt, failed.text};
+    }
+    return {devices, {}};
   }
+  if (name == "plot") return {Command{CommandKind::Plot, {}, {args.begin() + 1, args.end()}, {}}, {}};
   try {
-    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}}, {}};
+    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}, {}}, {}};
   } catch (const Failed& failed) {
     return {std::nullopt, failed.text};
   }
@@ -306,18 +356,22 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
 
 std::string UsageText(std::string_view command) {
   if (command == "devices") {
-    return std::string("usage: quarvel-cli devices\n\n") + kDevicesSummary +
-           "\ndevices options:\n  --help                      this text\n";
+    return std::string("usage: quarvel-cli devices [--connect PORT=PEER ...]\n\n") + kDevicesSummary + "\n" +
+           kDevicesOptions;
   }
   if (command == "measure") {
     return std::string("usage: quarvel-cli measure [options]\n\n") + kMeasureSummary + "\n" + kMeasureOptions +
            "\n" + kExitStatus;
   }
+  if (command == "plot") {
+    return std::string("usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n\n") + kPlotSummary;
+  }
   return std::string(
-             "usage: quarvel-cli devices\n"
+             "usage: quarvel-cli devices [--connect PORT=PEER ...]\n"
              "       quarvel-cli measure [options]\n"
+             "       quarvel-cli plot FILE --time|--response OUT.png [options]\n"
              "       quarvel-cli COMMAND --help\n\n") +
-         kDevicesSummary + kMeasureSummary + "\n" + kMeasureOptions + "\n" + kExitStatus;
+         kDevicesSummary + kMeasureSummary + kPlotSummary + "\n" + kMeasureOptions + "\n" + kExitStatus;
 }
 
 }  // namespace quarvel::cli

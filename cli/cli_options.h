@@ -6,7 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <vector>
+
+#include "platform/jack/jack_routes.h"
 #include "platform/simrig/simulated_rig.h"
 
 namespace quarvel::cli {
@@ -27,16 +31,19 @@ struct MeasureOptions {
   // Time between opening the devices and the first capture: to route ports or to walk to
   // the loudspeaker.
   double startDelaySeconds = 0.0;
+  // --connect: the JACK client's routes, exactly these; `devices` takes them too.
+  std::vector<platform::jack::JackRoute> connect;
 
   // The rig as the command line starts from: the room, 384 samples of latency, real time.
   static platform::simrig::SimulatedRigOptions DefaultRig();
 };
 
-enum class CommandKind { Help, Devices, Measure };
+enum class CommandKind { Help, Devices, Measure, Plot };
 
 struct Command {
   CommandKind kind = CommandKind::Help;
   MeasureOptions measure;
+  std::vector<std::string_view> plotArgs;  // after "plot"; checked by the plot command itself
   std::string helpTopic;  // Help: the command asked about; empty for all of them
 };
 
@@ -46,14 +53,15 @@ struct ParsedCommand {
 };
 
 // Parses the arguments after the program name. Options take their value as the next
-// argument or after '='. "--help" or "-h" after a command asks for that command's help. An FIR file is read here, so that a bad one is a bad argument.
+// argument or after '='. An FIR file is read here, so that a bad one is a bad argument.
+// "--help" or "-h" after a command asks for that command's help.
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args);
 
 // Whether a command's arguments hold "--help" or "-h".
 bool AsksForHelp(std::span<const std::string_view> args);
 
-// The help of one command ("devices", "measure") with its own options; of every command
-// when `command` is empty.
+// The help of one command ("devices", "measure", "plot") with its own options; of every
+// command when `command` is empty. The plot's kinds come from PlotUsage.
 std::string UsageText(std::string_view command = {});
 
 }  // namespace quarvel::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "cli/cli_options.h"
 
@@ -9,10 +10,12 @@ namespace quarvel::cli {
 // Exit statuses of quarvel-cli.
 constexpr int kExitSuccess = 0;
 constexpr int kExitMeasurementFailed = 1;
+constexpr int kExitPlotFailed = 1;  // the image could not be written
 constexpr int kExitBadArguments = 2;
 
-// Lists the input and the output devices, one "  <number>: <name>" line each.
-int RunDevices(std::ostream& out);
+// Lists the input and the output devices, one "  <number>: <name>" line each, then, with a
+// JACK server, the client's routes (`connect`, else the physical ports) and round trips.
+int RunDevices(const std::vector<platform::jack::JackRoute>& connect, std::ostream& out, std::ostream& err);
 
 // One measurement through the engine, as the desktop program runs "MLS ONLY"; prints the
 // results to `out` and every failure as one line on `err`. A device error ends the process

@@ -68,7 +68,8 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   // Any termination from inside the engine (Cancel on a device error, a fatal box) is a
   // failed measurement here, not the desktop program's quiet exit 0.
   platform::LoopApplication app(kExitMeasurementFailed);
-  const auto audio = AssembleBackends(app, o.rig);
+  const Backends backends = AssembleBackends(app, o.rig);
+  const auto& audio = backends.audio;
   const auto input = FindDevice(o.input, audio->InputDeviceCount(), [&](unsigned i) { return audio->InputDeviceName(i); });
   const auto output =
       FindDevice(o.output, audio->OutputDeviceCount(), [&](unsigned i) { return audio->OutputDeviceName(i); });
@@ -77,6 +78,14 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
         << (!input ? o.input : o.output).value_or(platform::simrig::SimulatedRig::kDeviceName)
         << "\"; quarvel-cli devices lists them\n";
     return kExitBadArguments;
+  }
+  // The JACK graph is touched only for a measurement through it.
+  const auto jackName = platform::jack::JackWaveAudio::kDeviceName;
+  if (!o.connect.empty() || audio->InputDeviceName(*input) == jackName || audio->OutputDeviceName(*output) == jackName) {
+    if (const std::string error = RouteJack(*backends.jack, o.connect); !error.empty()) {
+      err << "quarvel-cli: " << error << '\n';
+      return kExitBadArguments;
+    }
   }
 
   ConsoleDialogs dialogs(err);

@@ -1,6 +1,5 @@
 #include "cli/plot_response_command.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <charconv>
@@ -10,11 +9,12 @@
 
 #include "chart/log_chart.h"
 #include "cli/commands.h"
-#include "common/rounding.h"
+#include "cli/plot_command.h"
 #include "files/time_file.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/response_computation.h"
 #include "mainwindow/color_styles.h"
+#include "mainwindow/time_view_commands.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::cli {
@@ -101,42 +101,25 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
   return o;
 }
 
-// The cuts the main window sets after a measurement: around the peak p for 10 ms, 20 ms and
-// SMOOTH, the first F − 1 samples for Full; n is the response's length.
+// The cuts the main window's window commands set: around the peak for 10 ms, 20 ms and
+// SMOOTH, the first F − 1 samples for Full.
 freqwindow::TAnalysisWindow AnalysisWindow(const PlotResponseOptions& o, std::span<const double> response,
                                            std::int32_t peakPosition, std::uint16_t rate) {
-  const auto n = static_cast<std::int32_t>(response.size());
-  const std::int32_t p = std::max(peakPosition, 1);
-  freqwindow::TAnalysisWindow w{response, 1, 1, o.smooth};
+  const mainwindow::TimeViewExtent extent{static_cast<std::int32_t>(response.size()), rate, peakPosition, o.fftSize};
+  mainwindow::TTimeView view;
   if (o.smooth) {
-    w.CutLeft = p > 20 ? p - 20 : 1;
-    w.CutRight = w.CutLeft < n - 32768 ? w.CutLeft + 32768 : n - 1;
+    mainwindow::SetSmoothWindow(view, extent);
   } else if (o.window == WindowKind::Full) {
-    w.CutRight = o.fftSize < n ? o.fftSize - 1 : n - 1;
+    mainwindow::SetFullWindow(view, extent);
+  } else if (o.window == WindowKind::Ms10) {
+    mainwindow::SetTenMsWindow(view, extent);
   } else {
-    const bool ten = o.window == WindowKind::Ms10;
-    w.CutLeft = p > (ten ? 10 : 20) ? p - (ten ? 10 : 20) : 1;
-    const auto length = static_cast<std::int32_t>(common::RoundHalfEven(rate * (ten ? 0.01L : 0.02L)));
-    w.CutRight = std::min(w.CutLeft + length, n);
+    mainwindow::SetTwentyMsWindow(view, extent);
   }
-  return w;
-}
-
-QGuiApplication& OffscreenGui() {
-  // Drawing into an image needs no display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "quarvel-cli";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
+  return {response, view.CutLeft, view.CutRight, o.smooth};
 }
 
 }  // namespace
-
-bool IsResponsePlot(std::span<const std::string_view> plotArgs) {
-  return std::find(plotArgs.begin(), plotArgs.end(), "--response") != plotArgs.end();
-}
 
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err) {
   PlotResponseOptions o;
@@ -168,17 +151,13 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
 
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
-  OffscreenGui();
   QImage image(o.width, o.height, QImage::Format_RGB32);
   {
     platform::qt::QtCanvas canvas(image);
     chart::LogChart chart;
     freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
   }
-  if (!image.save(QString::fromStdString(o.output.string()), "PNG")) {
-    err << "quarvel-cli: cannot write " << o.output.string() << '\n';
-    return kExitBadArguments;
-  }
+  if (!SavePng(image, o.output, err)) return kExitPlotFailed;
   out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", "
       << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart << " ... "
       << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize << " bins\n";

@@ -7,14 +7,12 @@
 
 namespace quarvel::cli {
 
-// True when the arguments after "plot" ask for the frequency response (--response).
-bool IsResponsePlot(std::span<const std::string_view> plotArgs);
-
 // `quarvel-cli plot FILE --response OUT.png [--smooth] [--window 10ms|20ms|full]
 // [--size WxH] [--fft 4096|8192|16384]`: the frequency window's chart of a time file, with
 // the analysis window the main window would set after a measurement, the window's default
 // limits, range and gain and the BRENVO STYLE colours, drawn as the window draws it onto an
-// image without a display. Returns kExitSuccess, or kExitBadArguments with one line on err.
+// image. Needs the GUI application of RunPlot. Returns kExitSuccess, kExitBadArguments or
+// kExitPlotFailed (the image not written) with one line on err.
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err);
 
 std::string PlotResponseUsage();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace quarvel::common {
 
@@ -35,5 +37,11 @@ struct TDisplayColors {
   TColor operator[](Slot s) const { return slot[static_cast<std::size_t>(s)]; }
   TColor& operator[](Slot s) { return slot[static_cast<std::size_t>(s)]; }
 };
+
+// The stored form of a colour table ("Display Color", the status record's tables): the ten
+// slots in order, each a 32-bit little-endian value.
+inline constexpr std::size_t kColorTableBytes = 40;
+std::array<std::uint8_t, kColorTableBytes> EncodeColorTable(const TDisplayColors& colors);
+TDisplayColors DecodeColorTable(std::span<const std::uint8_t, kColorTableBytes> bytes);
 
 }  // namespace quarvel::common

@@ -23,8 +23,8 @@ common::TDisplayColors DefaultPrinterColors() {
 TWindowSettings LoadWindowSettings(const platform::SettingsStore& store, std::int32_t halfSize) {
   TWindowSettings s;
   s.PrinterColors = DefaultPrinterColors();
-  if (const auto bytes = store.ReadBinary("Printer Color"); bytes && bytes->size() == kColorTableBytes) {
-    s.PrinterColors = DecodeColorTable(std::span<const std::uint8_t, kColorTableBytes>(bytes->data(), kColorTableBytes));
+  if (const auto bytes = store.ReadBinary("Printer Color"); bytes && bytes->size() == common::kColorTableBytes) {
+    s.PrinterColors = common::DecodeColorTable(std::span<const std::uint8_t, common::kColorTableBytes>(bytes->data(), common::kColorTableBytes));
   }
   s.ThirdOctave = store.ReadBool("EQ STYLE").value_or(false);
   // A range or gap the editors cannot produce would break the grid: held to what they allow.
@@ -42,8 +42,8 @@ TWindowSettings LoadWindowSettings(const platform::SettingsStore& store, std::in
 }
 
 void SaveWindowSettings(platform::SettingsStore& store, const TWindowCloseValues& values) {
-  store.WriteBinary("Display Color", ToVector(EncodeColorTable(values.DisplayColors)));
-  store.WriteBinary("Printout Color", ToVector(EncodeColorTable(values.PrintoutColors)));
+  store.WriteBinary("Display Color", ToVector(common::EncodeColorTable(values.DisplayColors)));
+  store.WriteBinary("Printout Color", ToVector(common::EncodeColorTable(values.PrintoutColors)));
   store.WriteInteger("Range", values.RangeDb);
   store.WriteInteger("Gap", values.LinesGapDb);
   store.WriteInteger("Gain", values.GainDb);

@@ -33,11 +33,11 @@ std::uint16_t Get16(std::span<const std::uint8_t> in, std::size_t at) {
 }
 
 void PutColors(Bytes& out, std::size_t at, const common::TDisplayColors& colors) {
-  const auto table = EncodeColorTable(colors);
+  const auto table = common::EncodeColorTable(colors);
   std::copy(table.begin(), table.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 common::TDisplayColors GetColors(std::span<const std::uint8_t> in, std::size_t at) {
-  return DecodeColorTable(in.subspan(at).first<kColorTableBytes>());
+  return common::DecodeColorTable(in.subspan(at).first<common::kColorTableBytes>());
 }
 
 void PutName(Bytes& out, std::size_t at, const TWindowStatus::NameSlot& slot) {
@@ -56,24 +56,6 @@ TWindowStatus::NameSlot NixName() {
 }
 
 }  // namespace
-
-std::array<std::uint8_t, kColorTableBytes> EncodeColorTable(const common::TDisplayColors& colors) {
-  std::array<std::uint8_t, kColorTableBytes> out{};
-  for (std::size_t i = 0; i < colors.slot.size(); ++i) {
-    for (std::size_t b = 0; b < 4; ++b) out[4 * i + b] = static_cast<std::uint8_t>(colors.slot[i] >> (8 * b));
-  }
-  return out;
-}
-
-common::TDisplayColors DecodeColorTable(std::span<const std::uint8_t, kColorTableBytes> bytes) {
-  common::TDisplayColors colors;
-  for (std::size_t i = 0; i < colors.slot.size(); ++i) {
-    common::TColor c = 0;
-    for (std::size_t b = 4; b-- > 0;) c = (c << 8) | bytes[4 * i + b];
-    colors.slot[i] = c;
-  }
-  return colors;
-}
 
 TWindowStatus DefaultWindowStatus(std::int32_t halfSize) {
   TWindowStatus status;

@@ -42,11 +42,6 @@ struct TWindowStatus {
 };
 
 constexpr std::size_t kWindowStatusBytes = 400;
-constexpr std::size_t kColorTableBytes = 40;
-
-// The stored form of a colour table: ten 32-bit little-endian values, slot 0 first.
-std::array<std::uint8_t, kColorTableBytes> EncodeColorTable(const common::TDisplayColors& colors);
-common::TDisplayColors DecodeColorTable(std::span<const std::uint8_t, kColorTableBytes> bytes);
 
 // The record of a window without a stored "STATUS": both names "nix", upper index halfSize,
 // 492 × 319 at (50, 50), offset 385 = 1, everything else 0.

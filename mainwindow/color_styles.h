@@ -14,7 +14,6 @@ namespace quarvel::mainwindow {
 using common::ColorStyle;
 
 inline constexpr char kDisplayColorValue[] = "Display Color";
-inline constexpr std::size_t kDisplayColorBytes = 40;
 
 using common::ApplyColorStyle;
 
@@ -22,7 +21,7 @@ using common::ApplyColorStyle;
 // table written to "Display Color".
 void ChooseColorStyle(ColorStyle style, common::TDisplayColors& colors, platform::SettingsStore& store);
 
-// The stored form: the ten slots in order, each a 32-bit little-endian value.
+// The stored form, as a settings value.
 std::vector<std::uint8_t> EncodeDisplayColors(const common::TDisplayColors& colors);
 // Empty unless `bytes` holds exactly the 40 bytes of the stored form.
 std::optional<common::TDisplayColors> DecodeDisplayColors(std::span<const std::uint8_t> bytes);

@@ -22,7 +22,6 @@
 #include "mainwindow/status_panels.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
-#include "platform/qt/qt_canvas.h"
 
 namespace quarvel::mainwindow {
 namespace {
@@ -147,7 +146,6 @@ void TForm1::BuildLayout() {
     // The window's designed font; the platform substitutes a like one where it is missing.
     box->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     box->SetPopupMenu(popup_);
-    box->SetDrawHandler([this](QImage& image) { DrawBackground(image); });
   }
 
   auto* bar = statusBar();
@@ -197,13 +195,14 @@ void TForm1::WireCommands() {
     helpLanguage_ = OpenHelp(HelpLanguage::English, helpLanguage_, services_.dialogs, services_.store, services_.help);
   });
   OnGroup(QStringLiteral("CLICK MODE"), [this](std::int32_t tag) { CUTLEFT1Click(static_cast<TClickMode>(tag)); });
+  WireTimeView();
 
   // The sample size is always 16 bits: a click on "16 Bit" changes nothing and keeps its mark.
   On(QStringLiteral("N16Bit1"), [] {});
 
   WireWindowCommands();
 
-  // The rest belongs to the time view, which comes later ("24Bit" never has a command).
+  // "24Bit" never has a command.
   for (const auto& [name, action] : actions_.byName) {
     const bool command = !action->isSeparator() && action->menu() == nullptr;
     if (command && wired_.count(action) == 0) action->setEnabled(false);
@@ -237,6 +236,11 @@ void TForm1::FormCreate(bool storeOpened) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // The windows it owns close first, so that each frequency window stores its values as
+  // when the user closes it; deleted with the main window they would end without a word.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() && child->isVisible()) child->close();
+  }
   if (started_) RunClose(services_.store, WindowGeometry());
   started_ = false;
   event->accept();
@@ -329,18 +333,6 @@ void TForm1::SetAnalysisSpan(measure::TAnalysisSpan span) {
   timeView_.Marker2 = span.CutRight;
 }
 
-void TForm1::RedrawTimeView() {
-  pb_->Redraw();
-  pb2_->Redraw();
-}
-
-// The analysis windows come with the time view; until then a measurement leaves the cuts
-// where they are.
-void TForm1::N10ms100Hz1Click() {}
-void TForm1::DEFAULT1Click() {}
-void TForm1::SMOOTH2Click() {}
-void TForm1::Full1Click() {}
-
 void TForm1::EnableSampleRateItem(std::uint16_t rate, bool enabled) {
   for (QAction* action : actions_.groups.at(QStringLiteral("SAMPLERATE"))->actions()) {
     if (action->data().toInt() == rate) action->setEnabled(enabled);
@@ -419,13 +411,6 @@ void TForm1::ChooseColorStyleCommand(ColorStyle style) {
 void TForm1::ChooseHelpLanguageCommand(HelpLanguage language) {
   ChooseHelpLanguage(language, services_.store, services_.help);
   helpLanguage_ = language;
-}
-
-// Until the time view draws its traces, both views show their background.
-void TForm1::DrawBackground(QImage& image) const {
-  platform::qt::QtCanvas canvas(image);
-  canvas.SetBrushColor(colors_[common::TDisplayColors::Background]);
-  canvas.FillRect({0, 0, image.width(), image.height()});
 }
 
 }  // namespace quarvel::mainwindow

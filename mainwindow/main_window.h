@@ -18,6 +18,8 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/status_panels.h"
 #include "mainwindow/time_file_commands.h"
+#include "mainwindow/time_view_commands.h"
+#include "mainwindow/time_view_drawing.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
@@ -110,6 +112,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // StartupWindow.
@@ -136,7 +139,6 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void LEVELSETUP1Click();
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
-  void DrawBackground(QImage& image) const;
   // The DATA, PROCESS, temperature and about commands (main_window_commands.cpp).
   void WireWindowCommands();
   void SAVETIMEFILE1Click();
@@ -148,6 +150,17 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   // Moves and sizes the window so that its frame, borders included, is `frame`.
   void ApplyFrame(const QRect& frame);
   void ApplyPendingFrame();
+
+  // The time view: drawing, clicks, keys and the popup's commands (main_window_time_view.cpp).
+  void WireTimeView();
+  TimeViewScene Scene();
+  TimeViewExtent Extent() const;
+  void PBMouseDown(Qt::MouseButton button, int x, int y);
+  void PB2MouseDown(Qt::MouseButton button, int x, int y);
+  void FormKeyDown(int virtualKey);
+  void CUTRIGHTMARKER1Click();
+  void CUTLEFTMARKER1Click();
+  void SETMARKERONPEAK1Click();
 
   MainWindowServices services_;
   MenuActions actions_;

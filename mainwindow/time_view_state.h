@@ -16,7 +16,8 @@ struct TTimeView {
   std::int32_t CutRight = 1024;
   TClickMode ClickMode = TClickMode::cmMarker1;
   bool SmoothAnalysis = false;
-  // Pixels per position and per amplitude unit at the last drawing of each view.
+  // Pixels per position and per amplitude unit at the last drawing of each view; the clicks
+  // turn pixels back into positions with the X scale of the view clicked.
   double OverviewXScale = 1.0;
   double OverviewYScale = 1.0;
   double TraceXScale = 1.0;

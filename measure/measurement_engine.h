@@ -61,7 +61,7 @@ class MeasurementEngine {
   // (Re)opens both devices and rebuilds the buffers for the settings and the mode.
   void PrepareMeasurement();
   // Starts one capture; nothing while level setup runs (the devices loop noise then). A failing
-  // device call is reported as every other one; Retry starts the capture anew.
+  // device call is reported as every other one; after Retry the watchdog starts it anew.
   void STARTClick();
   // The "LEVEL SETUP" command after the window has opened: the devices loop noise.
   void StartLevelSetup();
@@ -110,6 +110,7 @@ class MeasurementEngine {
   // Queues the record buffer, writes the playback paused, starts the input and releases the
   // output; stops at the first failing call and returns its result.
   platform::WaveResult QueueCapture();
+  void RestartWatchdog();
   void PrepareForMeasurement();
   void PrepareForLevelSetup();
   bool CloseDevices();

@@ -135,25 +135,29 @@ void MeasurementEngine::STARTClick() {
   run_.StopRequested = false;
   run_.Running = true;
   host_.EnableSetupMenu(false);
-  for (;;) {
-    watchdog_->SetEnabled(false);
-    watchdog_->SetEnabled(true);
-    // A late notification of a capture the watchdog gives up on must not count: it is restarted here.
-    captureInFlight_ = false;
-    app_.ProcessPendingEvents();
-    captureInFlight_ = true;
-    const platform::WaveResult result = QueueCapture();
-    if (result == platform::kWaveOk) return;
-    // A capture that did not start would record silence or never come back. Retry starts it
-    // anew; no timer may restart it behind the open box, and what the failed start handed
-    // back is no measurement.
-    captureInFlight_ = false;
-    watchdog_->SetEnabled(false);
-    if (!CheckSoundResult(result)) return;
-    // Unchecked: whatever still fails is reported by the next attempt.
-    audio_.StopInput();
-    audio_.ResetOutput();
-  }
+  RestartWatchdog();
+  // A late notification of a capture the watchdog gives up on must not count: it is restarted here.
+  captureInFlight_ = false;
+  app_.ProcessPendingEvents();
+  captureInFlight_ = true;
+  const platform::WaveResult result = QueueCapture();
+  if (result == platform::kWaveOk) return;
+  // A capture that did not start would record silence or never come back: no measurement,
+  // and no watchdog restart behind the open box. After Retry the capture counts as started,
+  // so the watchdog starts it again after its interval, as one whose notification never came.
+  captureInFlight_ = false;
+  watchdog_->SetEnabled(false);
+  if (!CheckSoundResult(result)) return;
+  // Unchecked: whatever still fails is reported by the next attempt.
+  audio_.StopInput();
+  audio_.ResetOutput();
+  RestartWatchdog();
+}
+
+void MeasurementEngine::RestartWatchdog() {
+  // Stopped first, so that its interval begins now.
+  watchdog_->SetEnabled(false);
+  watchdog_->SetEnabled(true);
 }
 
 platform::WaveResult MeasurementEngine::QueueCapture() {

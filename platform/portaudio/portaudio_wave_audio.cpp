@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 
 #include <pa_jack.h>
 #include <portaudio.h>
 
+#include "platform/capture/wave_checks.h"
 #include "platform/portaudio/library_messages.h"
 #include "platform/portaudio/result_codes.h"
 
@@ -16,24 +19,51 @@ namespace {
 // waits means the device is gone. Well below the engine's 10-second watchdog.
 constexpr std::chrono::milliseconds kSilenceLimit{3000};
 
-bool IsPcm16(const WaveFormat& format) {
-  return format.formatTag == kWaveFormatPcm && format.bitsPerSample == 16 &&
-         format.channels >= 1 && format.samplesPerSec > 0 &&
-         format.blockAlign == format.channels * 2 &&
-         format.avgBytesPerSec == format.samplesPerSec * format.blockAlign;
-}
+// PortAudio opens a JACK client of its own when it initialises and keeps it until it ends.
+// For that moment only, JACK 2's libjack is pointed at a server name that nobody serves and
+// PipeWire's is told to open no client: PortAudio's JACK host API is then left out, without
+// a client on the real server.
+class JackServerHidden {
+ public:
+  explicit JackServerHidden(bool hide) {
+    if (!hide) return;
+    for (Variable& variable : variables_) {
+      if (const char* value = std::getenv(variable.name)) variable.previous = value;
+      setenv(variable.name, variable.hiding, 1);
+    }
+    hidden_ = true;
+  }
+  ~JackServerHidden() {
+    if (!hidden_) return;
+    for (const Variable& variable : variables_) {
+      if (variable.previous) {
+        setenv(variable.name, variable.previous->c_str(), 1);
+      } else {
+        unsetenv(variable.name);
+      }
+    }
+  }
+  JackServerHidden(const JackServerHidden&) = delete;
+  JackServerHidden& operator=(const JackServerHidden&) = delete;
 
-std::uint32_t Plays(const WaveHeader& header) {
-  constexpr std::uint32_t kLoop = kWaveHeaderBeginLoop | kWaveHeaderEndLoop;
-  return (header.flags & kLoop) == kLoop ? std::max<std::uint32_t>(header.loops, 1) : 1;
-}
+ private:
+  struct Variable {
+    const char* name;
+    const char* hiding;
+    std::optional<std::string> previous;
+  };
+  Variable variables_[2] = {{"JACK_DEFAULT_SERVER", "quarvel-portaudio-without-jack", {}},
+                            {"PIPEWIRE_NOJACK", "1", {}}};
+  bool hidden_ = false;
+};
 
 }  // namespace
 
-PortAudioWaveAudio::PortAudioWaveAudio(Application& app)
+PortAudioWaveAudio::PortAudioWaveAudio(Application& app, JackHost jack)
     : core_(app), delivery_(core_, kSilenceLimit) {
   SilenceHostLibraryMessages();
   PaJack_SetClientName("Quarvel");
+  const JackServerHidden hidden(jack == JackHost::LeftOut);
   const PaError error = Pa_Initialize();
   initialized_ = error == paNoError;
   if (initialized_) {
@@ -75,7 +105,7 @@ WaveResult PortAudioWaveAudio::Resolve(const std::vector<DeviceEntry>& devices, 
 
 WaveResult PortAudioWaveAudio::FormatSupported(const DeviceEntry& device,
                                                const WaveFormat& format, bool input) {
-  if (!IsPcm16(format)) return kBadFormat;
+  if (!capture::IsPcm16(format)) return kBadFormat;
   PaStreamParameters parameters{};
   parameters.device = device.paIndex;
   parameters.channelCount = format.channels;
@@ -181,7 +211,7 @@ WaveResult PortAudioWaveAudio::AddInputBuffer(WaveHeader& header) {
   if (!input_.open) return kNotOpen;
   if (core_.Lost()) return kDeviceLost;
   if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = header.data != nullptr ? header.bufferLength / input_.format.blockAlign : 0;
+  const std::uint32_t frames = capture::FramesOf(header, input_.format);
   if (frames == 0) return kInvalidBuffer;
   return core_.QueueInput(header, frames, input_.format.channels, handler_);
 }
@@ -207,10 +237,10 @@ WaveResult PortAudioWaveAudio::WriteOutput(WaveHeader& header) {
   if (!output_.open) return kNotOpen;
   if (core_.Lost()) return kDeviceLost;
   if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = header.data != nullptr ? header.bufferLength / output_.format.blockAlign : 0;
+  const std::uint32_t frames = capture::FramesOf(header, output_.format);
   if (frames == 0) return kInvalidBuffer;
   if (const WaveResult result = EnsureStreams()) return result;
-  return core_.QueueOutput(header, frames, output_.format.channels, Plays(header));
+  return core_.QueueOutput(header, frames, output_.format.channels, capture::PlaysOf(header));
 }
 
 WaveResult PortAudioWaveAudio::PauseOutput() {

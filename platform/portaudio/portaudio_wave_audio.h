@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/application.h"
-#include "platform/portaudio/capture_core.h"
-#include "platform/portaudio/delivery_thread.h"
+#include "platform/capture/capture_core.h"
+#include "platform/capture/delivery_thread.h"
 #include "platform/portaudio/device_list.h"
 #include "platform/portaudio/stream_set.h"
 #include "platform/wave_audio.h"
@@ -25,7 +25,11 @@ namespace quarvel::platform::portaudio {
 // Application::Post, one per buffer.
 class PortAudioWaveAudio : public WaveAudio {
  public:
-  explicit PortAudioWaveAudio(Application& app);
+  // LeftOut: no JACK device is listed and PortAudio opens no JACK client (another backend
+  // serves JACK).
+  enum class JackHost { Listed, LeftOut };
+
+  explicit PortAudioWaveAudio(Application& app, JackHost jack = JackHost::Listed);
   ~PortAudioWaveAudio() override;
   PortAudioWaveAudio(const PortAudioWaveAudio&) = delete;
   PortAudioWaveAudio& operator=(const PortAudioWaveAudio&) = delete;
@@ -84,11 +88,11 @@ class PortAudioWaveAudio : public WaveAudio {
   DeviceLists devices_;
   Direction input_;
   Direction output_;
-  CaptureCore::Handler handler_;
+  capture::CaptureCore::Handler handler_;
   std::string hostErrorDetail_;
-  CaptureCore core_;
+  capture::CaptureCore core_;
   StreamSet streams_{core_};
-  DeliveryThread delivery_;
+  capture::DeliveryThread delivery_;
 };
 
 }  // namespace quarvel::platform::portaudio

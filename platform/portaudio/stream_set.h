@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/portaudio/capture_core.h"
+#include "platform/capture/capture_core.h"
 #include "platform/portaudio/device_list.h"
 
 namespace quarvel::platform::portaudio {
 
 // What a stream's callback is handed.
 struct StreamContext {
-  CaptureCore* core = nullptr;
+  capture::CaptureCore* core = nullptr;
   std::size_t outputChannels = 0;
 };
 
@@ -27,7 +27,7 @@ struct StreamEnd {
 // direction. UI thread only.
 class StreamSet {
  public:
-  explicit StreamSet(CaptureCore& core) : core_(core) {}
+  explicit StreamSet(capture::CaptureCore& core) : core_(core) {}
   ~StreamSet() { Close(); }
   StreamSet(const StreamSet&) = delete;
   StreamSet& operator=(const StreamSet&) = delete;
@@ -52,7 +52,7 @@ class StreamSet {
 
   int OpenOne(const StreamEnd* input, const StreamEnd* output, StreamContext& context);
 
-  CaptureCore& core_;
+  capture::CaptureCore& core_;
   std::array<StreamContext, 2> contexts_{};
   std::vector<Stream> streams_;
   std::uint32_t generation_ = 0;

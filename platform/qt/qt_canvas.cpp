@@ -47,7 +47,19 @@ QString MapFontFamily(std::string_view name) {
   return family;
 }
 
-QtCanvas::QtCanvas(QPaintDevice& device) : ownPainter_(std::in_place, &device), painter_(&*ownPainter_) { Init(); }
+QtCanvas::QtCanvas(QPaintDevice& device) : ownPainter_(std::in_place, &device), painter_(&*ownPainter_) {
+  if (device.devType() == QInternal::Image) {
+    auto* image = static_cast<QImage*>(&device);
+    const QImage::Format format = image->format();
+    // A pixel ratio other than 1 would scale the painter's pixels but not ours.
+    if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied) &&
+        image->devicePixelRatio() == 1.0) {
+      image_ = image;
+    }
+  }
+  Init();
+}
 
 QtCanvas::QtCanvas(QPainter& painter) : painter_(&painter) { Init(); }
 
@@ -60,6 +72,8 @@ void QtCanvas::Init() {
 void QtCanvas::UpdateVisibleArea() {
   const QPaintDevice* device = painter_->device();
   const QTransform& transform = painter_->transform();
+  direct_ = image_ != nullptr && painter_->isActive() && transform.type() <= QTransform::TxTranslate;
+  origin_ = {static_cast<int>(transform.dx()), static_cast<int>(transform.dy())};
   QRectF area(0, 0, device->width(), device->height());
   if (painter_->hasClipping()) area &= transform.mapRect(painter_->clipBoundingRect());
   if (area.isEmpty()) {
@@ -117,10 +131,37 @@ bool QtCanvas::MoveTo(int x, int y) {
 }
 
 void QtCanvas::LineTo(int x, int y) {
-  const QColor color = ToQColor(penColor_);
-  RasterLine(position_, {x, y}, penStyle_, visible_, [&](const Rect& run) { painter_->fillRect(ToQRect(run), color); });
+  const Point from = position_;
   position_ = {x, y};
-  AfterRaster();
+  const QColor color = ToQColor(penColor_);
+  // A copy of the image taken while drawing would make bits() detach from the painter's.
+  const bool direct = direct_ && image_->isDetached();
+  uchar* bits = direct ? image_->bits() : nullptr;
+  const qsizetype stride = direct ? image_->bytesPerLine() : 0;
+  const QRgb pixel = color.rgb();
+  // The runs lie inside the device and the clip already.
+  const auto fill = [&](const Rect& run) {
+    if (!direct) {
+      painter_->fillRect(ToQRect(run), color);
+      return;
+    }
+    uchar* row = bits + (run.top + origin_.y) * stride;
+    for (int r = run.top; r < run.bottom; ++r, row += stride) {
+      auto* line = reinterpret_cast<QRgb*>(row) + origin_.x;
+      std::fill(line + run.left, line + run.right, pixel);
+    }
+  };
+  if (from.x == x && penStyle_ == PenStyle::Solid) {
+    // A vertical line is one run: from its start towards its end, the end left out.
+    const long long top = std::max<long long>(y > from.y ? from.y : y + 1LL, visible_.top);
+    const long long bottom = std::min<long long>(y > from.y ? y : from.y + 1LL, visible_.bottom);
+    if (x >= visible_.left && x < visible_.right && top < bottom) {
+      fill(Rect{x, static_cast<int>(top), x + 1, static_cast<int>(bottom)});
+    }
+  } else {
+    RasterLine(from, {x, y}, penStyle_, visible_, fill);
+  }
+  if (!direct) AfterRaster();
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view text) {

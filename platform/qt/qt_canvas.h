@@ -61,6 +61,11 @@ class QtCanvas : public Canvas {
 
   std::optional<QPainter> ownPainter_;
   QPainter* painter_;
+  // A 32-bit image of pixel ratio 1, painted on without any transform but a translation:
+  // lines are written into its pixels directly, a fraction of a painter call per run. Else null.
+  QImage* image_ = nullptr;
+  bool direct_ = false;
+  Point origin_;  // the translation, device pixels of canvas point (0, 0)
   Font font_;
   QFont qfont_;
   int fontHeight_ = 0;

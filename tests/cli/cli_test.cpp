@@ -165,7 +165,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
   };
   const Case cases[] = {
       {{}, "no command"},
-      {{"calibrate"}, "the commands are devices and measure"},
+      {{"calibrate"}, "the commands are devices, measure and plot"},
       {{"devices", "--all"}, "devices takes no options"},
       {{"measure", "--order", "18"}, "--order must be one of 12, 13, 14, 15, 16, 17"},
       {{"measure", "--rate", "96000"}, "--rate must be one of 8000, 11025, 22050, 32000, 44100, 48000"},
@@ -185,7 +185,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
       {{"measure", "--order"}, "--order needs a value"},
       {{"measure", "--order=13", "--order", "14"}, "--order is given twice"},
       {{"measure", "--colour", "red"}, "unknown option \"--colour\" for measure; see quarvel-cli measure --help"},
-      {{"help", "calibrate"}, "help takes one of the commands devices and measure"},
+      {{"help", "calibrate"}, "help takes one of the commands devices, measure and plot"},
       {{"measure", "--qtf="}, "--qtf needs a file name"},
       {{"measure", "--input", "3"}, "no input device \"3\""},
       {{"measure", "--output", "Speakers"}, "no output device \"Speakers\""},
@@ -213,13 +213,17 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
        {"--order N", "--fir FILE", "--qtf FILE", "exit status: 0 success"}, {"usage: quarvel-cli devices"}},
       {{"measure", "--order", "13", "-h"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
       {{"measure", "--order", "99", "--help"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
-      {{"devices", "--help"}, "usage: quarvel-cli devices\n", {"lists the input and output devices", "--help"},
-       {"--order", "measure"}},
-      {{"help", "devices"}, "usage: quarvel-cli devices\n", {}, {"--order"}},
-      {{"plot", "--help"}, "usage: quarvel-cli plot FILE --response OUT.png", {"--smooth", "--fft"}, {"--order"}},
+      {{"devices", "--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n",
+       {"lists the input and output devices", "--connect PORT=PEER", "--help"}, {"--order", "measure"}},
+      {{"devices", "--connect", "out=x", "-h"}, "usage: quarvel-cli devices [", {}, {"--order"}},
+      {{"help", "devices"}, "usage: quarvel-cli devices [", {}, {"--order"}},
+      {{"plot", "--help"}, "usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n",
+       {"--response OUT.png", "--time OUT.png", "--smooth"}, {"--order", "usage: quarvel-cli measure"}},
+      {{"plot", "x.qtf", "--response", "x.png", "--help"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
+      {{"help", "plot"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
       {{"help", "measure"}, "usage: quarvel-cli measure [options]\n", {"--order N"}, {}},
-      {{"--help"}, "usage: quarvel-cli devices\n       quarvel-cli measure [options]\n",
-       {"quarvel-cli COMMAND --help", "--order N"}, {}},
+      {{"--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n       quarvel-cli measure [options]\n",
+       {"quarvel-cli COMMAND --help", "--order N", "--response OUT.png"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);

@@ -65,7 +65,7 @@ TEST(WindowSettings, StoredValuesAreRead) {
   store.WriteInteger("Gain", -6);
   common::TDisplayColors printer;
   printer.slot = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0x00FFEEDD};
-  store.WriteBinary("Printer Color", Vec(EncodeColorTable(printer)));
+  store.WriteBinary("Printer Color", Vec(common::EncodeColorTable(printer)));
   const TWindowSettings s = LoadWindowSettings(store, 2048);
   EXPECT_TRUE(s.ThirdOctave);
   EXPECT_EQ(s.RangeDb, 30);

@@ -96,5 +96,14 @@ TEST_F(FrequencyWindowWiringTest, AClosedWindowIsNoLongerCurrentAndStopsTheRun) 
   static_cast<measure::MeasureHost&>(*window).ComputeResponse();  // reaches nothing
 }
 
+TEST_F(FrequencyWindowWiringTest, ClosingTheMainWindowClosesItsFrequencyWindowsWhichStoreTheirValues) {
+  Measure();
+  Act("FFT2").trigger();
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_FALSE(store.ReadBinary("STATUS"));
+  window->close();
+  EXPECT_EQ(store.ReadBinary("STATUS").value_or(std::vector<std::uint8_t>{}).size(), 400u);
+}
+
 }  // namespace
 }  // namespace quarvel::mainwindow

@@ -125,12 +125,11 @@ TEST_F(MainWindowTest, StartUpLeavesOneItemOfEveryRadioGroupChecked) {
   EXPECT_FALSE(Act("SMOOTH1").isEnabled());
   EXPECT_EQ(window->StatusPanelText(0), "MARKER 1");
   EXPECT_EQ(window->StatusPanelText(1), "AV: NONE");
-  // Commands of the time view, which comes later, stay disabled; SMOOTH FFT waits for 64 k.
-  for (const char* name : {"OVERLAY1", "N10ms100Hz1", "Full1", "FULL2", "SETMARKERONPEAK1"}) {
-    EXPECT_FALSE(Act(name).isEnabled()) << name;
-  }
-  for (const char* name : {"MLSONLY1", "FFT10ms1", "LEVELSETUP1", "BRENVOSTYLE1", "EXIT1", "HILFE1",
-                           "SAVETIMEFILE1", "LOADTIMEFILE1", "FFT2", "TEMPERATURE1", "ABOUT1"}) {
+  // SMOOTH FFT and the SMOOTH window wait for 64 k.
+  for (const char* name : {"OVERLAY1", "SMOOTH2"}) EXPECT_FALSE(Act(name).isEnabled()) << name;
+  for (const char* name : {"MLSONLY1", "FFT10ms1", "LEVELSETUP1", "BRENVOSTYLE1", "EXIT1", "HILFE1", "SAVETIMEFILE1",
+                           "LOADTIMEFILE1", "FFT2", "TEMPERATURE1", "ABOUT1", "N10ms100Hz1", "N20ms50Hz1", "Full1",
+                           "FULL2", "CUTRIGHTMARKER1", "CUTLEFTMARKER1", "SETMARKERONPEAK1"}) {
     EXPECT_TRUE(Act(name).isEnabled()) << name;
   }
 }
@@ -215,7 +214,7 @@ TEST_F(MainWindowTest, DecliningAQuestionLeavesTheCheckMarkWhereItWas) {
   EXPECT_TRUE(Act("N64k1").isChecked());
   EXPECT_EQ(measure::GetMlsOrder(), 16);
   EXPECT_TRUE(Act("SMOOTH1").isEnabled());
-  EXPECT_FALSE(Act("SMOOTH2").isEnabled());  // the window command comes with the time view
+  EXPECT_TRUE(Act("SMOOTH2").isEnabled());
 
   Act("ATC1").trigger();
   EXPECT_TRUE(Act("ATC1").isChecked());

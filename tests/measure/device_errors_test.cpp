@@ -174,7 +174,7 @@ const C kStartCalls[] = {C::AddInputBuffer, C::WriteOutput, C::PauseOutput, C::S
 
 class StartFailureTest : public EngineTest, public ::testing::WithParamInterface<C> {};
 
-TEST_P(StartFailureTest, RetryReportsTheCallAndStartsTheCaptureAnew) {
+TEST_P(StartFailureTest, RetryReportsTheCallAndTheWatchdogStartsTheCaptureAnew) {
   Open();
   audio.Fail(GetParam(), 9);
   dialogs.messageAnswers = {platform::MessageResult::Retry};
@@ -186,15 +186,37 @@ TEST_P(StartFailureTest, RetryReportsTheCallAndStartsTheCaptureAnew) {
   EXPECT_EQ(app.beeps(), 1);
   std::vector<C> expected(std::begin(kStartCalls), std::find(std::begin(kStartCalls), std::end(kStartCalls), GetParam()) + 1);
   expected.insert(expected.end(), {C::StopInput, C::ResetOutput});
+  EXPECT_EQ(audio.CallSequence(), expected);
+  app.RunUntilIdle();
+  EXPECT_FALSE(engine.TimeData().DataValid) << "what the failed start handed back is no measurement";
+  EXPECT_TRUE(engine.RunState().Running);
+  ASSERT_TRUE(engine.Watchdog().Enabled());
+  Fake(engine.Watchdog()).Fire();
+  expected.insert(expected.end(), {C::StopInput, C::ResetOutput});
   expected.insert(expected.end(), std::begin(kStartCalls), std::end(kStartCalls));
   EXPECT_EQ(audio.CallSequence(), expected);
-  EXPECT_TRUE(engine.Watchdog().Enabled());
   Complete(Wire(3, 0.5));
   EXPECT_TRUE(engine.TimeData().DataValid);
   EXPECT_FALSE(engine.TimeData().LevelTooLow);
   EXPECT_EQ(engine.TimeData().PeakPosition, 4);  // lag 3
   EXPECT_NEAR(engine.TimeData().Peak, 0.5 * engine.Settings().OutputAmplitude, 1.0);
   EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+}
+
+// A device that keeps failing is reported at every attempt, one box each, never in a loop.
+TEST_F(EngineTest, AStartThatKeepsFailingIsReportedOnceAnAttempt) {
+  Open();
+  for (int attempt = 1; attempt <= 3; ++attempt) audio.Fail(C::AddInputBuffer, 9, attempt);
+  engine.RunMlsOnly();
+  EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  Fake(engine.Watchdog()).Fire();
+  EXPECT_EQ(dialogs.shownMessages.size(), 2u);
+  Fake(engine.Watchdog()).Fire();
+  EXPECT_EQ(dialogs.shownMessages.size(), 3u);
+  Fake(engine.Watchdog()).Fire();
+  EXPECT_EQ(dialogs.shownMessages.size(), 3u);
+  Complete(Wire(0));
+  EXPECT_TRUE(engine.TimeData().DataValid);
 }
 
 TEST_P(StartFailureTest, CancelTerminatesAndNoCaptureIsProcessed) {

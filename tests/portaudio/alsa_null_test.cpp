@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/portaudio/alsa_null_pcm.h"
-#include "platform/portaudio/capture_core.h"
+#include "platform/capture/capture_core.h"
 #include "platform/portaudio/portaudio_wave_audio.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/temp_dir.h"
@@ -19,6 +19,7 @@
 namespace quarvel::platform::portaudio {
 namespace {
 
+using capture::CaptureCore;
 using testing::FakeApplication;
 
 TEST(AlsaNullPcm, OnlyAPcmOfTypeNullCounts) {

@@ -5,8 +5,13 @@
 #include <QFontInfo>
 #include <QImage>
 #include <climits>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
+#include "platform/qt/line_raster.h"
 #include "platform/qt/qt_color.h"
 
 namespace quarvel::platform::qt {
@@ -401,6 +406,60 @@ TEST(QtCanvas, FarReachingFillCoversTheVisibleArea) {
             ".####.\n"
             ".####.\n"
             "......\n");
+}
+
+// Lines written straight into the image, or through the painter on a copy the test holds,
+// have the pixels of the raster rule, inside the clip and moved by the viewport origin.
+TEST(QtCanvas, EveryLineHasThePixelsOfTheRasterRule) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coordinate(-8, 40);
+  struct Segment {
+    Point from;
+    Point to;
+    PenStyle style;
+  };
+  std::vector<Segment> segments;
+  for (int i = 0; i < 300; ++i) {
+    Point from{coordinate(random), coordinate(random)};
+    Point to{coordinate(random), coordinate(random)};
+    if (i % 3 == 0) to.x = from.x;  // vertical lines, the usual case of a trace
+    segments.push_back({from, to, i % 7 == 0 ? PenStyle::Dotted : PenStyle::Solid});
+  }
+  constexpr Rect kClip{3, 2, 29, 27};
+  constexpr Point kOrigin{2, 1};
+  for (const bool shared : {false, true}) {
+    for (const Segment& segment : segments) {
+      SCOPED_TRACE(::testing::Message() << (shared ? "shared " : "") << segment.from.x << "," << segment.from.y
+                                        << " to " << segment.to.x << "," << segment.to.y);
+      QImage image = Blank(32, 30);
+      QImage copy;
+      {
+        QtCanvas canvas(image);
+        canvas.SetClipRect(kClip);
+        canvas.SetViewportOrigin(kOrigin.x, kOrigin.y);
+        canvas.SetPenColor(kBlue);
+        canvas.SetPenStyle(segment.style);
+        if (shared) copy = image;
+        canvas.MoveTo(segment.from.x, segment.from.y);
+        canvas.LineTo(segment.to.x, segment.to.y);
+      }
+      std::set<std::pair<int, int>> expected;
+      RasterLine(segment.from, segment.to, segment.style, [&](const Rect& run) {
+        for (int y = run.top; y < run.bottom; ++y) {
+          for (int x = run.left; x < run.right; ++x) {
+            const int dx = x + kOrigin.x;
+            const int dy = y + kOrigin.y;
+            if (dx >= kClip.left && dx < kClip.right && dy >= kClip.top && dy < kClip.bottom) expected.insert({dx, dy});
+          }
+        }
+      });
+      int wrong = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) wrong += Is(image, x, y, kBlue) != (expected.count({x, y}) == 1);
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 }  // namespace

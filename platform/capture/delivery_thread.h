@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/portaudio/capture_core.h"
+#include "platform/capture/capture_core.h"
 
-namespace quarvel::platform::portaudio {
+namespace quarvel::platform::capture {
 
 // Posts the notification of every filled buffer to the UI thread (the audio callback cannot:
 // posting allocates and locks), and ends a capture whose stream stopped calling back for
@@ -30,4 +30,4 @@ class DeliveryThread {
   std::jthread thread_;  // last: starts after the members it uses
 };
 
-}  // namespace quarvel::platform::portaudio
+}  // namespace quarvel::platform::capture

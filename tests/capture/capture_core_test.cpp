@@ -1,4 +1,4 @@
-#include "platform/portaudio/capture_core.h"
+#include "platform/capture/capture_core.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/portaudio/delivery_thread.h"
-#include "platform/portaudio/result_codes.h"
+#include "platform/capture/delivery_thread.h"
+#include "platform/capture/capture_codes.h"
 #include "tests/support/fake_application.h"
 
-namespace quarvel::platform::portaudio {
+namespace quarvel::platform::capture {
 namespace {
 
 using testing::FakeApplication;
@@ -263,4 +263,4 @@ TEST(CaptureCoreTest, DeliveryThreadPostsAFilledBufferAndEndsACaptureOnASilentSt
 }
 
 }  // namespace
-}  // namespace quarvel::platform::portaudio
+}  // namespace quarvel::platform::capture

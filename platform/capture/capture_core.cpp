@@ -1,13 +1,13 @@
-#include "platform/portaudio/capture_core.h"
+#include "platform/capture/capture_core.h"
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
 #include <type_traits>
 
-#include "platform/portaudio/result_codes.h"
+#include "platform/capture/capture_codes.h"
 
-namespace quarvel::platform::portaudio {
+namespace quarvel::platform::capture {
 namespace {
 
 // Float samples are k / 32768 for a 16-bit k both ways, so a loop through a float host is
@@ -233,4 +233,4 @@ template void CaptureCore::ProcessInput(const float*, std::size_t, bool);
 template void CaptureCore::ProcessOutput(std::int16_t*, std::size_t, std::size_t, bool);
 template void CaptureCore::ProcessOutput(float*, std::size_t, std::size_t, bool);
 
-}  // namespace quarvel::platform::portaudio
+}  // namespace quarvel::platform::capture

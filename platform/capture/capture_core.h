@@ -9,7 +9,7 @@
 #include "platform/application.h"
 #include "platform/wave_audio.h"
 
-namespace quarvel::platform::portaudio {
+namespace quarvel::platform::capture {
 
 // What the audio callbacks share with the UI thread and the delivery thread: one input buffer
 // and one output buffer in flight, each in a slot handed over through one atomic state. The
@@ -136,4 +136,4 @@ class CaptureCore {
   OutputSlot out_;  // likewise with outState_
 };
 
-}  // namespace quarvel::platform::portaudio
+}  // namespace quarvel::platform::capture

@@ -1,6 +1,6 @@
-#include "platform/portaudio/delivery_thread.h"
+#include "platform/capture/delivery_thread.h"
 
-namespace quarvel::platform::portaudio {
+namespace quarvel::platform::capture {
 namespace {
 
 // Short enough that a lost device is noticed soon after the silence limit.
@@ -41,4 +41,4 @@ void DeliveryThread::WatchInput(std::chrono::steady_clock::time_point now) {
   }
 }
 
-}  // namespace quarvel::platform::portaudio
+}  // namespace quarvel::platform::capture

@@ -1,0 +1,128 @@
+#include <QAction>
+#include <QKeyEvent>
+#include <QLocale>
+
+#include "mainwindow/main_window.h"
+#include "mainwindow/paint_box.h"
+#include "mainwindow/temperature.h"
+#include "measure/process_values.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace quarvel::mainwindow {
+namespace {
+
+// The virtual key code of a key that reaches the window; 0 for keys without a meaning here.
+int VirtualKeyOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_PageUp: return kVkPageUp;
+    case Qt::Key_PageDown: return kVkPageDown;
+    case Qt::Key_End: return kVkEnd;
+    case Qt::Key_Home: return kVkHome;
+    case Qt::Key_Left: return kVkLeft;
+    case Qt::Key_Right: return kVkRight;
+    default: return 0;
+  }
+}
+
+char DecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.';
+}
+
+}  // namespace
+
+void TForm1::WireTimeView() {
+  pb_->SetDrawHandler([this](QImage& image) {
+    platform::qt::QtCanvas canvas(image);
+    TimeViewScene scene = Scene();
+    DrawOverview(scene, canvas);
+  });
+  pb2_->SetDrawHandler([this](QImage& image) {
+    platform::qt::QtCanvas canvas(image);
+    TimeViewScene scene = Scene();
+    DrawTrace(scene, canvas);
+  });
+  pb_->SetMouseHandler([this](Qt::MouseButton button, int x, int y) { PBMouseDown(button, x, y); });
+  pb2_->SetMouseHandler([this](Qt::MouseButton button, int x, int y) { PB2MouseDown(button, x, y); });
+
+  On(QStringLiteral("N10ms100Hz1"), [this] { N10ms100Hz1Click(); });
+  On(QStringLiteral("N20ms50Hz1"), [this] { DEFAULT1Click(); });
+  On(QStringLiteral("SMOOTH2"), [this] { SMOOTH2Click(); });
+  On(QStringLiteral("Full1"), [this] { Full1Click(); });
+  On(QStringLiteral("FULL2"), [this] { Full1Click(); });
+  On(QStringLiteral("CUTRIGHTMARKER1"), [this] { CUTRIGHTMARKER1Click(); });
+  On(QStringLiteral("CUTLEFTMARKER1"), [this] { CUTLEFTMARKER1Click(); });
+  On(QStringLiteral("SETMARKERONPEAK1"), [this] { SETMARKERONPEAK1Click(); });
+}
+
+TimeViewScene TForm1::Scene() {
+  return {timeView_,     engine_->TimeData(), measure::GetSampleRate(),
+          SpeedOfSound(), colors_,            DecimalSeparator(),
+          [this](int panel, const std::string& text) { statusPanels_->SetText(panel, QString::fromStdString(text)); }};
+}
+
+TimeViewExtent TForm1::Extent() const {
+  const measure::TTimeData& data = engine_->TimeData();
+  return {data.BlockSize, measure::GetSampleRate(), data.PeakPosition, measure::GetFftSize()};
+}
+
+// The paint boxes draw in this order, as the logic's RedrawTimeView does.
+void TForm1::RedrawTimeView() {
+  pb_->Redraw();
+  pb2_->Redraw();
+}
+
+void TForm1::N10ms100Hz1Click() {
+  SetTenMsWindow(timeView_, Extent());
+  if (engine_->RunState().DevicesOpen) RedrawTimeView();
+}
+
+void TForm1::DEFAULT1Click() {
+  SetTwentyMsWindow(timeView_, Extent());
+  if (engine_->RunState().DevicesOpen) RedrawTimeView();
+}
+
+void TForm1::SMOOTH2Click() {
+  SetSmoothWindow(timeView_, Extent());
+  RedrawTimeView();
+}
+
+void TForm1::Full1Click() {
+  SetFullWindow(timeView_, Extent());
+  RedrawTimeView();
+}
+
+void TForm1::CUTRIGHTMARKER1Click() {
+  CutRightToMarker(timeView_, measure::GetFftSize());
+  RedrawTimeView();
+}
+
+void TForm1::CUTLEFTMARKER1Click() {
+  CutLeftToMarker(timeView_, measure::GetFftSize());
+  RedrawTimeView();
+}
+
+void TForm1::SETMARKERONPEAK1Click() {
+  SetMarkerOnPeak(timeView_, Extent());
+  RedrawTimeView();
+}
+
+void TForm1::PBMouseDown(Qt::MouseButton button, int x, int /*y*/) {
+  if (button == Qt::LeftButton && ClickOverview(timeView_, x)) RedrawTimeView();
+}
+
+void TForm1::PB2MouseDown(Qt::MouseButton button, int x, int /*y*/) {
+  if (button == Qt::LeftButton && ClickTrace(timeView_, x)) RedrawTimeView();
+}
+
+void TForm1::FormKeyDown(int virtualKey) {
+  MoveMarkerByKey(timeView_, virtualKey, engine_->TimeData().BlockSize);
+  RedrawTimeView();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  FormKeyDown(VirtualKeyOf(event->key()));
+  event->accept();
+}
+
+}  // namespace quarvel::mainwindow

@@ -1,0 +1,200 @@
+#include "mainwindow/time_view_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "mainwindow/column_merging_canvas.h"
+
+namespace quarvel::mainwindow {
+namespace {
+
+using common::TDisplayColors;
+using platform::Canvas;
+using platform::PenStyle;
+
+constexpr std::int32_t kMinimumWidth = 5;
+// Far beyond any view, yet room to step past: coordinates are clipped by the canvas anyway.
+constexpr double kFarPixel = 1 << 30;
+
+// Round half to even, as lrint in the default rounding mode, but inline: it runs per sample.
+int Pixel(double value) {
+  const double near = std::max(std::min(value, kFarPixel), -kFarPixel);  // minsd, maxsd: no branch
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(near));
+#else
+  return static_cast<int>(std::lrint(near));
+#endif
+}
+
+double YScale(int height, double peak) { return peak > 0.0 ? height / (2.0 * peak) : 1.0; }
+
+void DrawMarker(Canvas& canvas, const TimeViewScene& scene, int x, bool selected) {
+  canvas.SetPenColor(scene.colors[TDisplayColors::Marker]);
+  canvas.SetPenStyle(selected ? PenStyle::Solid : PenStyle::Dotted);
+  canvas.MoveTo(x, 0);
+  canvas.LineTo(x, canvas.Height() - 1);
+  canvas.SetPenStyle(PenStyle::Solid);
+}
+
+bool Valid(const TimeViewScene& scene) {
+  return scene.data.DataValid && scene.data.BlockSize > 0 &&
+         scene.data.ImpulseResponse.size() >= static_cast<std::size_t>(scene.data.BlockSize);
+}
+
+}  // namespace
+
+void KeepMinimumWidth(TTimeView& view, std::int32_t n) {
+  const bool bounded = n >= kMinimumWidth;
+  if (bounded) view.CutRight = std::min(view.CutRight, n);
+  if (view.CutRight - view.CutLeft >= kMinimumWidth) return;
+  view.CutRight = view.CutLeft + kMinimumWidth;
+  // Near the end the window moves left instead of growing past the last sample.
+  if (bounded && view.CutRight > n) {
+    view.CutRight = n;
+    view.CutLeft = n - kMinimumWidth;
+  }
+}
+
+std::string DivisionLabel(std::int64_t k) {
+  if (k < 10000) return "Teilung: " + std::to_string(common::RoundHalfEven(1000.0L / k)) + " ms";
+  return "Teilung: " + std::to_string(common::RoundHalfEven(1e6L / k)) + " us";
+}
+
+std::string TimeDistanceText(std::int64_t positions, std::uint16_t sampleRate, double speedOfSound,
+                             char decimalSeparator) {
+  const long double m = std::abs(static_cast<long double>(positions));
+  const auto tenths = [](long double value) { return static_cast<double>(common::RoundHalfEven(value) * 0.1L); };
+  const double t = tenths(10000.0L * m / sampleRate);
+  const double d = tenths(10.0L * m * speedOfSound / sampleRate);
+  return common::FormatNumber(t, decimalSeparator) + "ms " + common::FormatNumber(d, decimalSeparator) + "m";
+}
+
+void DrawOverview(TimeViewScene& scene, Canvas& target) {
+  TTimeView& view = scene.view;
+  const int w = target.Width();
+  const int h = target.Height();
+  const std::int32_t n = std::max(scene.data.BlockSize, 1);
+  view.OverviewYScale = YScale(h, scene.data.Peak);
+  view.OverviewXScale = static_cast<double>(w) / n;
+
+  ColumnMergingCanvas canvas(target);
+  canvas.SetBrushColor(scene.colors[TDisplayColors::Background]);
+  canvas.FillRect({0, 0, w, h});
+  if (view.Marker1 > 0 && view.Marker1 < n) {
+    DrawMarker(canvas, scene, Pixel(view.Marker1 * view.OverviewXScale), view.ClickMode == TClickMode::cmMarker1);
+  }
+  if (view.Marker2 > 0 && view.Marker2 < n) {
+    DrawMarker(canvas, scene, Pixel(view.Marker2 * view.OverviewXScale), view.ClickMode == TClickMode::cmMarker2);
+  }
+  if (!Valid(scene)) return;
+
+  const std::span<const double> x(scene.data.ImpulseResponse);
+  const double middle = h * 0.5;
+  const double xScale = view.OverviewXScale;
+  const double yScale = view.OverviewYScale;
+  // The segment ending at point i is in Curve for CutLeft <= i < CutRight; a left cut at 0
+  // (a click on the first column) counts as 1, and a window not yet widened highlights nothing.
+  const std::int32_t from = std::max(view.CutLeft, 1);
+  const std::int32_t to = std::min(view.CutRight, n + 1);
+  const auto polyline = [&](std::int32_t first, std::int32_t last) {
+    canvas.MonotonePolyline(
+        first, last, [&](std::int32_t i) { return Pixel(i * xScale); },
+        [&](std::int32_t i) { return Pixel(middle - x[static_cast<std::size_t>(i - 1)] * yScale); });
+  };
+  canvas.SetPenColor(scene.colors[TDisplayColors::Grid]);
+  canvas.MoveTo(0, h / 2);
+  if (from < to) {
+    polyline(1, from);
+    canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
+    polyline(from, to);
+    canvas.SetPenColor(scene.colors[TDisplayColors::Grid]);
+    polyline(to, n + 1);
+  } else {
+    polyline(1, n + 1);
+  }
+  canvas.Flush();
+
+  if (scene.showStatus) {
+    scene.showStatus(kMarker1Panel,
+                     TimeDistanceText(view.Marker1, scene.sampleRate, scene.speedOfSound, scene.decimalSeparator));
+    scene.showStatus(kMarker2Panel,
+                     TimeDistanceText(view.Marker2, scene.sampleRate, scene.speedOfSound, scene.decimalSeparator));
+  }
+}
+
+void DrawTrace(TimeViewScene& scene, Canvas& target) {
+  TTimeView& view = scene.view;
+  const int w = target.Width();
+  const int h = target.Height();
+  view.TraceYScale = YScale(h, scene.data.Peak);
+
+  ColumnMergingCanvas canvas(target);
+  canvas.SetBrushColor(scene.colors[TDisplayColors::Background]);
+  canvas.FillRect({0, 0, w, h});
+  canvas.SetPenColor(scene.colors[TDisplayColors::Grid]);
+  platform::Font font;  // the window's "MS Sans Serif" at 8 points
+  font.color = scene.colors[TDisplayColors::Text];
+  canvas.SetFont(font);
+  canvas.MoveTo(0, h / 2);
+  canvas.LineTo(w - 1, h / 2);
+
+  KeepMinimumWidth(view, scene.data.BlockSize);
+  const std::int32_t length = view.CutRight - view.CutLeft;
+  view.TraceXScale = static_cast<double>(w) / length;
+  if (w <= 0) return;  // no pixels: the division search would not end
+
+  // The largest decade step of at most 100 ms whose spacing is below a sixth of the width.
+  std::int64_t k = 1;
+  double spacing = 0.0;
+  do {
+    k *= 10;
+    spacing = scene.sampleRate * view.TraceXScale / static_cast<double>(k);
+  } while (!(spacing < w / 6.0));
+  for (int j = 1; spacing > 0.0 && j * spacing < w; ++j) {
+    const int at = Pixel(j * spacing);
+    canvas.MoveTo(at, 0);
+    canvas.LineTo(at, h - 1);
+  }
+  canvas.TextOut(0, 0, DivisionLabel(k));
+
+  if (view.Marker1 > view.CutLeft && view.Marker1 < view.CutRight) {
+    DrawMarker(canvas, scene, Pixel((view.Marker1 - view.CutLeft) * view.TraceXScale),
+               view.ClickMode == TClickMode::cmMarker1);
+  }
+  if (view.Marker2 > view.CutLeft && view.Marker2 < view.CutRight) {
+    DrawMarker(canvas, scene, Pixel((view.Marker2 - view.CutLeft) * view.TraceXScale),
+               view.ClickMode == TClickMode::cmMarker2);
+  }
+  if (!Valid(scene)) return;
+
+  if (scene.showStatus) {
+    scene.showStatus(kDifferencePanel, "D: " + TimeDistanceText(std::int64_t{view.Marker2} - view.Marker1,
+                                                                 scene.sampleRate, scene.speedOfSound,
+                                                                 scene.decimalSeparator));
+  }
+  const std::span<const double> x(scene.data.ImpulseResponse);
+  // Sample i of the window is x[CutLeft - 2 + i]; a left cut at 0 or 1 starts at x[0].
+  const std::int32_t first = std::max(view.CutLeft - 1, 0);
+  const double middle = h * 0.5;
+  const double xScale = view.TraceXScale;
+  const double yScale = view.TraceYScale;
+  canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
+  canvas.MoveTo(0, h / 2);
+  canvas.MonotonePolyline(
+      1, length + 1, [&](std::int32_t i) { return Pixel(i * xScale); },
+      [&](std::int32_t i) { return Pixel(middle - x[static_cast<std::size_t>(first + i - 1)] * yScale); });
+}
+
+void RedrawTimeView(TimeViewScene& scene, Canvas& overview, Canvas& trace) {
+  DrawOverview(scene, overview);
+  DrawTrace(scene, trace);
+}
+
+}  // namespace quarvel::mainwindow

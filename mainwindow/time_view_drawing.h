@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/color.h"
+#include "mainwindow/time_view_state.h"
+#include "measure/measure_records.h"
+#include "platform/canvas.h"
+
+namespace quarvel::mainwindow {
+
+// Status bar panels the drawings write: marker 1, marker 2 and their difference.
+inline constexpr int kMarker1Panel = 2;
+inline constexpr int kMarker2Panel = 3;
+inline constexpr int kDifferencePanel = 4;
+
+// Everything a drawing of the time view reads, and where its readouts go. `view` receives the
+// scales and a widened window; every reference must outlive the calls. UI thread only.
+struct TimeViewScene {
+  TTimeView& view;
+  const measure::TTimeData& data;  // BlockSize N, ImpulseResponse of N samples, Peak, DataValid
+  std::uint16_t sampleRate;        // Hz
+  double speedOfSound;             // m/s
+  const common::TDisplayColors& colors;
+  char decimalSeparator;
+  std::function<void(int panel, const std::string& text)> showStatus;
+};
+
+// The overview strip: the whole response, the analysis window in Curve, both markers; with a
+// valid response also panels 2 and 3. Sets OverviewXScale and OverviewYScale.
+void DrawOverview(TimeViewScene& scene, platform::Canvas& canvas);
+// The main trace: the analysis window with zero line, divisions, label and markers; with a
+// valid response also panel 4. Sets TraceXScale and TraceYScale and may widen the window.
+void DrawTrace(TimeViewScene& scene, platform::Canvas& canvas);
+// The overview, then the trace, always in this order.
+void RedrawTimeView(TimeViewScene& scene, platform::Canvas& overview, platform::Canvas& trace);
+
+// Makes the window at least 5 samples wide with CutRight at most n, the sample count (no
+// bound while n is below 5: no buffer yet).
+void KeepMinimumWidth(TTimeView& view, std::int32_t n);
+
+// "Teilung: 1 ms" for the division of 1/k second, k a power of ten from 10.
+std::string DivisionLabel(std::int64_t k);
+// "10ms 3.4m": the time and the distance sound travels in it, for a position or a difference
+// of positions; magnitudes, 0.1 ms and 0.1 m resolution.
+std::string TimeDistanceText(std::int64_t positions, std::uint16_t sampleRate, double speedOfSound,
+                             char decimalSeparator);
+
+}  // namespace quarvel::mainwindow

@@ -1,0 +1,285 @@
+#include "platform/jack/jack_wave_audio.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/capture/capture_codes.h"
+#include "platform/capture/wave_checks.h"
+
+namespace quarvel::platform::jack {
+namespace {
+
+using namespace capture;
+
+// JACK calls back every period (at most a few hundred milliseconds); this long without a
+// callback while a capture waits means the server is gone. Well below the 10-second watchdog.
+constexpr std::chrono::milliseconds kSilenceLimit{3000};
+
+void IgnoreJackMessage(const char*) {}
+
+std::unique_ptr<JackClient> OpenQuietly(CaptureCore& core, const std::atomic<std::uint16_t>& channels) {
+  // libjack reports a missing server on standard error; the device list says it already.
+  jack_set_error_function(IgnoreJackMessage);
+  jack_set_info_function(IgnoreJackMessage);
+  return JackClient::Open(core, channels);
+}
+
+}  // namespace
+
+JackWaveAudio::JackWaveAudio(Application& app)
+    : core_(app), client_(OpenQuietly(core_, inputChannels_)), delivery_(core_, kSilenceLimit) {
+  serving_ = client_ != nullptr;
+  if (serving_) rate_ = client_->SampleRate();
+}
+
+JackWaveAudio::~JackWaveAudio() {
+  core_.SetInputStarted(false);
+  core_.ReclaimInput();
+  core_.ResetOutput();
+  client_.reset();
+}
+
+std::string JackWaveAudio::ClientName() const { return client_ ? client_->Name() : std::string(); }
+
+void JackWaveAudio::RestoreRoutes(const SettingsStore& store) {
+  if (EnsureClient() != kWaveOk) return;
+  const auto stored = store.ReadString(kRoutesValue);
+  if (stored) {
+    ConnectThoseThatExist(DecodeRoutes(*stored));
+  } else {
+    client_->ConnectPhysical();
+  }
+  Remember();
+}
+
+void JackWaveAudio::SaveRoutes(SettingsStore& store) {
+  if (!serving_) return;
+  Remember();
+  store.WriteString(kRoutesValue, EncodeRoutes(knownRoutes_));
+}
+
+std::string JackWaveAudio::ConnectExactly(const std::vector<JackRoute>& routes) {
+  if (EnsureClient() != kWaveOk) return "no JACK server is running";
+  client_->DisconnectAll();
+  std::string error;
+  for (const JackRoute& route : routes) {
+    if (!client_->Connect(route) && error.empty()) {
+      error = "JACK cannot connect " + route.port + " and \"" + route.peer + "\"";
+    }
+  }
+  Remember();
+  return error;
+}
+
+std::vector<JackRoute> JackWaveAudio::Routes() {
+  Remember();
+  return knownRoutes_;
+}
+
+std::vector<JackWaveAudio::PortLatency> JackWaveAudio::RoundTrips() {
+  if (!client_ || client_->Gone()) return {};
+  const auto routes = client_->Routes();
+  const auto connected = [&](std::string_view port) {
+    return std::any_of(routes.begin(), routes.end(), [&](const JackRoute& r) { return r.port == port; });
+  };
+  std::vector<PortLatency> trips;
+  if (!connected(kOutPort)) return trips;
+  for (const std::string_view port : {kInLeftPort, kInRightPort}) {
+    if (connected(port)) trips.push_back({std::string(port), client_->RoundTrip(port)});
+  }
+  return trips;
+}
+
+void JackWaveAudio::ConnectThoseThatExist(const std::vector<JackRoute>& routes) {
+  for (const JackRoute& route : routes) {
+    if (client_->PeerExists(route.peer)) client_->Connect(route);
+  }
+}
+
+void JackWaveAudio::Remember() {
+  if (client_ && !client_->Gone()) knownRoutes_ = client_->Routes();
+}
+
+WaveResult JackWaveAudio::EnsureClient() {
+  if (!serving_) return kNoDevice;
+  if (client_ && !client_->Gone()) return kWaveOk;
+  // The server went away: a new client on the server of the same name, when one runs again.
+  client_.reset();
+  client_ = OpenQuietly(core_, inputChannels_);
+  if (!client_) return kDeviceLost;
+  if (client_->SampleRate() != rate_) {
+    client_.reset();
+    return kBadFormat;
+  }
+  ConnectThoseThatExist(knownRoutes_);
+  Revive();
+  return kWaveOk;
+}
+
+void JackWaveAudio::Revive() {
+  // What the lost capture left unplayed must not run into the next one.
+  core_.ResetOutput();
+  if (input_.open) NewGeneration();
+}
+
+void JackWaveAudio::NewGeneration() {
+  if (++generation_ == 0) ++generation_;
+  core_.SetLiveGeneration(generation_);
+}
+
+unsigned JackWaveAudio::InputDeviceCount() { return serving_ ? 1 : 0; }
+unsigned JackWaveAudio::OutputDeviceCount() { return serving_ ? 1 : 0; }
+
+std::string JackWaveAudio::InputDeviceName(unsigned device) {
+  return device < InputDeviceCount() ? kDeviceName : std::string();
+}
+
+std::string JackWaveAudio::OutputDeviceName(unsigned device) {
+  return device < OutputDeviceCount() ? kDeviceName : std::string();
+}
+
+WaveResult JackWaveAudio::CheckFormat(unsigned device, const WaveFormat& format,
+                                      std::uint16_t maxChannels) const {
+  if (!serving_) return kNoDevice;
+  if (device > 0) return kBadDeviceId;
+  if (!IsPcm16(format) || format.channels > maxChannels || format.samplesPerSec != rate_) {
+    return kBadFormat;
+  }
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::QueryInputFormat(unsigned device, const WaveFormat& format) {
+  return CheckFormat(device, format, 2);
+}
+
+WaveResult JackWaveAudio::OpenInput(unsigned device, const WaveFormat& format, InputDoneHandler onDone) {
+  if (input_.open) return kAlreadyOpen;
+  if (const WaveResult result = CheckFormat(device, format, 2)) return result;
+  if (const WaveResult result = EnsureClient()) return result;
+  input_ = {true, format};
+  handler_ = std::make_shared<const InputDoneHandler>(std::move(onDone));
+  core_.SetInputStarted(false);
+  inputChannels_.store(format.channels, std::memory_order_release);
+  NewGeneration();
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::OpenOutput(unsigned device, const WaveFormat& format) {
+  if (output_.open) return kAlreadyOpen;
+  if (const WaveResult result = CheckFormat(device, format, 1)) return result;
+  if (const WaveResult result = EnsureClient()) return result;
+  output_ = {true, format};
+  core_.SetOutputPaused(false);
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::CloseInput() {
+  if (!input_.open) return kNotOpen;
+  core_.SetInputStarted(false);
+  core_.ReclaimInput();
+  core_.SetLiveGeneration(0);
+  inputChannels_.store(0, std::memory_order_release);
+  input_.open = false;
+  handler_.reset();
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::CloseOutput() {
+  if (!output_.open) return kNotOpen;
+  core_.ResetOutput();
+  output_.open = false;
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::PrepareHeader(const Direction& direction, WaveHeader& header) const {
+  if (!direction.open) return kNotOpen;
+  if (FramesOf(header, direction.format) == 0) return kInvalidBuffer;
+  header.flags |= kWaveHeaderPrepared;
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::PrepareInputHeader(WaveHeader& header) { return PrepareHeader(input_, header); }
+WaveResult JackWaveAudio::PrepareOutputHeader(WaveHeader& header) { return PrepareHeader(output_, header); }
+
+WaveResult JackWaveAudio::UnprepareInputHeader(WaveHeader& header) {
+  if (!input_.open) return kNotOpen;
+  if (core_.InputInFlight(header)) core_.ReclaimInput();
+  header.flags &= ~kWaveHeaderPrepared;
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::UnprepareOutputHeader(WaveHeader& header) {
+  if (!output_.open) return kNotOpen;
+  if (core_.OutputInFlight(header)) core_.ResetOutput();
+  header.flags &= ~kWaveHeaderPrepared;
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::AddInputBuffer(WaveHeader& header) {
+  if (!input_.open) return kNotOpen;
+  if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
+  const std::uint32_t frames = FramesOf(header, input_.format);
+  if (frames == 0) return kInvalidBuffer;
+  if (const WaveResult result = EnsureClient()) return result;
+  // A capture given up as lost on a server that still runs gets its chance again.
+  if (core_.Lost()) Revive();
+  return core_.QueueInput(header, frames, input_.format.channels, handler_);
+}
+
+WaveResult JackWaveAudio::StartInput() {
+  if (!input_.open) return kNotOpen;
+  if (const WaveResult result = EnsureClient()) return result;
+  core_.SetInputStarted(true);
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::StopInput() {
+  if (!input_.open) return kNotOpen;
+  core_.SetInputStarted(false);
+  core_.ReclaimInput();
+  // After the capture, not at its start, where it would delay the start.
+  Remember();
+  const WaveResult error = core_.TakeCaptureError();
+  if (error == kWaveOk && core_.Lost()) return kDeviceLost;
+  return error;
+}
+
+WaveResult JackWaveAudio::WriteOutput(WaveHeader& header) {
+  if (!output_.open) return kNotOpen;
+  if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
+  const std::uint32_t frames = FramesOf(header, output_.format);
+  if (frames == 0) return kInvalidBuffer;
+  if (const WaveResult result = EnsureClient()) return result;
+  return core_.QueueOutput(header, frames, 1, PlaysOf(header));
+}
+
+WaveResult JackWaveAudio::PauseOutput() {
+  if (!output_.open) return kNotOpen;
+  core_.SetOutputPaused(true);
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::RestartOutput() {
+  if (!output_.open) return kNotOpen;
+  if (const WaveResult result = EnsureClient()) return result;
+  core_.SetOutputPaused(false);
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::ResetOutput() {
+  if (!output_.open) return kNotOpen;
+  core_.ResetOutput();
+  return kWaveOk;
+}
+
+std::string JackWaveAudio::ErrorText(WaveResult result) {
+  if (result == kBadFormat && serving_) {
+    return "The JACK server runs at " + std::to_string(rate_) +
+           " Hz; the sound device takes 16-bit PCM at that rate only, one output channel and up "
+           "to two input channels.";
+  }
+  std::string text = SharedCodeText(result);
+  return text.empty() ? "Unknown sound device error " + std::to_string(result) + "." : text;
+}
+
+}  // namespace quarvel::platform::jack

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/capture/capture_core.h"
+#include "platform/capture/delivery_thread.h"
+#include "platform/jack/jack_client.h"
+#include "platform/jack/jack_routes.h"
+#include "platform/settings_store.h"
+#include "platform/wave_audio.h"
+
+namespace quarvel::platform::jack {
+
+// The JACK server (or PipeWire's JACK library) as one input and one output device, both
+// "JACK", listed only when a server answered when this was built. The client "Quarvel" is
+// opened then, with its ports, for the life of this object: opening and closing the devices
+// start and stop the flow of samples only, and no connection is touched but by the route
+// calls below. The rate is the server's; formats at other rates are kBadFormat.
+//
+// A capture follows the start rule of the capture core: recording and playback begin on the
+// same frame, so the recording lags by the loop's round trip. An xrun during a capture is
+// kInputOverflow from the next StopInput. A server that ends during a capture hands the
+// buffer back with kDeviceLost; the next call that needs the server (an open, a new buffer,
+// a start) connects to a server that has come back, with the routes last seen. Result codes
+// are those of capture_codes.h. All calls from the UI thread.
+class JackWaveAudio : public WaveAudio {
+ public:
+  static constexpr const char* kDeviceName = "JACK";
+  // Routes between runs: one string value, a "PORT=PEER" line per connection (jack_routes.h).
+  static constexpr const char* kRoutesValue = "JACK Routes";
+
+  struct PortLatency {
+    std::string port;
+    std::uint32_t frames;
+  };
+
+  // Connects to the server JACK_DEFAULT_SERVER names, if one runs; never starts one and
+  // prints nothing when none does.
+  explicit JackWaveAudio(Application& app);
+  ~JackWaveAudio() override;
+  JackWaveAudio(const JackWaveAudio&) = delete;
+  JackWaveAudio& operator=(const JackWaveAudio&) = delete;
+
+  // A server answered at construction: the devices are listed.
+  bool Serving() const { return serving_; }
+  std::string ClientName() const;
+  std::uint32_t ServerRate() const { return rate_; }
+
+  // At a program's start: the stored routes whose peers exist, else (nothing stored) the
+  // physical ports. Connects nothing else.
+  void RestoreRoutes(const SettingsStore& store);
+  // At a program's end: the present routes (or those last seen, when the server is gone).
+  void SaveRoutes(SettingsStore& store);
+  // Exactly these routes and no others; on failure the text names the route JACK refused.
+  std::string ConnectExactly(const std::vector<JackRoute>& routes);
+  // The present connections of our ports.
+  std::vector<JackRoute> Routes();
+  // The round trip JACK reports from out to each connected input, for the present
+  // connections; none while out is not connected.
+  std::vector<PortLatency> RoundTrips();
+
+  unsigned InputDeviceCount() override;
+  unsigned OutputDeviceCount() override;
+  std::string InputDeviceName(unsigned device) override;
+  std::string OutputDeviceName(unsigned device) override;
+  WaveResult QueryInputFormat(unsigned device, const WaveFormat& format) override;
+  WaveResult OpenInput(unsigned device, const WaveFormat& format, InputDoneHandler onDone) override;
+  WaveResult OpenOutput(unsigned device, const WaveFormat& format) override;
+  // Closing hands a queued input buffer back and forgets a written output buffer.
+  WaveResult CloseInput() override;
+  WaveResult CloseOutput() override;
+  WaveResult PrepareInputHeader(WaveHeader& header) override;
+  // Unpreparing a header that is still with the device takes it back first.
+  WaveResult UnprepareInputHeader(WaveHeader& header) override;
+  WaveResult PrepareOutputHeader(WaveHeader& header) override;
+  WaveResult UnprepareOutputHeader(WaveHeader& header) override;
+  WaveResult AddInputBuffer(WaveHeader& header) override;
+  WaveResult StartInput() override;
+  WaveResult StopInput() override;
+  WaveResult WriteOutput(WaveHeader& header) override;
+  WaveResult PauseOutput() override;
+  WaveResult RestartOutput() override;
+  WaveResult ResetOutput() override;
+  std::string ErrorText(WaveResult result) override;
+
+ private:
+  struct Direction {
+    bool open = false;
+    WaveFormat format;
+  };
+
+  WaveResult CheckFormat(unsigned device, const WaveFormat& format, std::uint16_t maxChannels) const;
+  WaveResult PrepareHeader(const Direction& direction, WaveHeader& header) const;
+  // A live client, connecting again after the server went away; kDeviceLost without one.
+  WaveResult EnsureClient();
+  // After a loss: forgets the output's rest and gives the open input a fresh generation,
+  // so that it can run again.
+  void Revive();
+  void NewGeneration();
+  // Keeps the present routes, to restore them on a server that comes back.
+  void Remember();
+  void ConnectThoseThatExist(const std::vector<JackRoute>& routes);
+
+  capture::CaptureCore core_;
+  std::atomic<std::uint16_t> inputChannels_{0};
+  std::unique_ptr<JackClient> client_;
+  bool serving_ = false;
+  std::uint32_t rate_ = 0;
+  std::vector<JackRoute> knownRoutes_;
+  Direction input_;
+  Direction output_;
+  capture::CaptureCore::Handler handler_;
+  std::uint32_t generation_ = 0;
+  capture::DeliveryThread delivery_;  // last: runs on the members above
+};
+
+}  // namespace quarvel::platform::jack
