@@ -11,10 +11,15 @@
 #include "cli/commands.h"
 #include "cli/plot_command.h"
 #include "files/time_file.h"
+#include "freqwindow/calibration.h"
+#include "freqwindow/display/print_pass.h"
 #include "freqwindow/display/response_chart.h"
+#include "freqwindow/overlay_loading.h"
 #include "freqwindow/response_computation.h"
 #include "mainwindow/color_styles.h"
 #include "mainwindow/time_view_commands.h"
+#include "platform/memory_settings_store.h"
+#include "platform/qt/pdf_printer.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::cli {
@@ -25,6 +30,9 @@ enum class WindowKind { Ms10, Ms20, Full };
 struct PlotResponseOptions {
   std::filesystem::path input;
   std::filesystem::path output;
+  std::filesystem::path pdf;  // the printed page, when asked for
+  std::filesystem::path calibration;
+  std::filesystem::path overlay;
   bool smooth = false;
   WindowKind window = WindowKind::Ms10;
   int width = 800;  // a chart of a window on a usual screen
@@ -57,6 +65,16 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
     if (arg == "--response") {
       o.output = std::filesystem::path(std::string(value()));
       haveOutput = true;
+    } else if (arg == "--pdf") {
+      o.pdf = std::filesystem::path(std::string(value()));
+      if (o.pdf.empty()) throw BadArgument{"--pdf needs a file name"};
+    } else if (arg == "--cal") {
+      o.calibration = std::filesystem::path(std::string(value()));
+    } else if (arg == "--overlay") {
+      o.overlay = std::filesystem::path(std::string(value()));
+      if (!freqwindow::OverlayKindOfName(o.overlay)) {
+        throw BadArgument{"--overlay needs a .QFR or .SMR file, not \"" + o.overlay.string() + "\""};
+      }
     } else if (arg == "--smooth") {
       o.smooth = true;
     } else if (arg == "--window") {
@@ -119,6 +137,48 @@ freqwindow::TAnalysisWindow AnalysisWindow(const PlotResponseOptions& o, std::sp
   return {response, view.CutLeft, view.CutRight, o.smooth};
 }
 
+// --cal as LOAD CAL and USE CAL (with its AUTO GAIN SET) do it, --overlay as overlay LOAD
+// and SHOW OVERLAY. Returns an empty text, or the reason the file was not taken.
+std::string ApplyFiles(const PlotResponseOptions& o, std::uint16_t rate, freqwindow::TResponseData& doc,
+                       freqwindow::TChartView& view) {
+  using freqwindow::TLoadOutcome;
+  // The calibration's record of its file stays within the run.
+  platform::MemorySettingsStore store;
+  const bool linear = doc.Mode == freqwindow::TAnalysisMode::amLinear;
+  if (!o.calibration.empty()) {
+    const TLoadOutcome cal = linear ? freqwindow::LoadLinearCalibration(doc, o.calibration, rate, store)
+                                    : freqwindow::LoadSmoothCalibration(doc, o.calibration, rate, store);
+    if (cal.kind != TLoadOutcome::Kind::Loaded) return o.calibration.string() + ": " + cal.text;
+    view.LowerBin = freqwindow::ToggleUseCal(doc, store);
+    doc.AutoGainRequest = true;
+  }
+  if (!o.overlay.empty()) {
+    const bool smoothFile = freqwindow::OverlayKindOfName(o.overlay) == freqwindow::TOverlayKind::okSmooth;
+    const freqwindow::TOverlayLoad load = smoothFile ? freqwindow::LoadSmoothOverlay(doc, o.overlay, rate)
+                                                     : freqwindow::LoadLinearOverlay(doc, o.overlay, rate);
+    if (load.outcome.kind != TLoadOutcome::Kind::Loaded) return o.overlay.string() + ": " + load.outcome.text;
+    doc.Marks.ShowOverlay = true;
+  }
+  return {};
+}
+
+// The printed page as PRINT makes it, one copy, onto a PDF file; false after saying why not.
+bool PrintToPdf(const std::filesystem::path& path, chart::LogChart& chart, const freqwindow::TResponseData& doc,
+                double refLevel, std::uint16_t rate, freqwindow::TChartView& view, std::ostream& err) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  platform::qt::PdfFilePrinter printer(QString::fromStdString(path.string()));
+  printer.SetOrientation(platform::PrinterOrientation::Landscape);
+  printer.SetTitle(freqwindow::kPrintJobTitle);
+  freqwindow::PrintResponse(printer, chart, doc, refLevel, rate, 1, platform::qt::PrintTimeText(), view);
+  const auto size = std::filesystem::file_size(path, ignored);
+  if (ignored || size == 0) {
+    err << "quarvel-cli: cannot write " << path.string() << '\n';
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err) {
@@ -148,30 +208,47 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
   freqwindow::ComputeResponse(doc, AnalysisWindow(o, response, file.peakPosition, rate), rate);
   freqwindow::TChartView view;
   freqwindow::CompleteFirstComputation(doc, view, rate);
+  if (const std::string error = ApplyFiles(o, rate, doc, view); !error.empty()) {
+    err << "quarvel-cli: " << error << '\n';
+    return kExitBadArguments;
+  }
 
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
   QImage image(o.width, o.height, QImage::Format_RGB32);
+  chart::LogChart chart;
+  std::optional<double> refLevel;
   {
     platform::qt::QtCanvas canvas(image);
-    chart::LogChart chart;
-    freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
+    refLevel = freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
   }
   if (!SavePng(image, o.output, err)) return kExitPlotFailed;
+  // After the screen chart, as in the window: the printout takes its reference level.
+  if (!o.pdf.empty() && !PrintToPdf(o.pdf, chart, doc, refLevel.value_or(0.0), rate, view, err)) {
+    return kExitPlotFailed;
+  }
   out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", "
       << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart << " ... "
-      << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize << " bins\n";
+      << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize << " bins"
+      << (doc.Marks.UseCal ? ", calibrated" : "") << (doc.Marks.ShowOverlay ? ", overlay" : "")
+      << (o.pdf.empty() ? "" : ", printed to " + o.pdf.string()) << '\n';
   return kExitSuccess;
 }
 
 std::string PlotResponseUsage() {
   return R"(
        quarvel-cli plot FILE --response OUT.png [--smooth] [--window 10ms|20ms|full]
-                        [--size WxH] [--fft 4096|8192|16384]
+                        [--size WxH] [--fft 4096|8192|16384] [--cal FILE]
+                        [--overlay FILE] [--pdf OUT.pdf]
 plot --response  draws the frequency window's chart of a time file into a PNG image,
                  without a display: the analysis window around the peak as after a
                  measurement [10ms], or the SMOOTH window with --smooth (64 k samples
                  and more); the chart's size [800x400]; the FFT size [4096].
+     --cal       divides by a calibration file (CAL, or CSM with --smooth) of the same
+                 size and rate, as USE CAL with AUTO GAIN SET.
+     --overlay   lays a response file over the chart (.QFR or .SMR by its extension).
+     --pdf       also prints the chart as the window's PRINT does, onto one landscape
+                 A4 page of a PDF file.
 )";
 }
 

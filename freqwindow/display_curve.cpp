@@ -32,10 +32,11 @@ void ApplyAutoGain(TResponseData& doc, long double mean, std::int32_t& gainDb) {
 }
 
 double PrepareLinear(TResponseData& doc, std::int32_t upperBin, std::int32_t& gainDb) {
-  // The arrays end at bin HalfSize, whatever limit reaches here.
-  const std::int32_t u = std::min(upperBin, doc.HalfSize);
-  if (u < doc.FirstBin || doc.FirstBin < 0) return 0.0;
   const bool useCal = doc.Marks.UseCal;
+  // The arrays end at bin HalfSize, whatever limit reaches here. A calibration file holds
+  // bins 0 … N/2 − 1 only, so a calibrated curve ends one bin short of N/2.
+  const std::int32_t u = std::min(upperBin, useCal ? CalibratedLastBin(doc) : doc.HalfSize);
+  if (u < doc.FirstBin || doc.FirstBin < 0) return 0.0;
   const bool phase = doc.Marks.PhaseResponse;
   long double sum = 0;
   for (auto k = static_cast<std::size_t>(doc.FirstBin); k <= static_cast<std::size_t>(u); ++k) {
@@ -88,6 +89,8 @@ double PrepareSmooth(TResponseData& doc, std::int32_t upperBin, std::uint16_t sa
 }
 
 }  // namespace
+
+std::int32_t CalibratedLastBin(const TResponseData& doc) { return doc.HalfSize - 1; }
 
 double PrepareDisplayCurve(TResponseData& doc, std::int32_t upperBin, std::uint16_t sampleRate,
                            std::int32_t& gainDb) {

@@ -16,6 +16,8 @@ class Printer {
   virtual void SetTitle(std::string_view title) = 0;
   virtual bool Printing() const = 0;
   virtual void BeginDoc() = 0;
+  // Ends the page and starts the next one of the same document; between BeginDoc and EndDoc.
+  virtual void NewPage() = 0;
   virtual void EndDoc() = 0;
   // Printable page in device pixels; valid between BeginDoc and EndDoc.
   virtual int PageWidth() const = 0;

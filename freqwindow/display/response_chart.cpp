@@ -53,8 +53,13 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
                     U16(view.SelX1), U16(view.SelX2), view.ThirdOctave, view.XScale, view.YScale);
   const TCheckMarks& marks = doc.Marks;
   if (refLevel > 0) {
+    // A calibrated curve was prepared up to CalibratedLastBin only: the bins after it are not read.
+    std::span<const dsp::TMagPhaseBin> bins = doc.LinDisplay;
+    if (marks.UseCal && !bins.empty()) {
+      bins = bins.first(std::min(bins.size(), static_cast<std::size_t>(CalibratedLastBin(doc)) + 1));
+    }
     Plot(canvas, chart,
-         {doc.Mode == TAnalysisMode::amSmooth, doc.LinDisplay, doc.SmoothDisplay, colors[TDisplayColors::Curve],
+         {doc.Mode == TAnalysisMode::amSmooth, bins, doc.SmoothDisplay, colors[TDisplayColors::Curve],
           refLevel, false, static_cast<double>(view.GainDb), std::max(view.LowerBin, doc.FirstBin),
           marks.PhaseResponse},
          view, binWidth, colors[TDisplayColors::Phase]);
@@ -77,13 +82,14 @@ void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_
   Fit(view, {doc.HalfSize, sampleRate, doc.FirstBin});
 }
 
-bool RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
-                    const TDisplayColors& colors, std::uint16_t sampleRate, TResponseData& doc, TChartView& view) {
-  if (!doc.Computed) return false;
+std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width,
+                                     std::int32_t height, const TDisplayColors& colors, std::uint16_t sampleRate,
+                                     TResponseData& doc, TChartView& view) {
+  if (!doc.Computed) return std::nullopt;
   EnforceViewLimits(view, doc.HalfSize);
   const double refLevel = PrepareDisplayCurve(doc, view.UpperBin, sampleRate, view.GainDb);
   DrawResponseChart(canvas, chart, width, height, colors, sampleRate, doc, refLevel, view);
-  return true;
+  return refLevel;
 }
 
 }  // namespace quarvel::freqwindow

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "chart/log_chart.h"
 #include "common/color.h"
@@ -19,16 +20,17 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
                        const common::TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
                        double refLevel, TChartView& view);
 
-// What the first computation of a window ends with: the calibration restore marked as done
-// (calibration files are not restored here), the lower limit at the first valid bin, the
+// What the first computation of a window ends with, after the caller's calibration restore:
+// the restore marked as done, the lower limit at the first valid bin, the
 // document computed, and FIT.
 void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate);
 
 // The drawing of a repaint: the view held to EnforceViewLimits, the display curve prepared
-// for it (which may change GainDb through a pending auto gain), then the chart. Nothing is drawn and false returned
-// while the document holds no computed response.
-bool RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
-                    const common::TDisplayColors& colors, std::uint16_t sampleRate, TResponseData& doc,
-                    TChartView& view);
+// for it (which may change GainDb through a pending auto gain), then the chart. Returns the
+// RefLevel the curve was drawn with; nothing is drawn and nothing returned while the document
+// holds no computed response.
+std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width,
+                                     std::int32_t height, const common::TDisplayColors& colors,
+                                     std::uint16_t sampleRate, TResponseData& doc, TChartView& view);
 
 }  // namespace quarvel::freqwindow

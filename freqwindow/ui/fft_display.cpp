@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +23,7 @@
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/window_settings.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_printer.h"
 
 namespace quarvel::freqwindow::ui {
 namespace {
@@ -57,14 +59,22 @@ constexpr std::array<ModeItem, 7> kModeItems{{
 
 }  // namespace
 
-TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Dialogs& dialogs)
-    : QMainWindow(owner, Qt::Window), host_(host), dialogs_(dialogs), doc_(host.FftSize()) {
+TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Dialogs& dialogs,
+                         platform::Printer* printer)
+    : QMainWindow(owner, Qt::Window),
+      host_(host),
+      dialogs_(dialogs),
+      printer_(printer != nullptr ? printer : platform::qt::QtPrinter::Program()),
+      doc_(host.FftSize()) {
   setObjectName(QStringLiteral("FFTDISPLAY"));
   setWindowTitle(QStringLiteral("FFTDISPLAY"));
   setAttribute(Qt::WA_DeleteOnClose);
   actions_ = BuildFftMenus(*menuBar(), *this);
   BuildLayout();
   WireCommands();
+  saveDialog_.title = "Save Frequency response to:";
+  saveDialog_.overwritePrompt = true;
+  Action(QStringLiteral("PRINT1"))->setEnabled(printer_ != nullptr);
 
   // Creation in its order: stored values with their defaults, the gain mode, the status
   // record with the geometry, the first computation, the run caption, the check marks.
@@ -84,18 +94,18 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   view_.OverlayGainDb = 0;
   ComputeResponse();
   Action(QStringLiteral("STOP1"))->setText(Text(InitialRunCaption(host_.RepeatRuns())));
-  // Overlay files come with the overlay commands: the stored name is kept for the close.
+  ReloadOverlay();
   doc_.Marks.PhaseResponse = doc_.Status.PhaseResponse;
   doc_.Marks.InvertOverlay = doc_.Status.InvertOverlay;
-  Action(QStringLiteral("SHOWOVERLAY1"))->setChecked(doc_.Marks.ShowOverlay);
-  Action(QStringLiteral("PHASERESPONSE1"))->setChecked(doc_.Marks.PhaseResponse);
-  Action(QStringLiteral("FlipCurve1"))->setChecked(doc_.Marks.InvertOverlay);
+  ShowCheckMarks();
+  RepaintResponse();
 }
 
 TFFTDISPLAY::~TFFTDISPLAY() = default;
 
-TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs) {
-  auto* window = new TFFTDISPLAY(&owner, host, dialogs);
+TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs,
+                                 platform::Printer* printer) {
+  auto* window = new TFFTDISPLAY(&owner, host, dialogs, printer);
   window->show();
   return window;
 }
@@ -179,8 +189,14 @@ TChartFrame TFFTDISPLAY::Frame() const { return {doc_.HalfSize, host_.SampleRate
 
 void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
   switch (command) {
-    case FftCommand::Later:
+    case FftCommand::None:
       return;
+    case FftCommand::Save:
+      return Save();
+    case FftCommand::QuickSave:
+      return QuickSave(action.data().toInt());
+    case FftCommand::Print:
+      return Print();
     case FftCommand::CloseFft:
       close();
       return;
@@ -230,6 +246,16 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
       return RepaintResponse();
     case FftCommand::SetColor:
       return SetColor();
+    case FftCommand::LoadOverlay:
+      return LoadOverlay();
+    case FftCommand::OverlayQuickSave:
+      return OverlayQuickSave(action.data().toInt());
+    case FftCommand::UseCal:
+      return UseCal();
+    case FftCommand::LoadCal:
+      return LoadCal();
+    case FftCommand::SaveAsCal:
+      return SaveAsCal();
     case FftCommand::Run:
       action.setText(Text(RunCommand(host_, action.text().toStdString())));
       return;
@@ -239,7 +265,7 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
 void TFFTDISPLAY::ComputeResponse() {
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
   if (outcome == TComputeOutcome::coRepeat) return RepaintResponse();
-  // Calibration files come with the calibration commands: USE CAL stays unchecked and disabled.
+  if (doc_.CalPending) RestoreCalibration();
   CompleteFirstComputation(doc_, view_, host_.SampleRate());
   RepaintResponse();
 }
@@ -250,12 +276,14 @@ void TFFTDISPLAY::RepaintResponse() {
   // A box without pixels has no chart; the next resize draws it.
   if (size.isEmpty()) return;
   if (chartBitmap_.size() != size) chartBitmap_ = QImage(size, QImage::Format_RGB32);
+  std::optional<double> refLevel;
   {
     platform::qt::QtCanvas canvas(chartBitmap_);
-    RenderResponse(canvas, chart_, size.width(), size.height(), host_.DisplayColors(), host_.SampleRate(), doc_,
-                   view_);
+    refLevel = RenderResponse(canvas, chart_, size.width(), size.height(), host_.DisplayColors(),
+                              host_.SampleRate(), doc_, view_);
   }
   pbfft_->Show(chartBitmap_);
+  if (view_.PrintPending) PrintPass(refLevel.value_or(0.0));
 }
 
 void TFFTDISPLAY::SetEditorMode(TValueEditMode mode) {
@@ -287,8 +315,18 @@ void TFFTDISPLAY::WerteChange() {
   RepaintResponse();
 }
 
-// The arrow keys in the edit field step like the spin control's buttons.
+// In the edit field the window's keys (Ctrl+C is USE CAL, Ctrl+A AUTO GAIN SET, Ctrl+Z ZOOM)
+// win over its own editing keys, and the arrow keys step like the spin control's buttons.
 bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == werte_ && event->type() == QEvent::ShortcutOverride) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const auto& [name, action] : actions_.byName) {
+      if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
   if (watched == werte_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {

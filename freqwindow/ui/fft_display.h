@@ -9,10 +9,13 @@
 #include "chart/log_chart.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/display/value_editor.h"
+#include "freqwindow/calibration.h"
 #include "freqwindow/frequency_window_host.h"
+#include "freqwindow/overlay_loading.h"
 #include "freqwindow/response_data.h"
 #include "freqwindow/ui/fft_menus.h"
 #include "platform/dialogs.h"
+#include "platform/printer.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,8 +34,11 @@ class TFFTDISPLAY : public QMainWindow {
  public:
   static constexpr int kStatusPanels = 8;
 
-  // `host` and `dialogs` must outlive the window. `owner` may be null (a window of its own).
-  TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Dialogs& dialogs);
+  // `host`, `dialogs` and `printer` must outlive the window. `owner` may be null (a window of
+  // its own). PRINT prints on `printer`, or on the program's printer (the one its print dialog
+  // sets up) when that is null; without either, PRINT stays disabled.
+  TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Dialogs& dialogs,
+              platform::Printer* printer = nullptr);
   ~TFFTDISPLAY() override;
 
   // Fetches the analysis window again and computes; a later computation keeps the limits.
@@ -81,14 +87,40 @@ class TFFTDISPLAY : public QMainWindow {
   void FillStatusForClose();
   void SetPanel(int panel, const QString& text);
 
+  // Response files, calibration, overlays and printing (fft_file_commands.cpp).
+  void Save();
+  void QuickSave(int slot);
+  void Print();
+  void PrintPass(double refLevel);
+  void UseCal();
+  void LoadCal();
+  void SaveAsCal();
+  void LoadOverlay();
+  void OverlayQuickSave(int slot);
+  void RestoreCalibration();
+  void ReloadOverlay();
+  // The box of a refused load; the error box of an unreadable file when `reportUnreadable`.
+  void ShowLoad(const TLoadOutcome& outcome, bool reportUnreadable);
+  // ShowLoad, and status panel 1 for an overlay that came in.
+  void TakeOverlay(const TOverlayLoad& load, bool reportUnreadable);
+  void ShowError(const std::string& text);
+  // The CAL and SHOW menus' enabled states and check marks from doc_.Marks.
+  void ShowCheckMarks();
+
   FrequencyWindowHost& host_;
   platform::Dialogs& dialogs_;
+  platform::Printer* printer_;
   TResponseData doc_;
   TChartView view_;
   TValueEditMode mode_ = TValueEditMode::None;
   TUpDown upDown_;
   chart::LogChart chart_;
   QImage chartBitmap_;
+  // The save dialog of SAVE, QUICKSAVE and SAVE AS CAL: its title and file name carry over.
+  platform::FileDialogRequest saveDialog_;
+  // The overlay load dialog's filter: the kind of the next overlay whose name does not say it.
+  TOverlayKind overlayDialogKind_ = TOverlayKind::okLinear;
+  int printCopies_ = 1;
 
   FftActions actions_;
   ChartBox* pbfft_ = nullptr;
@@ -101,6 +133,7 @@ class TFFTDISPLAY : public QMainWindow {
 // Creates a frequency window owned by `owner` (closed and deleted with it at the latest),
 // computes its first response and shows it. The window deletes itself when closed; watch it
 // with a QPointer. `host` and `dialogs` must outlive it.
-TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs);
+TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, platform::Dialogs& dialogs,
+                                 platform::Printer* printer = nullptr);
 
 }  // namespace quarvel::freqwindow::ui

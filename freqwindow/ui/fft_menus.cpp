@@ -17,10 +17,10 @@ using C = FftCommand;
 constexpr char kCommandProperty[] = "fftCommand";
 
 constexpr FftMenuRow kGraph[] = {
-    {.name = "SAVE1", .caption = "SAVE", .shortcut = "Ctrl+S"},
-    {.name = "QUICKSAVE11", .caption = "QUICKSAVE 1", .shortcut = "F1"},
-    {.name = "QUICKSAVE21", .caption = "QUICKSAVE 2", .shortcut = "F2"},
-    {.name = "PRINT1", .caption = "PRINT", .shortcut = "Ctrl+P"},
+    {.name = "SAVE1", .caption = "SAVE", .command = C::Save, .shortcut = "Ctrl+S"},
+    {.name = "QUICKSAVE11", .caption = "QUICKSAVE 1", .command = C::QuickSave, .tag = 1, .shortcut = "F1"},
+    {.name = "QUICKSAVE21", .caption = "QUICKSAVE 2", .command = C::QuickSave, .tag = 2, .shortcut = "F2"},
+    {.name = "PRINT1", .caption = "PRINT", .command = C::Print, .shortcut = "Ctrl+P"},
     {.name = "N1", .caption = "-"},
     {.name = "CLOSEFFT1", .caption = "CLOSE FFT", .command = C::CloseFft, .shortcut = "Ctrl+F4"},
 };
@@ -40,9 +40,9 @@ constexpr FftMenuRow kLayout[] = {
 };
 
 constexpr FftMenuRow kCal[] = {
-    {.name = "USECAL1", .caption = "USE CAL", .shortcut = "Ctrl+C", .toggle = true},
-    {.name = "LOADCAL1", .caption = "LOAD CAL", .shortcut = "Ctrl+F3"},
-    {.name = "SAVEASCAL1", .caption = "SAVE AS CAL", .shortcut = "Ctrl+F2"},
+    {.name = "USECAL1", .caption = "USE CAL", .command = C::UseCal, .shortcut = "Ctrl+C", .toggle = true},
+    {.name = "LOADCAL1", .caption = "LOAD CAL", .command = C::LoadCal, .shortcut = "Ctrl+F3"},
+    {.name = "SAVEASCAL1", .caption = "SAVE AS CAL", .command = C::SaveAsCal, .shortcut = "Ctrl+F2"},
 };
 
 constexpr FftMenuRow kShow[] = {
@@ -54,10 +54,12 @@ constexpr FftMenuRow kShow[] = {
 };
 
 constexpr FftMenuRow kOverlay[] = {
-    {.name = "LOAD1", .caption = "LOAD"},
+    {.name = "LOAD1", .caption = "LOAD", .command = C::LoadOverlay},
     {.name = "SETCOLOR1", .caption = "SET COLOR", .command = C::SetColor},
-    {.name = "OVERLAYQUICKSAVE11", .caption = "OVERLAY QUICKSAVE 1", .shortcut = "Shift+F1"},
-    {.name = "OVERLAYQUICKSAVE21", .caption = "OVERLAY QUICKSAVE 2", .shortcut = "Shift+F2"},
+    {.name = "OVERLAYQUICKSAVE11", .caption = "OVERLAY QUICKSAVE 1", .command = C::OverlayQuickSave, .tag = 1,
+     .shortcut = "Shift+F1"},
+    {.name = "OVERLAYQUICKSAVE21", .caption = "OVERLAY QUICKSAVE 2", .command = C::OverlayQuickSave, .tag = 2,
+     .shortcut = "Shift+F2"},
     {.name = "GAIN2", .caption = "GAIN", .command = C::OverlayGain, .shortcut = "Ctrl+F8", .toggle = true},
 };
 
@@ -155,7 +157,8 @@ QAction* MakeAction(const FftMenuRow& row, int helpContext, QWidget& owner) {
   action->setProperty(platform::qt::kHelpContextProperty, helpContext);
   action->setCheckable(row.toggle);
   if (!row.shortcut.empty()) action->setShortcut(QKeySequence(Text(row.shortcut), QKeySequence::PortableText));
-  action->setEnabled(row.command != FftCommand::Later || action->isSeparator());
+  // Enabled once there is calibration data or an overlay of this window.
+  action->setEnabled(row.command != FftCommand::UseCal && row.command != FftCommand::ShowOverlay);
   return action;
 }
 

@@ -14,11 +14,12 @@ class QWidget;
 
 namespace quarvel::freqwindow::ui {
 
-// What a menu item of the frequency window does. Items of the response files, the
-// calibration files, overlays from files and printing come with those commands; until then
-// their items stay disabled (FftCommand::Later).
+// What a menu item of the frequency window does; None for separators.
 enum class FftCommand {
-  Later,
+  None,
+  Save,
+  QuickSave,  // the item's tag is the slot
+  Print,
   CloseFft,
   Left,
   Right,
@@ -38,6 +39,11 @@ enum class FftCommand {
   ShowOverlay,
   InvertOverlay,
   SetColor,
+  LoadOverlay,
+  OverlayQuickSave,  // the item's tag is the slot
+  UseCal,
+  LoadCal,
+  SaveAsCal,
   Run,
 };
 
@@ -45,7 +51,7 @@ enum class FftCommand {
 struct FftMenuRow {
   std::string_view name{};
   std::string_view caption{};  // "-" for a separator
-  FftCommand command = FftCommand::Later;
+  FftCommand command = FftCommand::None;
   std::int32_t tag = 0;
   std::string_view shortcut{};  // QKeySequence portable text
   bool toggle = false;        // carries a check mark
@@ -74,7 +80,7 @@ struct FftActions {
 };
 
 // Builds the menu bar into `bar` and the popups as menus of `owner`; everything is owned by
-// `owner`'s object tree. Later items are disabled.
+// `owner`'s object tree. USE CAL and SHOW OVERLAY start disabled: they wait for data.
 FftActions BuildFftMenus(QMenuBar& bar, QWidget& owner);
 
 // The command of a built action.

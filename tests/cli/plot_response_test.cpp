@@ -6,14 +6,36 @@
 #include <string>
 #include <vector>
 
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "files/response_file.h"
 #include "files/time_file.h"
 #include "tests/cli/cli_run.h"
 
 namespace quarvel::testing {
 namespace {
 
-// BRENVO STYLE's curve colour, aqua.
+// BRENVO STYLE's curve colour aqua and overlay navy.
 const QColor kCurve(0, 255, 255);
+const QColor kOverlay(0, 0, 128);
+
+int PixelsOf(const QImage& image, const QColor& colour, const QRect& area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixelColor(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+// What a poppler tool says of a PDF file.
+std::string Poppler(const char* tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(QString::fromLatin1(tool), arguments);
+  EXPECT_TRUE(process.waitForFinished(60000)) << tool;
+  EXPECT_EQ(process.exitCode(), 0) << tool;
+  return process.readAllStandardOutput().toStdString();
+}
 
 class PlotResponse : public ::testing::Test {
  protected:
@@ -91,6 +113,66 @@ TEST_F(PlotResponse, SmoothAndFullWindows) {
   }
 }
 
+TEST_F(PlotResponse, ACalibrationDividesAndAutoGainCentresTheCurve) {
+  WriteImpulse(4096);
+  // Magnitude 50 everywhere: the flat 1000 reads 20, 26 dB, out of the ±20 dB chart until
+  // USE CAL's AUTO GAIN SET brings it back to 0 dB.
+  ASSERT_EQ(files::WriteLinearResponse(dir / "fifty.cal", {30, 4096, 44100.0},
+                                       std::vector<dsp::TMagPhaseBin>(2048, {50.0, 0.0})),
+            "");
+  const auto r = RunCli(dir, {"plot", "ir.qtf", "--response", "chart.png", "--size", "600x300", "--cal", "fifty.cal"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("30 ... 1858 of 2048 bins, calibrated"), std::string::npos) << r.out;
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString((dir / "chart.png").string())));
+  for (int x : {20, 300, 590}) {
+    const auto rows = CurveRows(image, x);
+    ASSERT_FALSE(rows.empty()) << x;
+    EXPECT_LE(std::abs(rows.front() - 150), 1) << x;
+  }
+  // "CAL" in the corner, in the text colour, smoothed at its edges.
+  int reddish = 0;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      reddish += c.red() > 150 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(reddish, 10);
+}
+
+TEST_F(PlotResponse, AnOverlayOfAnotherSizeIsLaidOverTheChart) {
+  WriteImpulse(4096);
+  // N = 8192, twice as fine: 1000 below 2 kHz, 100 above; its mean lies between.
+  std::vector<dsp::TMagPhaseBin> bins(4096, {1000.0, 0.0});
+  for (std::size_t k = 372; k < bins.size(); ++k) bins[k].magnitude = 100.0;
+  ASSERT_EQ(files::WriteLinearResponse(dir / "step.qfr", {10, 8192, 44100.0}, bins), "");
+  const auto r = RunCli(dir, {"plot", "ir.qtf", "--response", "chart.png", "--overlay", "step.qfr"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(", overlay"), std::string::npos) << r.out;
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString((dir / "chart.png").string())));
+  const int left = PixelsOf(image, kOverlay, QRect(50, 0, 200, 200));   // above 0 dB below 2 kHz
+  const int right = PixelsOf(image, kOverlay, QRect(650, 200, 100, 200));  // below it above
+  EXPECT_GT(left, 100);
+  EXPECT_GT(right, 50);
+}
+
+TEST_F(PlotResponse, ThePrintedPageIsOneLandscapePdfPageWithTheHeader) {
+  WriteImpulse(4096);
+  const auto r = RunCli(dir, {"plot", "ir.qtf", "--response", "chart.png", "--pdf", "page.pdf"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(", printed to page.pdf"), std::string::npos) << r.out;
+  const QString pdf = QString::fromStdString((dir / "page.pdf").string());
+  const std::string info = Poppler("pdfinfo", {pdf});
+  EXPECT_NE(info.find("Title:           QVL FFT Printout"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("842 x 595 pts (A4)"), std::string::npos) << info;
+  const QString text = QString::fromStdString(Poppler("pdftotext", {pdf, QStringLiteral("-")}));
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Quarvel Samplerate: 44100\\s+Smoothing: 0\\s+Printed: "))))
+      << text.toStdString();
+}
+
 TEST_F(PlotResponse, BadArgumentsAreRefusedWithOneLine) {
   WriteImpulse(4096);
   struct Case {
@@ -105,7 +187,13 @@ TEST_F(PlotResponse, BadArgumentsAreRefusedWithOneLine) {
       {{"plot", "missing.qtf", "--response", "c.png"}, "missing.qtf"},
       {{"plot", "--response", "c.png"}, "plot needs a time file"},
       {{"plot", "ir.qtf", "--response"}, "--response needs a value"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--overlay", "o.txt"}, "--overlay needs a .QFR or .SMR file"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--overlay", "none.qfr"}, "none.qfr"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--cal", "other.cal"}, "Cal data has wrong length or rate"},
   };
+  ASSERT_EQ(files::WriteLinearResponse(dir / "other.cal", {10, 4096, 48000.0},
+                                       std::vector<dsp::TMagPhaseBin>(2048, {5.0, 0.0})),
+            "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     const auto r = RunCli(dir, c.args);

@@ -171,7 +171,9 @@ TEST(PrepareDisplayCurve, CalibrationEqualToTheMeasurementIsExactlyOneAndPhaseZe
     linear.Marks.UseCal = linear.Marks.PhaseResponse = true;
     linear.SmoothWidth = width;
     EXPECT_EQ(Prepare(linear, 2048), 1.0);
-    for (auto k = std::size_t(linear.FirstBin); k <= 2048; ++k) {
+    // Bin N/2 = 2048 has no calibration: the calibrated curve ends at 2047.
+    EXPECT_EQ(linear.LinDisplay[2048].magnitude, 0.0);
+    for (auto k = std::size_t(linear.FirstBin); k <= 2047; ++k) {
       ASSERT_EQ(linear.LinDisplay[k].magnitude, 1.0) << k;
       ASSERT_EQ(linear.LinDisplay[k].phase, 0.0) << k;
     }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <initializer_list>
 
 #include "tests/support/fatal_capture.h"
 
@@ -57,6 +58,55 @@ TEST_F(QtPrinterTest, AJobThePrinterRefusesIsReported) {
   printer.PageCanvas().FillRect({0, 0, 10, 10});  // goes nowhere, harmlessly
   printer.EndDoc();
   EXPECT_FALSE(QFile::exists(dir.filePath("missing-folder/page.pdf")));
+}
+
+TEST_F(QtPrinterTest, APdfOutputWithoutAFileSaysWhatToDo) {
+  printer.Device().setOutputFileName(QString());
+  printer.BeginDoc();
+  EXPECT_FALSE(printer.Printing());
+  ASSERT_EQ(capture.dialogs.shownMessages.size(), 1u);
+  EXPECT_NE(capture.dialogs.shownMessages[0].text.find("PDF file"), std::string::npos);
+  printer.EndDoc();
+}
+
+TEST_F(QtPrinterTest, TheFirstPrinterMadeIsTheProgramsWhileItLives) {
+  EXPECT_EQ(QtPrinter::Program(), &printer);
+  {
+    QtPrinter second;
+    EXPECT_EQ(QtPrinter::Program(), &printer);
+  }
+  EXPECT_EQ(QtPrinter::Program(), &printer);
+}
+
+TEST_F(QtPrinterTest, PagesOfOneDocumentAndThePdfFilePrinterAtThePrintResolution) {
+  const QString viaPrinter = dir.filePath("printer.pdf");
+  printer.Device().setOutputFileName(viaPrinter);
+  PdfFilePrinter file(dir.filePath("file.pdf"));
+  for (Printer* p : std::initializer_list<Printer*>{&printer, &file}) {
+    p->SetOrientation(PrinterOrientation::Landscape);
+    p->SetTitle("QVL FFT Printout");
+    p->BeginDoc();
+    ASSERT_TRUE(p->Printing());
+    // A4 landscape at 300 dpi, inside the page's margins.
+    EXPECT_GT(p->PageWidth(), 3000);
+    EXPECT_LT(p->PageWidth(), 3508);
+    EXPECT_GT(p->PageHeight(), 2000);
+    EXPECT_LT(p->PageHeight(), 2480);
+    p->PageCanvas().TextOut(100, 100, "page one");
+    p->NewPage();
+    p->PageCanvas().TextOut(100, 100, "page two");
+    p->EndDoc();
+    EXPECT_FALSE(p->Printing());
+  }
+  for (const QString& pdf : {viaPrinter, dir.filePath("file.pdf")}) {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
+        << pdf.toStdString();
+  }
+  EXPECT_TRUE(capture.dialogs.shownMessages.empty());
 }
 
 }  // namespace

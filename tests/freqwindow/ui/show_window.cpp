@@ -1,10 +1,18 @@
 // Shows one frequency window on a simulated-rig room response, for looking at it on a real
-// display: show_window [smooth] [phase] [zoom] [readout] [eq]. It stays open until closed.
+// display: show_window [smooth] [phase] [zoom] [readout] [eq] [overlay] [cal]. With overlay,
+// the response is quicksaved, changed by a strong reflection and laid over; with cal, a
+// calibration rising by 12 dB over the band is loaded and used. It stays open until closed.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QTest>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <string_view>
+#include <vector>
+
+#include "files/response_file.h"
 
 #include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/fft_display.h"
@@ -40,6 +48,27 @@ int main(int argc, char** argv) {
     QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(box.width() / 4, 40));
     QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(box.width() * 3 / 4, 40));
     act("ZOOM1");
+  }
+  // Quicksaves and calibration files go to a directory of their own.
+  QTemporaryDir files;
+  QDir::setCurrent(files.path());
+  if (has("overlay")) {
+    act("QUICKSAVE11");
+    for (std::size_t i = 0; i + 200 < host.samples.size(); ++i) host.samples[i + 200] -= 0.7 * host.samples[i];
+    window->ComputeResponse();
+    act("OVERLAYQUICKSAVE11");
+  }
+  if (has("cal") && !host.smooth) {
+    const std::int32_t half = host.fftSize / 2;
+    std::vector<quarvel::dsp::TMagPhaseBin> bins(static_cast<std::size_t>(half));
+    for (std::int32_t k = 0; k < half; ++k) {
+      bins[static_cast<std::size_t>(k)] = {50.0 * std::pow(4.0, double(k) / half), 0.0};
+    }
+    const std::string path = files.filePath("tilt.cal").toStdString();
+    quarvel::files::WriteLinearResponse(path, {20, host.fftSize, double(host.sampleRate)}, bins);
+    dialogs.fileAnswers.push_back(quarvel::platform::FileDialogAnswer{path, 1});
+    act("LOADCAL1");
+    act("USECAL1");
   }
   if (has("readout")) {
     QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(box.width() / 3, 40));

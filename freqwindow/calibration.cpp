@@ -1,0 +1,110 @@
+#include "freqwindow/calibration.h"
+
+#include <algorithm>
+
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "files/response_file.h"
+
+namespace quarvel::freqwindow {
+
+namespace {
+
+TLoadOutcome Unreadable(std::string error) { return {TLoadOutcome::Kind::Unreadable, {}, std::move(error)}; }
+
+std::string FullPath(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const auto full = std::filesystem::absolute(path, ignored);
+  return (full.empty() ? path : full).lexically_normal().string();
+}
+
+bool IsLinear(const TResponseData& doc) { return doc.Mode == TAnalysisMode::amLinear; }
+
+}  // namespace
+
+TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+                                   platform::SettingsStore& store) {
+  auto read = files::ReadLinearResponse(path);
+  if (!read.file) return Unreadable(std::move(read.error));
+  const files::TLinearResponseFile& file = *read.file;
+  const std::int32_t n = 2 * doc.HalfSize;
+  // The first bin is taken only with the data: a refused file must not move the old
+  // calibration's lower limit.
+  if (file.fftSize != static_cast<double>(n) || file.sampleRate != static_cast<double>(rate)) {
+    doc.Marks.UseCal = false;
+    return {TLoadOutcome::Kind::Refused, "Can not use cal data", "Cal data has wrong length or rate"};
+  }
+  const auto half = static_cast<std::size_t>(doc.HalfSize);
+  if (file.bins.size() < half) {
+    return Unreadable("The calibration file \"" + path.string() + "\" holds " + std::to_string(file.bins.size()) +
+                      " bins instead of " + std::to_string(half) + ".");
+  }
+  doc.LinCalData.resize(half + 1);
+  std::copy_n(file.bins.begin(), half, doc.LinCalData.begin());
+  doc.CalFirstBin = static_cast<std::int32_t>(common::RoundHalfEven(file.firstBin));
+  store.WriteString(kLinCalValue, FullPath(path));
+  doc.Marks.UseCalEnabled = true;
+  return {};
+}
+
+TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+                                   platform::SettingsStore& store) {
+  auto read = files::ReadSmoothResponse(path);
+  if (read.file && read.file->sampleRate != static_cast<double>(rate)) {
+    doc.Marks.UseCal = false;
+    doc.Marks.UseCalEnabled = false;
+    return {TLoadOutcome::Kind::Refused, "Samplerate Problem:",
+            "Cal File recordet with: " + common::FormatNumber(read.file->sampleRate) +
+                " Measurement Samplerate: " + std::to_string(rate)};
+  }
+  // Unreadable or short: the data in memory stays whole, USE CAL goes off, and no box
+  // is shown, as the smooth reader has always done.
+  if (!read.file || read.file->points.size() < files::kSmoothFilePoints) {
+    doc.Marks.UseCalEnabled = false;
+    return Unreadable(read.file ? "The calibration file \"" + path.string() + "\" is too short." : read.error);
+  }
+  doc.SmoothCalData.resize(files::kSmoothFilePoints);
+  std::copy_n(read.file->points.begin(), files::kSmoothFilePoints, doc.SmoothCalData.begin());
+  store.WriteString(kLogCalValue, FullPath(path));
+  doc.Marks.UseCalEnabled = true;
+  return {};
+}
+
+std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store) {
+  doc.Marks.UseCal = !doc.Marks.UseCal;
+  doc.FirstBin = doc.Marks.UseCal ? std::max(doc.FirstBin, doc.CalFirstBin) : doc.FirstBinNoCal;
+  store.WriteBool(IsLinear(doc) ? kCalm0Value : kCalm1Value, doc.Marks.UseCal);
+  return doc.FirstBin;
+}
+
+TLoadOutcome RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store) {
+  const bool linear = IsLinear(doc);
+  const std::string path = store.ReadString(linear ? kLinCalValue : kLogCalValue).value_or("");
+  TLoadOutcome outcome;
+  bool failed = false;
+  if (path.size() > 4) {
+    outcome = linear ? LoadLinearCalibration(doc, path, rate, store) : LoadSmoothCalibration(doc, path, rate, store);
+    // A linear file that cannot be read fails the restore; the smooth reader settles its own.
+    failed = linear && outcome.kind == TLoadOutcome::Kind::Unreadable;
+  }
+  if (!failed) {
+    if (doc.Marks.UseCalEnabled) {
+      const auto stored = store.ReadBool(linear ? kCalm0Value : kCalm1Value);
+      failed = !stored.has_value();
+      doc.Marks.UseCal = stored.value_or(false);
+    } else {
+      doc.Marks.UseCal = false;
+    }
+  }
+  if (failed) {
+    doc.Marks.UseCal = false;
+    doc.Marks.UseCalEnabled = false;
+    store.WriteBool(kCalm0Value, false);
+    store.WriteBool(kCalm1Value, false);
+    return outcome;
+  }
+  if (doc.Marks.UseCal) doc.FirstBin = std::max(doc.FirstBin, doc.CalFirstBin);
+  return outcome;
+}
+
+}  // namespace quarvel::freqwindow

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "freqwindow/response_data.h"
+#include "platform/settings_store.h"
+
+namespace quarvel::freqwindow {
+
+inline constexpr char kLinCalValue[] = "LinCal";  // full path of the last CAL file loaded
+inline constexpr char kLogCalValue[] = "LogCal";  // full path of the last CSM file loaded
+inline constexpr char kCalm0Value[] = "CALM0";    // USE CAL of linear windows
+inline constexpr char kCalm1Value[] = "CALM1";    // USE CAL of smooth windows
+
+// What a load tells the window: done; refused, with an information box to show; or the file
+// could not be read, with the error text.
+struct TLoadOutcome {
+  enum class Kind { Loaded, Refused, Unreadable };
+  Kind kind = Kind::Loaded;
+  std::string caption;  // Refused: the box's caption
+  std::string text;     // Refused: the box's text; Unreadable: the error
+};
+
+// A CAL file of the window's N and rate: bins 0 … N/2 − 1 into LinCalData, CalFirstBin from
+// it, its full path to "LinCal", USE CAL enabled. Another N or rate: "Cal data has wrong
+// length or rate", USE CAL unchecked, the calibration in memory and CalFirstBin kept.
+// A file that cannot be read or is short changes nothing.
+TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+                                   platform::SettingsStore& store);
+
+// A CSM file of the window's rate: its 300 points into SmoothCalData, its full path to
+// "LogCal", USE CAL enabled. Another rate: the "Samplerate Problem:" box, USE CAL unchecked
+// and disabled. A file that cannot be read or is short: USE CAL disabled, nothing else
+// changes, no box.
+TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+                                   platform::SettingsStore& store);
+
+// USE CAL: inverts the check, sets FirstBin, stores the check as "CALM0" or "CALM1" and
+// returns the new LowerBin (= FirstBin). The window then runs AUTO GAIN SET.
+std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store);
+
+// The restore at a window's first computation: the last file of the mode reloaded and USE
+// CAL checked as stored. Any failure leaves USE CAL unchecked and disabled and writes false
+// to both stored checks. Returns the outcome of the load, for its box.
+TLoadOutcome RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store);
+
+}  // namespace quarvel::freqwindow

@@ -1,0 +1,72 @@
+#include "freqwindow/display/print_pass.h"
+
+#include "common/rounding.h"
+#include "freqwindow/display/response_chart.h"
+
+namespace quarvel::freqwindow {
+
+namespace {
+
+constexpr int kMargin = 100;
+constexpr int kHeaderAboveBottom = 70;
+
+std::int32_t ToPaperColumn(std::int32_t screenX, std::int32_t screenWidth, std::int32_t paperWidth) {
+  if (screenWidth <= 0) return screenX;
+  return static_cast<std::int32_t>(common::RoundHalfEven(static_cast<double>(screenX) * paperWidth / screenWidth));
+}
+
+}  // namespace
+
+common::TDisplayColors PrintColors() {
+  common::TDisplayColors colors;  // every slot black
+  colors[common::TDisplayColors::Background] = common::MakeColor(200, 200, 200);
+  colors[common::TDisplayColors::Grid] = common::MakeColor(255, 255, 255);
+  return colors;
+}
+
+std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt) {
+  const auto factor = static_cast<std::int64_t>(common::RoundHalfEven(smoothWidth * 0.5 - 0.5));
+  return "Quarvel Samplerate: " + std::to_string(sampleRate) + "  Smoothing: " + std::to_string(factor) +
+         "  Printed: " + std::string(printedAt);
+}
+
+void PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
+                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
+  const common::TDisplayColors colors = PrintColors();
+  view.PrintPending = false;
+  if (copies <= 0) return;
+  // The copies are pages of one job: a printer prints them alike, and a PDF file, which a
+  // second job would overwrite, holds them all.
+  printer.BeginDoc();
+  for (int copy = 0; copy < copies; ++copy) {
+    if (copy > 0) printer.NewPage();
+    const int pageWidth = printer.PageWidth();
+    const int pageHeight = printer.PageHeight();
+    const int w = pageWidth - 2 * kMargin;
+    const int h = pageHeight - 2 * kMargin;
+    platform::Canvas& page = printer.PageCanvas();
+    page.SetClipRect({kMargin, kMargin, w + kMargin, h + kMargin});
+    page.SetViewportOrigin(kMargin, kMargin);
+    // The paper chart keeps its scales to itself: the mouse commands read the screen's.
+    TChartView paper = view;
+    paper.SelX1 = ToPaperColumn(view.SelX1, view.ClientWidth, w);
+    paper.SelX2 = ToPaperColumn(view.SelX2, view.ClientWidth, w);
+    DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper);
+    page.SetPenColor(common::kBlack);
+    page.SetPenStyle(platform::PenStyle::Solid);
+    page.MoveTo(0, 0);
+    page.LineTo(w - 1, 0);
+    page.LineTo(w - 1, h - 1);
+    page.LineTo(0, h - 1);
+    page.LineTo(0, 0);
+    view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt);
+    page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});
+    page.ClearClip();
+    page.SetClipRect({0, 0, pageWidth, pageHeight});
+    page.SetViewportOrigin(0, 0);
+    page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, view.PrintHeader);
+  }
+  printer.EndDoc();
+}
+
+}  // namespace quarvel::freqwindow
