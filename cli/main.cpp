@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
-      std::cout << UsageText() << PlotUsage();
+      std::cout << UsageText(parsed.command->helpTopic);
+      if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(parsed.command->measure.connect, std::cout, std::cerr);

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "cli/backends.h"
 #include "cli/commands.h"
@@ -11,6 +13,7 @@
 #include "common/number_text.h"
 #include "files/time_file.h"
 #include "files/wav_export.h"
+#include "files/whole_file_write.h"
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
 #include "platform/fatal_handler.h"
@@ -128,15 +131,20 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   out.flush();
   if (data.LevelTooLow) return kExitMeasurementFailed;
 
+  // Every requested file or none: all are written beside their targets before any replaces one.
   const auto rate = measure::GetSampleRate();
-  if (o.qtf) {
-    if (const auto error = files::WriteTimeFile(*o.qtf, rate, data.ImpulseResponse); !error.empty()) {
+  std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> results;
+  if (o.qtf) results.emplace_back(*o.qtf, files::TimeFileBytes(rate, data.ImpulseResponse));
+  if (o.wav) results.emplace_back(*o.wav, files::WavFileBytes(rate, data.ImpulseResponse, data.Peak));
+  std::vector<files::StagedFile> staged(results.size());
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (const auto error = staged[i].Write(results[i].first, results[i].second); !error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;
     }
   }
-  if (o.wav) {
-    if (const auto error = files::ExportWav(*o.wav, rate, data.ImpulseResponse, data.Peak); !error.empty()) {
+  for (files::StagedFile& file : staged) {
+    if (const auto error = file.Commit(); !error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;
     }
