@@ -18,7 +18,8 @@
 namespace quarvel::testing {
 namespace {
 
-constexpr int kPeriod = 256;
+// Long enough that a server without real-time scheduling keeps up on a loaded machine.
+constexpr int kPeriod = 1024;
 
 TEST(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackMeasuresAgain) {
   const std::string name = "quarvel-return-" + std::to_string(getpid());
