@@ -13,6 +13,7 @@
 
 #include "dsp/fft.h"
 #include "dsp/multires.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -138,36 +139,12 @@ BENCHMARK(BM_LongDoubleMean)->MEASUREMENT_SIZES;
 BENCHMARK(BM_MultiResAnalysis)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftwNineSizes)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table and remembers each run's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the family.
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        times_[run.run_name.str()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const std::string& ours, const std::string& reference) const {
-    const auto a = times_.find(ours);
-    const auto b = times_.find(reference);
-    if (a == times_.end() || b == times_.end()) return;
-    std::printf("%-28s / %-28s = %6.2f\n", ours.c_str(), reference.c_str(), a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  quarvel::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios (our time / reference time):\n");
   for (int n = 4096; n <= kMaxFftSize; n *= 2) {

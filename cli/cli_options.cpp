@@ -150,7 +150,7 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
       inlineValue = true;
     }
     if (std::find(kKnown.begin(), kKnown.end(), arg) == kKnown.end()) {
-      throw Failed{"unknown option \"" + std::string(arg) + "\" for measure; see quarvel-cli --help"};
+      throw Failed{"unknown option \"" + std::string(arg) + "\" for measure; see quarvel-cli measure --help"};
     }
     if (!inlineValue) {
       if (i + 1 == args.size()) throw Failed{std::string(arg) + " needs a value"};
@@ -260,47 +260,34 @@ platform::simrig::SimulatedRigOptions MeasureOptions::DefaultRig() {
   return rig;
 }
 
-ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
-  if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
-  const std::string_view name = args[0];
-  if (name == "--help" || name == "-h" || name == "help") return {Command{CommandKind::Help, {}, {}}, {}};
-  if (name == "devices") {
-    Command devices{CommandKind::Devices, {}, {}};
-    try {
-      for (std::size_t i = 1; i < args.size(); ++i) {
-        if (!TakeConnect(args[i], args, i, devices.measure.connect)) return {std::nullopt, "devices takes no options but --connect"};
-      }
-    } catch (const Failed& failed) {
-      return {std::nullopt, failed.text};
-    }
-    return {devices, {}};
-  }
-  if (name == "plot") return {Command{CommandKind::Plot, {}, {args.begin() + 1, args.end()}}, {}};
-  if (name == "response") return {Command{CommandKind::Response, {}, {args.begin() + 1, args.end()}}, {}};
-  if (name != "measure") {
-    return {std::nullopt,
-            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure, plot and response"};
-  }
-  try {
-    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}}, {}};
-  } catch (const Failed& failed) {
-    return {std::nullopt, failed.text};
-  }
+bool AsksForHelp(std::span<const std::string_view> args) {
+  return std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; });
 }
 
-std::string UsageText() {
-  return R"(usage: quarvel-cli devices [--connect PORT=PEER ...]
-       quarvel-cli measure [options]
-       quarvel-cli plot FILE --time|--response OUT.png [options]
-       quarvel-cli response FILE --frd OUT [options]
+namespace {
 
-devices    lists the input and output devices with their numbers, and the JACK client's
+Command HelpOn(std::string topic) {
+  Command help;
+  help.helpTopic = std::move(topic);
+  return help;
+}
+
+constexpr const char* kDevicesSummary =
+    R"(devices    lists the input and output devices with their numbers, and the JACK client's
            ports, routes and round-trip latency.
-measure    runs one MLS measurement and prints the peak, its position and the level check.
-plot       draws a time file into a PNG image, without a display; see below.
-response   writes the frequency response of a time file as text (FRD); see below.
+)";
+constexpr const char* kMeasureSummary =
+    "measure    runs one MLS measurement and prints the peak, its position and the level check.\n";
+constexpr const char* kPlotSummary = "plot       draws a time file into a PNG image, without a display; see below.\n";
+constexpr const char* kResponseSummary =
+    "response   writes the frequency response of a time file as text (FRD); see below.\n";
 
-measure options (defaults in brackets):
+constexpr const char* kDevicesOptions = R"(devices options:
+  --connect PORT=PEER         make exactly these routes of the JACK client first; repeatable
+  --help                      this text
+)";
+
+constexpr const char* kMeasureOptions = R"(measure options (defaults in brackets):
   --input DEV, --output DEV   device number or name [the simulated rig]
   --order N                   MLS order 12 ... 17 [12]
   --rate HZ                   8000, 11025, 22050, 32000, 44100, 48000 [44100]
@@ -326,9 +313,75 @@ simulated rig:
   --seed N                    seed of the noise and the jitter [1]
   --pacing realtime|immediate captures take their real time or none [realtime]
   --fault CALL=CODE           the rig's CALL (open-input, start-input, ...) fails with CODE
-
-exit status: 0 success, 1 measurement failed, 2 bad arguments; a plot not written exits with 1.
+  --help                      this text
 )";
+
+constexpr const char* kExitStatus =
+    "exit status: 0 success, 1 measurement failed, 2 bad arguments; a plot not written exits with 1.\n";
+
+}  // namespace
+
+ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
+  if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
+  const std::string_view name = args[0];
+  const bool known = name == "devices" || name == "measure" || name == "plot" || name == "response";
+  if (name == "--help" || name == "-h") return {HelpOn(""), {}};
+  if (name == "help") {
+    if (args.size() == 1) return {HelpOn(""), {}};
+    if (args.size() == 2 &&
+        (args[1] == "devices" || args[1] == "measure" || args[1] == "plot" || args[1] == "response")) {
+      return {HelpOn(std::string(args[1])), {}};
+    }
+    return {std::nullopt, "help takes one of the commands devices, measure, plot and response"};
+  }
+  if (!known) {
+    return {std::nullopt,
+            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure, plot and response"};
+  }
+  if (AsksForHelp(args.subspan(1))) return {HelpOn(std::string(name)), {}};
+  if (name == "devices") {
+    Command devices{CommandKind::Devices, {}, {}, {}};
+    try {
+      for (std::size_t i = 1; i < args.size(); ++i) {
+        if (!TakeConnect(args[i], args, i, devices.measure.connect)) {
+          return {std::nullopt, "devices takes no options but --connect; see quarvel-cli devices --help"};
+        }
+      }
+    } catch (const Failed& failed) {
+      return {std::nullopt, failed.text};
+    }
+    return {devices, {}};
+  }
+  if (name == "plot") return {Command{CommandKind::Plot, {}, {args.begin() + 1, args.end()}, {}}, {}};
+  if (name == "response") return {Command{CommandKind::Response, {}, {args.begin() + 1, args.end()}, {}}, {}};
+  try {
+    return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}, {}}, {}};
+  } catch (const Failed& failed) {
+    return {std::nullopt, failed.text};
+  }
+}
+
+std::string UsageText(std::string_view command) {
+  if (command == "devices") {
+    return std::string("usage: quarvel-cli devices [--connect PORT=PEER ...]\n\n") + kDevicesSummary + "\n" +
+           kDevicesOptions;
+  }
+  if (command == "measure") {
+    return std::string("usage: quarvel-cli measure [options]\n\n") + kMeasureSummary + "\n" + kMeasureOptions +
+           "\n" + kExitStatus;
+  }
+  if (command == "plot") {
+    return std::string("usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n\n") + kPlotSummary;
+  }
+  if (command == "response") return std::string("usage: quarvel-cli response FILE --frd OUT [options]\n\n") + kResponseSummary;
+  return std::string(
+             "usage: quarvel-cli devices [--connect PORT=PEER ...]\n"
+             "       quarvel-cli measure [options]\n"
+             "       quarvel-cli plot FILE --time|--response OUT.png [options]\n"
+             "       quarvel-cli response FILE --frd OUT [options]\n"
+             "       quarvel-cli COMMAND --help\n\n") +
+         kDevicesSummary + kMeasureSummary + kPlotSummary + kResponseSummary + "\n" + kMeasureOptions + "\n" +
+         kExitStatus;
 }
 
 }  // namespace quarvel::cli

@@ -45,6 +45,7 @@ struct Command {
   CommandKind kind = CommandKind::Help;
   MeasureOptions measure;
   std::vector<std::string_view> plotArgs;  // after "plot" or "response"; checked by that command itself
+  std::string helpTopic;  // Help: the command asked about; empty for all of them
 };
 
 struct ParsedCommand {
@@ -54,8 +55,14 @@ struct ParsedCommand {
 
 // Parses the arguments after the program name. Options take their value as the next
 // argument or after '='. An FIR file is read here, so that a bad one is a bad argument.
+// "--help" or "-h" after a command asks for that command's help.
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args);
 
-std::string UsageText();
+// Whether a command's arguments hold "--help" or "-h".
+bool AsksForHelp(std::span<const std::string_view> args);
+
+// The help of one command ("devices", "measure", "plot") with its own options; of every
+// command when `command` is empty. The plot's kinds come from PlotUsage.
+std::string UsageText(std::string_view command = {});
 
 }  // namespace quarvel::cli

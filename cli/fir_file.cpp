@@ -6,9 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string_view>
+
+#include "files/regular_file.h"
 
 namespace quarvel::cli {
 
@@ -29,20 +30,18 @@ std::uint64_t LittleEndian(const std::vector<std::uint8_t>& b, std::size_t at, i
 }
 
 bool ReadAll(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::error_code code;
-  const auto size = std::filesystem::file_size(path, code);
-  if (code) {
-    error = code.message();
+  const files::OpenedFile opened = files::OpenRegularFile(path);
+  if (!opened.file) {
+    error = opened.reason;
     return false;
   }
   // Text takes at least two bytes a tap and WAV at least two, plus a header.
-  if (size > 64 * kMaxFirTaps) {
+  if (opened.size > 64 * kMaxFirTaps) {
     error = "too large for at most " + std::to_string(kMaxFirTaps) + " taps";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (!in.good() && !in.eof()) {
+  bytes.resize(static_cast<std::size_t>(opened.size));
+  if (std::fread(bytes.data(), 1, bytes.size(), opened.file.get()) != bytes.size()) {
     error = "cannot be read";
     return false;
   }

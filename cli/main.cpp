@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
-      std::cout << UsageText() << PlotUsage() << ResponseUsage();
+      std::cout << UsageText(parsed.command->helpTopic);
+      if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
+      if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(parsed.command->measure.connect, std::cout, std::cerr);

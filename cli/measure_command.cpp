@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "cli/backends.h"
 #include "cli/commands.h"
@@ -13,6 +15,7 @@
 #include "files/wav_export.h"
 #include "files/wav_float.h"
 #include "mainwindow/time_file_commands.h"
+#include "files/whole_file_write.h"
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
 #include "platform/fatal_handler.h"
@@ -130,22 +133,23 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   out.flush();
   if (data.LevelTooLow) return kExitMeasurementFailed;
 
+  // Every requested file or none: all are written beside their targets before any replaces one.
   const auto rate = measure::GetSampleRate();
-  if (o.qtf) {
-    if (const auto error = files::WriteTimeFile(*o.qtf, rate, data.ImpulseResponse); !error.empty()) {
-      err << "quarvel-cli: " << error << '\n';
-      return kExitMeasurementFailed;
-    }
-  }
-  if (o.wav) {
-    if (const auto error = files::ExportWav(*o.wav, rate, data.ImpulseResponse, data.Peak); !error.empty()) {
-      err << "quarvel-cli: " << error << '\n';
-      return kExitMeasurementFailed;
-    }
-  }
+  std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> results;
+  if (o.qtf) results.emplace_back(*o.qtf, files::TimeFileBytes(rate, data.ImpulseResponse));
+  if (o.wav) results.emplace_back(*o.wav, files::WavFileBytes(rate, data.ImpulseResponse, data.Peak));
   if (o.wavFloat) {
-    const auto error = files::ExportFloatWav(*o.wavFloat, data.ImpulseResponse, mainwindow::FloatWavInfo(engine));
-    if (!error.empty()) {
+    results.emplace_back(*o.wavFloat, files::FloatWavBytes(data.ImpulseResponse, mainwindow::FloatWavInfo(engine)));
+  }
+  std::vector<files::StagedFile> staged(results.size());
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (const auto error = staged[i].Write(results[i].first, results[i].second); !error.empty()) {
+      err << "quarvel-cli: " << error << '\n';
+      return kExitMeasurementFailed;
+    }
+  }
+  for (files::StagedFile& file : staged) {
+    if (const auto error = file.Commit(); !error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;
     }

@@ -27,7 +27,6 @@ struct ResponseOptions {
   std::optional<std::filesystem::path> calibration;
   std::int32_t smoothing = 1;
   std::int32_t fftSize = 4096;  // the FFT SIZE a first start of the program has
-  bool help = false;
 };
 
 struct BadArgument {
@@ -46,10 +45,6 @@ ResponseOptions Parse(std::span<const std::string_view> args) {
       if (i + 1 == args.size()) throw BadArgument{std::string(arg) + " needs a value"};
       return args[++i];
     };
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-      return o;
-    }
     if (arg == "--frd") {
       o.output = std::filesystem::path(std::string(value()));
       haveOutput = true;
@@ -101,10 +96,6 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
   } catch (const BadArgument& bad) {
     err << "quarvel-cli: " << bad.text << '\n';
     return kExitBadArguments;
-  }
-  if (o.help) {
-    out << ResponseUsage();
-    return kExitSuccess;
   }
   const files::TimeFileRead read = files::ReadWavOrTimeFile(o.input);
   if (!read.file) {

@@ -9,6 +9,7 @@
 
 #include "common/rounding.h"
 #include "files/little_endian.h"
+#include "files/regular_file.h"
 #include "files/whole_file_write.h"
 
 namespace quarvel::files {
@@ -23,31 +24,26 @@ std::string IoError(const char* what, const std::filesystem::path& path, int err
   return std::string(what) + " \"" + path.string() + "\": " + std::strerror(error);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
-std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
-                          std::span<const double> samples) {
+std::vector<std::uint8_t> TimeFileBytes(std::uint32_t sampleRate, std::span<const double> samples) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve((samples.size() + 1) * kRecordSize);
   AppendDouble(bytes, static_cast<double>(sampleRate));
   for (double x : samples) AppendDouble(bytes, x);
-  return WriteWholeFile(path, bytes);
+  return bytes;
+}
+
+std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
+                          std::span<const double> samples) {
+  return WriteWholeFile(path, TimeFileBytes(sampleRate, samples));
 }
 
 TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
-  // A directory opens for reading here and reports a bogus size; say what it is instead.
-  std::error_code statusError;
-  if (std::filesystem::is_directory(path, statusError)) return Refused(IoError("Cannot open", path, EISDIR));
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Refused(IoError("Cannot open", path, errno));
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return Refused(IoError("Cannot read", path, errno));
-  const long end = std::ftell(file.get());
-  if (end < 0) return Refused(IoError("Cannot read", path, errno));
-  const auto size = static_cast<std::size_t>(end);
+  const OpenedFile opened = OpenRegularFile(path);
+  if (!opened.file) return Refused("Cannot open \"" + path.string() + "\": " + opened.reason);
+  std::FILE* file = opened.file.get();
+  const auto size = static_cast<std::size_t>(opened.size);
   const std::string name = "\"" + path.string() + "\"";
   if (size == 0) return Refused("The time file " + name + " is empty.");
   if (size % kRecordSize != 0) {
@@ -61,10 +57,9 @@ TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
                    std::to_string(kMaxTimeFileSamples) + " of the largest MLS size.");
   }
   std::vector<std::uint8_t> bytes(size);
-  std::rewind(file.get());
-  if (std::fread(bytes.data(), 1, size, file.get()) != size) {
-    return Refused(std::ferror(file.get()) ? IoError("Cannot read", path, errno)
-                                           : "The time file " + name + " became shorter while it was read.");
+  if (std::fread(bytes.data(), 1, size, file) != size) {
+    return Refused(std::ferror(file) ? IoError("Cannot read", path, errno)
+                                     : "The time file " + name + " became shorter while it was read.");
   }
   std::vector<double> samples(count);
   for (std::size_t i = 0; i < count; ++i) samples[i] = DoubleAt(bytes.data() + (i + 1) * kRecordSize);

@@ -28,7 +28,10 @@ struct TimeFileRead {
   std::string error;  // when `file` is empty: the text to show
 };
 
-// Writes the sample rate and the samples as little-endian 64-bit floats, 8 bytes each.
+// The sample rate and the samples as little-endian 64-bit floats, 8 bytes each.
+std::vector<std::uint8_t> TimeFileBytes(std::uint32_t sampleRate, std::span<const double> samples);
+
+// Writes TimeFileBytes.
 // Returns an empty text, or the error; on error an existing file is left as it was.
 std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampleRate,
                           std::span<const double> samples);

@@ -50,8 +50,7 @@ std::vector<std::int16_t> WavSamples(std::span<const double> response, double pe
   return out;
 }
 
-std::string ExportWav(const std::filesystem::path& path, std::uint32_t sampleRate, std::span<const double> response,
-                      double peak) {
+std::vector<std::uint8_t> WavFileBytes(std::uint32_t sampleRate, std::span<const double> response, double peak) {
   const auto count = static_cast<std::uint32_t>(response.size());
   const auto header = WriteWavHeader(sampleRate, count, 1, 16, 0);
   std::vector<std::uint8_t> bytes(header.begin(), header.end());
@@ -59,7 +58,12 @@ std::string ExportWav(const std::filesystem::path& path, std::uint32_t sampleRat
   for (std::int16_t s : WavSamples(response, peak)) {
     AppendLittleEndian(bytes, static_cast<std::uint16_t>(s), 2);
   }
-  return WriteWholeFile(path, bytes);
+  return bytes;
+}
+
+std::string ExportWav(const std::filesystem::path& path, std::uint32_t sampleRate, std::span<const double> response,
+                      double peak) {
+  return WriteWholeFile(path, WavFileBytes(sampleRate, response, peak));
 }
 
 }  // namespace quarvel::files

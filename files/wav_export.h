@@ -25,6 +25,9 @@ std::array<std::uint8_t, kWavHeaderSize> WriteWavHeader(std::uint32_t sampleRate
 // response), become 0.
 std::vector<std::int16_t> WavSamples(std::span<const double> response, double peak);
 
+// The whole 16-bit mono WAV export of `response` at `sampleRate`: header and WavSamples.
+std::vector<std::uint8_t> WavFileBytes(std::uint32_t sampleRate, std::span<const double> response, double peak);
+
 // Writes the 16-bit mono WAV export of `response` at `sampleRate`. Returns an empty text,
 // or the error; on error an existing file is left as it was.
 std::string ExportWav(const std::filesystem::path& path, std::uint32_t sampleRate, std::span<const double> response,

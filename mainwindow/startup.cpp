@@ -25,6 +25,14 @@ std::int32_t MapToItem(const std::array<TSettingsItem, Count>& items, std::optio
   return stored && IsItemValue(items, *stored) ? *stored : fallback;
 }
 
+// A stored temperature from absolute zero to 1000 °C is taken as it is (the dialog's Enter
+// takes any number); anything else, NaN and infinities included, takes the default 20.
+double MapTemperature(std::optional<double> stored) {
+  constexpr double kAbsoluteZero = -273.15;
+  constexpr double kHottest = 1000.0;
+  return stored && *stored >= kAbsoluteZero && *stored <= kHottest ? *stored : 20.0;
+}
+
 std::int32_t MapAverages(std::optional<std::int32_t> stored, bool resetAverages) {
   if (resetAverages) return 1;
   return MapToItem(measure::kAveragingItems, stored, 1);
@@ -125,7 +133,7 @@ HelpLanguage RunStartup(StartupContext& c) {
 
   engine.ChooseFftSize(MapToItem(measure::kFftSizeItems, store.ReadInteger("FFT SIZE"), 4096));
 
-  SetTemperature(store.ReadFloat("Temperatur").value_or(20.0));
+  SetTemperature(MapTemperature(store.ReadFloat("Temperatur")));
 
   engine.Settings().AtcEnabled = store.ReadBool("ATC").value_or(false);
 

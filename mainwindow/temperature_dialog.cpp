@@ -1,5 +1,7 @@
 #include "mainwindow/temperature_dialog.h"
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 
 #include "mainwindow/temperature.h"
 #include "mainwindow/temperature_entry.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace quarvel::mainwindow {
 namespace {
@@ -75,7 +78,12 @@ TTEMP::TTEMP(QWidget* owner, platform::Dialogs& dialogs, platform::Application& 
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dialogs_(dialogs) {
   setObjectName(QStringLiteral("TEMP"));
   setWindowTitle(QStringLiteral("Enter temperature (°C)"));
-  setFixedSize(175, 79);
+  // The designed 175 x 79, widened where the frame would cut the caption; the controls stay
+  // in a 175-pixel column in the middle.
+  constexpr int kDesignedWidth = 175;
+  const int width = std::max(kDesignedWidth, platform::qt::WidthForCaption(windowTitle()));
+  const int left = (width - kDesignedWidth) / 2;
+  setFixedSize(width, 79);
   move(432, 252);
 
   field_ = new TemperatureField(app, this);
@@ -85,16 +93,16 @@ TTEMP::TTEMP(QWidget* owner, platform::Dialogs& dialogs, platform::Application& 
   QPalette palette = field_->palette();
   palette.setColor(QPalette::Text, Qt::black);
   field_->setPalette(palette);
-  field_->setGeometry(8, 8, 159, 28);
+  field_->setGeometry(left + 8, 8, 159, 28);
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   ok_->setObjectName(QStringLiteral("BitBtn1"));
   ok_->setDefault(true);
-  ok_->setGeometry(8, 46, 75, 25);
+  ok_->setGeometry(left + 8, 46, 75, 25);
   ignore_ = new QPushButton(QStringLiteral("&Ignore"), this);
   ignore_->setObjectName(QStringLiteral("BitBtn2"));
   ignore_->setAutoDefault(false);
-  ignore_->setGeometry(92, 46, 75, 25);
+  ignore_->setGeometry(left + 92, 46, 75, 25);
   connect(ok_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(ignore_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 

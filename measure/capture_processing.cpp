@@ -40,13 +40,18 @@ bool MeasurementEngine::StereoCapture() const {
   return data_.RecordBuffer.size() == 6 * static_cast<std::size_t>(data_.BlockSize);
 }
 
-void MeasurementEngine::ProcessCapture() {
+void MeasurementEngine::ProcessCapture(platform::WaveHeader& header) {
   if (run_.LevelSetupActive) {
     ProcessLevelCapture();
     return;
   }
   if (!captureInFlight_) return;
   captureInFlight_ = false;
+  // What the device did not record before it handed the buffer back (it stopped or was
+  // lost) reads as silence, never as an earlier capture.
+  if (header.bytesRecorded < header.bufferLength) {
+    std::fill(header.data + header.bytesRecorded, header.data + header.bufferLength, std::uint8_t{0});
+  }
   ProcessMeasurementCapture();
 }
 

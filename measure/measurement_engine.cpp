@@ -21,7 +21,13 @@ MeasurementEngine::MeasurementEngine(platform::WaveAudio& audio, platform::Setti
     repeatTimer_->SetEnabled(false);
   });
   watchdog_->SetInterval(kWatchdogInterval);
-  watchdog_->SetHandler([this] { STARTClick(); });
+  watchdog_->SetHandler([this] {
+    // The capture that never came back may still be with the devices: taken back first, so
+    // that queueing it again is no failure. Unchecked: a device that lost it may fail these.
+    audio_.StopInput();
+    audio_.ResetOutput();
+    STARTClick();
+  });
 }
 
 MeasurementEngine::~MeasurementEngine() {

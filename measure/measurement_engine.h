@@ -60,7 +60,8 @@ class MeasurementEngine {
   // Sound card (sound_io.cpp).
   // (Re)opens both devices and rebuilds the buffers for the settings and the mode.
   void PrepareMeasurement();
-  // Starts one capture; nothing while level setup runs (the devices loop noise then).
+  // Starts one capture; nothing while level setup runs (the devices loop noise then). A failing
+  // device call is reported as every other one; after Retry the watchdog starts it anew.
   void STARTClick();
   // The "LEVEL SETUP" command after the window has opened: the devices loop noise.
   void StartLevelSetup();
@@ -106,6 +107,10 @@ class MeasurementEngine {
 
   // Runs the calls in order, each result through CheckSoundResult; stops after a Cancel.
   bool CheckEach(std::initializer_list<std::function<platform::WaveResult()>> calls);
+  // Queues the record buffer, writes the playback paused, starts the input and releases the
+  // output; stops at the first failing call and returns its result.
+  platform::WaveResult QueueCapture();
+  void RestartWatchdog();
   void PrepareForMeasurement();
   void PrepareForLevelSetup();
   bool CloseDevices();
@@ -116,7 +121,8 @@ class MeasurementEngine {
     return AllocateZeroed(buffer, count, allocationProbe_);
   }
 
-  void ProcessCapture();
+  // The notification of `header`, the input header, handed back by the device.
+  void ProcessCapture(platform::WaveHeader& header);
   void ProcessMeasurementCapture();
   void ProcessLevelCapture();
   // The layout the buffers were prepared for: 3N stereo frames with time correction.

@@ -50,6 +50,9 @@ void MeasurementEngine::PrepareMeasurement() {
   data_.DataValid = false;
   captureInFlight_ = false;
   ++preparations_;
+  // The reopening voids any capture in flight or due; no timer may start one of its own later.
+  watchdog_->SetEnabled(false);
+  repeatTimer_->SetEnabled(false);
   if (run_.DevicesOpen && !CloseDevices()) return;
   if (run_.LevelSetupActive) {
     PrepareForLevelSetup();
@@ -66,8 +69,9 @@ bool MeasurementEngine::CloseDevices() {
 }
 
 bool MeasurementEngine::OpenDevices() {
-  auto onDone = [this, alive = std::weak_ptr<const bool>(alive_), preparation = preparations_](platform::WaveHeader&) {
-    if (!alive.expired() && preparation == preparations_) ProcessCapture();
+  auto onDone = [this, alive = std::weak_ptr<const bool>(alive_), preparation = preparations_](
+                    platform::WaveHeader& header) {
+    if (!alive.expired() && preparation == preparations_) ProcessCapture(header);
   };
   return CheckEach({[&] { return audio_.OpenInput(settings_.InputDevice, inputFormat_, onDone); },
                     [this] { return audio_.OpenOutput(settings_.OutputDevice, outputFormat_); }});
@@ -131,18 +135,38 @@ void MeasurementEngine::STARTClick() {
   run_.StopRequested = false;
   run_.Running = true;
   host_.EnableSetupMenu(false);
-  watchdog_->SetEnabled(false);
-  watchdog_->SetEnabled(true);
+  RestartWatchdog();
   // A late notification of a capture the watchdog gives up on must not count: it is restarted here.
   captureInFlight_ = false;
   app_.ProcessPendingEvents();
   captureInFlight_ = true;
-  // Results unchecked: a capture that fails to start is restarted by the watchdog.
-  audio_.AddInputBuffer(inputHeader_);
-  audio_.WriteOutput(outputHeader_);
-  audio_.PauseOutput();
-  audio_.StartInput();
-  audio_.RestartOutput();
+  const platform::WaveResult result = QueueCapture();
+  if (result == platform::kWaveOk) return;
+  // A capture that did not start would record silence or never come back: no measurement,
+  // and no watchdog restart behind the open box. After Retry the capture counts as started,
+  // so the watchdog starts it again after its interval, as one whose notification never came.
+  captureInFlight_ = false;
+  watchdog_->SetEnabled(false);
+  if (!CheckSoundResult(result)) return;
+  // Unchecked: whatever still fails is reported by the next attempt.
+  audio_.StopInput();
+  audio_.ResetOutput();
+  RestartWatchdog();
+}
+
+void MeasurementEngine::RestartWatchdog() {
+  // Stopped first, so that its interval begins now.
+  watchdog_->SetEnabled(false);
+  watchdog_->SetEnabled(true);
+}
+
+platform::WaveResult MeasurementEngine::QueueCapture() {
+  platform::WaveResult result = audio_.AddInputBuffer(inputHeader_);
+  if (result == platform::kWaveOk) result = audio_.WriteOutput(outputHeader_);
+  if (result == platform::kWaveOk) result = audio_.PauseOutput();
+  if (result == platform::kWaveOk) result = audio_.StartInput();
+  if (result == platform::kWaveOk) result = audio_.RestartOutput();
+  return result;
 }
 
 void MeasurementEngine::StartLevelSetup() {

@@ -141,7 +141,11 @@ bool CaptureCore::Record(const Sample* in, std::size_t frames, bool inputOverflo
                          bool outputUnderflow) {
   const std::size_t count = std::min<std::size_t>(frames, in_.frames - in_.filled);
   std::int16_t* target = in_.samples + static_cast<std::size_t>(in_.filled) * in_.channels;
-  for (std::size_t i = 0; i < count * in_.channels; ++i) target[i] = ToPcm(in[i]);
+  if (inputSilent_.load(std::memory_order_acquire)) {
+    std::fill(target, target + count * in_.channels, std::int16_t{0});
+  } else {
+    for (std::size_t i = 0; i < count * in_.channels; ++i) target[i] = ToPcm(in[i]);
+  }
   if (in_.filled == 0) inputPhase_.store(kCapturing, std::memory_order_release);
   in_.filled += static_cast<std::uint32_t>(count);
   if (inputOverflow) {

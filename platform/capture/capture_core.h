@@ -38,6 +38,8 @@ class CaptureCore {
   bool ReclaimInput();
   bool InputInFlight(const WaveHeader& header) const;
   void SetInputStarted(bool started) { inputStarted_.store(started, std::memory_order_release); }
+  // The input device hands on memory it never wrote: record silence from it instead.
+  void SetInputSilent(bool silent) { inputSilent_.store(silent, std::memory_order_release); }
   // The first error seen while the buffer last queued was recorded (0 for none); clears it.
   WaveResult TakeCaptureError() { return captureError_.exchange(kWaveOk); }
 
@@ -123,6 +125,7 @@ class CaptureCore {
   std::atomic<int> outState_{kEmpty};
   std::atomic<int> inputPhase_{kIdle};
   std::atomic<bool> inputStarted_{false};
+  std::atomic<bool> inputSilent_{false};
   std::atomic<bool> outputPaused_{false};
   std::atomic<WaveResult> captureError_{kWaveOk};
   std::atomic<std::uint64_t> inputBeats_{0};

@@ -4,6 +4,8 @@
 
 #include <portaudio.h>
 
+#include "platform/portaudio/alsa_null_pcm.h"
+
 namespace quarvel::platform::portaudio {
 
 void PutDefaultFirst(std::vector<DeviceEntry>& entries, int defaultIndex) {
@@ -24,6 +26,7 @@ DeviceLists ReadDeviceLists() {
     entry.hostApi = info->hostApi;
     entry.name = std::string(host != nullptr ? host->name : "?") + ": " + info->name;
     entry.nativeFloat = host != nullptr && host->type == paJACK;
+    entry.writesNoInput = host != nullptr && host->type == paALSA && AlsaPcmIsNull(info->name);
     if (info->maxInputChannels > 0) {
       entry.maxChannels = info->maxInputChannels;
       entry.suggestedLatency = info->defaultHighInputLatency;

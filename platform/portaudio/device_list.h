@@ -13,6 +13,7 @@ struct DeviceEntry {
   double suggestedLatency = 0; // seconds; the device's high default, for steady streams
   int hostApi = -1;
   bool nativeFloat = false;    // JACK: the host works in 32-bit float
+  bool writesNoInput = false;  // an ALSA "null" PCM: what it hands on as input no one wrote
 };
 
 // The devices of both directions. Device 0 of a direction is the default host API's default

@@ -130,6 +130,7 @@ WaveResult PortAudioWaveAudio::OpenInput(unsigned device, const WaveFormat& form
   input_ = {true, entry, format};
   handler_ = std::make_shared<const InputDoneHandler>(std::move(onDone));
   core_.SetInputStarted(false);
+  core_.SetInputSilent(entry->writesNoInput);
   if (output_.open) {
     if (const WaveResult result = EnsureStreams()) {
       input_.open = false;

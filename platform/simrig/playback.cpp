@@ -1,11 +1,29 @@
 #include "platform/simrig/playback.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/simrig/fft_convolution.h"
 
 namespace quarvel::platform::simrig {
 
+namespace {
+
+// Multiply-adds of the direct sum that take as long as one point of one stage of the
+// transform convolution (measured: about 40 on x86-64).
+constexpr double kDirectToTransformCost = 40.0;
+
+}  // namespace
+
 std::vector<double> Convolve(const std::vector<double>& h, const std::vector<double>& x) {
   if (h.empty() || x.empty()) return {};
+  // The direct sum is exact wherever the doubles are (dyadic taps) and quicker for short
+  // filters; the transform takes over where it is quicker, so that a 2^20-tap filter at the
+  // largest MLS size takes under a second instead of minutes.
+  const double direct = static_cast<double>(h.size()) * static_cast<double>(x.size());
+  const double points = static_cast<double>(std::bit_ceil(h.size() + x.size() - 1));
+  if (direct > kDirectToTransformCost * points * std::log2(points)) return ConvolveByFft(h, x);
   std::vector<double> out(h.size() + x.size() - 1, 0.0);
   // Tap by tap, so that the inner loop runs over contiguous samples.
   for (std::size_t k = 0; k < h.size(); ++k) {

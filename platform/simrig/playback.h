@@ -38,7 +38,8 @@ class Playback {
   std::vector<double> tail_;
 };
 
-// Full linear convolution: out[n] = Σ h[k] · x[n − k], h.size() + x.size() − 1 values.
+// Full linear convolution: out[n] = Σ h[k] · x[n − k], h.size() + x.size() − 1 values; the
+// direct sum, or for long signals ConvolveByFft.
 std::vector<double> Convolve(const std::vector<double>& h, const std::vector<double>& x);
 
 }  // namespace quarvel::platform::simrig

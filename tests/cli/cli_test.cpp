@@ -116,6 +116,11 @@ TEST(QuarvelCli, FailedMeasurementsExitWithOneAndSayWhy) {
       {Quick({"--model", "gain-delay", "--gain", "4", "--qtf", "x.qtf"}), "INPUT CLIPPING!! REDUCE LEVEL AND TRY AGAIN"},
       {Quick({"--model", "gain-delay", "--gain", "0.00001", "--qtf", "x.qtf"}), "Input Level not high enough"},
       {Quick({"--fault", "open-output=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      // A capture that cannot start is a device error at once, not silence or a long wait.
+      {Quick({"--fault", "write-output=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      {Quick({"--fault", "add-input-buffer=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      {Quick({"--fault", "start-input=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
+      {Quick({"--fault", "restart-output=20996", "--qtf", "x.qtf"}), "Sound I/O Error: Simulated rig: unsupported wave format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -124,6 +129,32 @@ TEST(QuarvelCli, FailedMeasurementsExitWithOneAndSayWhy) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "x.qtf")) << "a failed measurement writes nothing";
+  }
+}
+
+TEST(QuarvelCli, WritesEveryRequestedFileOrNone) {
+  struct Case {
+    const char* name;
+    Args files;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"wav into a missing folder", {"--qtf", "out.qtf", "--wav", "missing/x.wav"}, "Cannot create \"missing/x.wav\""},
+      {"qtf onto a folder", {"--qtf", "folder", "--wav", "out.wav"}, "Cannot write \"folder\": it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    std::ofstream(dir / "out.qtf") << "mine";
+    const auto r = RunCli(dir, Quick(c.files));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    std::ifstream kept(dir / "out.qtf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
+    // folder, out.qtf and the captured cli.out and cli.err
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "nothing left behind";
   }
 }
 
@@ -153,7 +184,8 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
       {{"measure", "--pacing", "slow"}, "--pacing must be one of realtime, immediate"},
       {{"measure", "--order"}, "--order needs a value"},
       {{"measure", "--order=13", "--order", "14"}, "--order is given twice"},
-      {{"measure", "--colour", "red"}, "unknown option \"--colour\""},
+      {{"measure", "--colour", "red"}, "unknown option \"--colour\" for measure; see quarvel-cli measure --help"},
+      {{"help", "calibrate"}, "help takes one of the commands devices, measure, plot and response"},
       {{"measure", "--qtf="}, "--qtf needs a file name"},
       {{"measure", "--input", "3"}, "no input device \"3\""},
       {{"measure", "--output", "Speakers"}, "no output device \"Speakers\""},
@@ -166,6 +198,46 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
+  struct Case {
+    Args args;
+    const char* starts;
+    std::vector<const char*> holds;
+    std::vector<const char*> lacks;
+  };
+  const Case cases[] = {
+      {{"measure", "--help"}, "usage: quarvel-cli measure [options]\n",
+       {"--order N", "--fir FILE", "--qtf FILE", "--wav-float FILE", "exit status: 0 success"},
+       {"usage: quarvel-cli devices"}},
+      {{"measure", "--order", "13", "-h"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
+      {{"measure", "--order", "99", "--help"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
+      {{"devices", "--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n",
+       {"lists the input and output devices", "--connect PORT=PEER", "--help"}, {"--order", "measure"}},
+      {{"devices", "--connect", "out=x", "-h"}, "usage: quarvel-cli devices [", {}, {"--order"}},
+      {{"help", "devices"}, "usage: quarvel-cli devices [", {}, {"--order"}},
+      {{"plot", "--help"}, "usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n",
+       {"--response OUT.png", "--time OUT.png", "--smooth"}, {"--order", "usage: quarvel-cli measure"}},
+      {{"plot", "x.qtf", "--response", "x.png", "--help"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
+      {{"help", "plot"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
+      {{"help", "measure"}, "usage: quarvel-cli measure [options]\n", {"--order N"}, {}},
+      {{"response", "x.qtf", "--help"}, "usage: quarvel-cli response FILE --frd OUT [options]\n",
+       {"--cal FILE", "--smoothing S", "--window 10ms|20ms|full"}, {"--order", "usage: quarvel-cli plot"}},
+      {{"help", "response"}, "usage: quarvel-cli response FILE", {"--frd OUT"}, {"--time OUT.png"}},
+      {{"--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n       quarvel-cli measure [options]\n",
+       {"quarvel-cli COMMAND --help", "--order N", "--response OUT.png", "--frd OUT"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
+    TempDir dir;
+    const auto r = RunCli(dir, c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+    for (const char* text : c.holds) EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    for (const char* text : c.lacks) EXPECT_EQ(r.out.find(text), std::string::npos) << text;
   }
 }
 

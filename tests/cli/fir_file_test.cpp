@@ -1,6 +1,9 @@
 #include "cli/fir_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sndfile.h>
 
 #include <fstream>
@@ -97,6 +100,23 @@ TEST(FirFile, TextFilesHoldOneCoefficientALine) {
       EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
     }
   }
+}
+
+// A FIFO would make a plain open wait for a writer forever; the test holds one end open so
+// that a reader that opens it anyway still returns.
+TEST(FirFile, ANonRegularFileIsRefusedWithoutWaiting) {
+  TempDir dir;
+  for (const char* name : {"fifo.txt", "fifo.wav"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+    const int writer = ::open((dir / name).c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const cli::FirRead read = cli::ReadFirFile(dir / name);
+    EXPECT_TRUE(read.taps.empty());
+    EXPECT_EQ(read.error, "FIR file \"" + (dir / name).string() + "\": it is not a regular file");
+    ::close(writer);
+  }
+  EXPECT_EQ(cli::ReadFirFile("/dev/null").error, "FIR file \"/dev/null\": it is not a regular file");
 }
 
 }  // namespace

@@ -180,9 +180,6 @@ TEST_F(ResponseCommand, TheFloatWavOfAMeasurementHoldsItsSamplesAndTheTimeOrigin
   ASSERT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
   EXPECT_EQ(cues.cue_points[0].sample_offset, 20u);
   sf_close(file);
-  const CliResult help = RunCli(dir, {"response", "--help"});
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("quarvel-cli response FILE --frd OUT"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "files/time_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -153,6 +156,23 @@ TEST(TimeFile, BadFilesAreRefusedWithAReason) {
   EXPECT_TRUE(ReadTimeFile(dir / "largest.qtf").file);
 }
 
+// A FIFO would make a plain open wait for a writer forever; the test holds one end open so
+// that a reader that opens it anyway still returns.
+TEST(TimeFile, ANonRegularFileIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.qtf").c_str(), 0600), 0);
+  const int writer = ::open((dir / "fifo.qtf").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  std::filesystem::create_symlink("fifo.qtf", dir / "link.qtf");
+  for (const std::filesystem::path& path : {dir / "fifo.qtf", dir / "link.qtf", std::filesystem::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    const auto read = ReadTimeFile(path);
+    EXPECT_FALSE(read.file);
+    EXPECT_EQ(read.error, "Cannot open \"" + path.string() + "\": it is not a regular file");
+  }
+  ::close(writer);
+}
+
 TEST(TimeFile, SampleCountsLoadAtTheirRoundedOrderOrAreRefused) {
   TempDir dir;
   struct Case {
@@ -233,9 +253,8 @@ TEST(TimeFile, AFailedSaveLeavesTheOldFile) {
   TempDir dir;
   ASSERT_EQ(WriteTimeFile(dir / "keep.qtf", 48000, std::vector<double>{1.0, 2.0}), "");
   const auto before = Bytes(dir / "keep.qtf");
-  std::filesystem::create_directory(dir / "keep.qtf.part");  // the temporary cannot be created
-  const auto error = WriteTimeFile(dir / "keep.qtf", 44100, std::vector<double>(4096, 3.0));
-  EXPECT_NE(error.find("Cannot create \"" + (dir / "keep.qtf").string() + "\""), std::string::npos) << error;
+  const auto error = WriteTimeFile(dir / "keep.qtf" / "x.qtf", 44100, std::vector<double>(4096, 3.0));
+  EXPECT_NE(error.find("Cannot create \"" + (dir / "keep.qtf" / "x.qtf").string() + "\""), std::string::npos) << error;
   EXPECT_EQ(Bytes(dir / "keep.qtf"), before);
   EXPECT_NE(WriteTimeFile(dir / "no-such-dir" / "x.qtf", 44100, std::vector<double>{1.0}), "");
 }

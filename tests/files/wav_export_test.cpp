@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace quarvel::testing {
@@ -123,8 +124,12 @@ TEST(WavExport, AFailedExportLeavesTheOldFile) {
   const auto path = dir / "keep.WAV";
   ASSERT_EQ(ExportWav(path, 44100, std::vector<double>{1.0, -0.5}, 1.0), "");
   const auto before = std::filesystem::file_size(path);
-  std::filesystem::create_directory(dir / "keep.WAV.part");
-  EXPECT_NE(ExportWav(path, 48000, std::vector<double>(4096, 0.25), 1.0), "");
+  {
+    const FileSizeLimit limit(1024);  // the export runs out of room part-way
+    ASSERT_TRUE(limit.active());
+    EXPECT_NE(ExportWav(path, 48000, std::vector<double>(4096, 0.25), 1.0), "");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing left beside it";
   EXPECT_EQ(std::filesystem::file_size(path), before);
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);

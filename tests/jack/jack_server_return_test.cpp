@@ -18,7 +18,8 @@
 namespace quarvel::testing {
 namespace {
 
-constexpr int kPeriod = 256;
+// Long enough that a server without real-time scheduling keeps up on a loaded machine.
+constexpr int kPeriod = 1024;
 
 TEST(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackMeasuresAgain) {
   const std::string name = "quarvel-return-" + std::to_string(getpid());
@@ -61,12 +62,13 @@ TEST(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackM
   EXPECT_EQ(app.terminations(), 0);
   ASSERT_TRUE(PumpUntil(app, [&] { return !engine.RunState().Running; }));
 
-  // A RUN while no server runs starts nothing; the watchdog would try again.
+  // A RUN while no server runs starts nothing and says why; after Retry the watchdog tries again.
   dialogs.shownMessages.clear();
   engine.RunMlsOnly();
   app.RunUntilIdle();
   EXPECT_TRUE(engine.RunState().Running);
-  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_TRUE(boxed());
+  dialogs.shownMessages.clear();
 
   server.Start();
   ASSERT_EQ(server.error(), "");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,6 +49,34 @@ class RecordingWindow : public StartupWindow {
   std::vector<TClickMode> clickModes;
 };
 
+// A memory store that also lists the names written to it, in order.
+class WriteRecordingStore : public platform::MemorySettingsStore {
+ public:
+  void WriteInteger(std::string_view name, std::int32_t value) override {
+    written.emplace_back(name);
+    MemorySettingsStore::WriteInteger(name, value);
+  }
+  void WriteBool(std::string_view name, bool value) override {
+    written.emplace_back(name);
+    MemorySettingsStore::WriteBool(name, value);
+  }
+  void WriteFloat(std::string_view name, double value) override {
+    written.emplace_back(name);
+    MemorySettingsStore::WriteFloat(name, value);
+  }
+  void WriteBinary(std::string_view name, const std::vector<std::uint8_t>& value) override {
+    written.emplace_back(name);
+    MemorySettingsStore::WriteBinary(name, value);
+  }
+  void WriteString(std::string_view name, std::string_view value) override {
+    written.emplace_back(name);
+    MemorySettingsStore::WriteString(name, value);
+  }
+  bool Wrote(std::string_view name) const { return std::find(written.begin(), written.end(), name) != written.end(); }
+
+  std::vector<std::string> written;
+};
+
 platform::simrig::SimulatedRigOptions ImmediateRig() {
   platform::simrig::SimulatedRigOptions options;
   options.pacing = platform::simrig::Pacing::Immediate;
@@ -65,13 +96,14 @@ struct StartupBench {
       : audio(rig, std::move(inputs), std::move(outputs)) {}
 
   HelpLanguage Run(bool storeOpened = true) {
+    store.written.clear();
     StartupContext context{audio, dialogs, store, storeOpened, help, engine, colors, view, window};
     return RunStartup(context);
   }
 
   testing::FakeApplication app;
   testing::FakeDialogs dialogs;
-  platform::MemorySettingsStore store;
+  WriteRecordingStore store;
   testing::RecordingHelpViewer help;
   platform::simrig::SimulatedRig rig{app, ImmediateRig()};
   testing::DeviceListAudio audio;
@@ -274,14 +306,39 @@ const MappingCase kMappingCases[] = {
      [](auto& s) {
        s.WriteBool("WARNINGS", false);
        s.WriteBool("ATC", true);
-       s.WriteBool("REPEAT", true);
+       s.WriteBool("Averages Reset", true);
+       s.WriteInteger("Mittelung", 8);
      },
      {},
      [](StartupBench& b) {
        EXPECT_FALSE(b.engine.Settings().ShowWarnings);
        EXPECT_TRUE(b.engine.Settings().AtcEnabled);
-       EXPECT_FALSE(b.engine.Settings().RepeatRuns);
+       EXPECT_TRUE(b.engine.Settings().ResetAverages);
+       EXPECT_EQ(b.engine.Settings().Averages, 1);  // RESET AVERAGES starts at NONE
        EXPECT_EQ(b.engine.TimeData().RecordBuffer.size(), 3u * 4096u * 2u);
+       ASSERT_TRUE(b.host.shownMenus());
+       EXPECT_FALSE(b.host.shownMenus()->showWarnings);
+       EXPECT_TRUE(b.host.shownMenus()->atc);
+       EXPECT_TRUE(b.host.shownMenus()->resetAverages);
+       for (const char* name : {"WARNINGS", "ATC", "Averages Reset"}) {
+         EXPECT_FALSE(b.store.Wrote(name)) << name;
+       }
+     }},
+    {"WARNINGS, ATC and Averages Reset missing take their defaults and are not written",
+     [](auto&) {}, {},
+     [](StartupBench& b) {
+       EXPECT_TRUE(b.engine.Settings().ShowWarnings);
+       EXPECT_FALSE(b.engine.Settings().AtcEnabled);
+       EXPECT_FALSE(b.engine.Settings().ResetAverages);
+       for (const char* name : {"WARNINGS", "ATC", "Averages Reset", "REPEAT"}) {
+         EXPECT_FALSE(b.store.Wrote(name)) << name;
+         EXPECT_FALSE(b.store.Contains(name)) << name;
+       }
+     }},
+    {"REPEAT is not read", [](auto& s) { s.WriteBool("REPEAT", true); }, {},
+     [](StartupBench& b) {
+       EXPECT_FALSE(b.engine.Settings().RepeatRuns);
+       EXPECT_FALSE(b.store.Wrote("REPEAT"));
      }},
     {"Display Color of 40 bytes is read as it is",
      [](auto& s) {
@@ -304,6 +361,23 @@ const MappingCase kMappingCases[] = {
      }},
     {"Temperatur 25 sets the speed of sound", [](auto& s) { s.WriteFloat("Temperatur", 25.0); }, {},
      [](StartupBench&) { EXPECT_DOUBLE_EQ(SpeedOfSound(), 346.3); }},
+    {"Temperatur 55, set by Enter in the dialog, is kept", [](auto& s) { s.WriteFloat("Temperatur", 55.0); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(GetTemperature(), 55.0); }},
+    {"Temperatur at absolute zero is kept", [](auto& s) { s.WriteFloat("Temperatur", -273.15); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(GetTemperature(), -273.15); }},
+    {"Temperatur 1000 is kept", [](auto& s) { s.WriteFloat("Temperatur", 1000.0); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(GetTemperature(), 1000.0); }},
+    {"Temperatur NaN takes 20", [](auto& s) { s.WriteFloat("Temperatur", std::nan("")); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(SpeedOfSound(), 343.3); }},
+    {"Temperatur -1e308 takes 20", [](auto& s) { s.WriteFloat("Temperatur", -1e308); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(SpeedOfSound(), 343.3); }},
+    {"Temperatur infinite takes 20",
+     [](auto& s) { s.WriteFloat("Temperatur", std::numeric_limits<double>::infinity()); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(SpeedOfSound(), 343.3); }},
+    {"Temperatur below absolute zero takes 20", [](auto& s) { s.WriteFloat("Temperatur", -273.16); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(SpeedOfSound(), 343.3); }},
+    {"Temperatur above 1000 takes 20", [](auto& s) { s.WriteFloat("Temperatur", 1000.5); }, {},
+     [](StartupBench&) { EXPECT_DOUBLE_EQ(SpeedOfSound(), 343.3); }},
     {"Geometry is restored", [](auto& s) {
        s.WriteInteger("BREITE", 700);
        s.WriteInteger("Höhe", 500);

@@ -10,6 +10,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/temperature.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/qt_dialogs.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
@@ -64,7 +65,10 @@ TEST_F(TemperatureDialogTest, IsAToolWindowThatDoesNotBlockTheMainWindow) {
   window->show();
   TTEMP& dialog = Open();
   EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Enter temperature (°C)"));
-  EXPECT_EQ(dialog.size(), QSize(175, 79));
+  // The designed 175 x 79, widened so that the frame shows the whole caption.
+  EXPECT_EQ(dialog.height(), 79);
+  EXPECT_GE(dialog.width(), platform::qt::WidthForCaption(dialog.windowTitle()));
+  EXPECT_GE(dialog.width(), 175);
   EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::Tool));
   EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(dialog.isModal());

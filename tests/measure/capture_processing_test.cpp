@@ -348,5 +348,91 @@ TEST_F(EngineTest, BufferHandedBackByAPreparationIsNoMeasurement) {
   EXPECT_EQ(engine.TimeData().CapturesDone, 0);
 }
 
+// The LEDs see the first 2N values of the level channel: mono samples, or the reference's
+// frames with time correction; nothing after them and never the measurement channel.
+struct LedCase {
+  const char* name;
+  bool atc;
+  std::ptrdiff_t frame;
+  bool measurementChannel;
+  std::int32_t shown;
+};
+
+class LedScanTest : public EngineTest, public ::testing::WithParamInterface<LedCase> {};
+
+TEST_P(LedScanTest, ShowsTheLargestOfTheFirstTwoNValuesOfTheLevelChannel) {
+  const LedCase& c = GetParam();
+  engine.Settings().AtcEnabled = c.atc;
+  Open();
+  engine.RunMlsOnly();
+  const Channel loud = [&](std::ptrdiff_t frame) { return frame == c.frame ? 12345 : 0; };
+  const Channel silent = [](std::ptrdiff_t) { return 0; };
+  Complete(c.measurementChannel ? Recording(loud, silent) : Recording(silent, loud));
+  EXPECT_EQ(host.ledPeak, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, LedScanTest,
+    ::testing::Values(LedCase{"MonoSecondHalf", false, 4096 + 5, true, 12345},
+                      LedCase{"MonoLast", false, 2 * 4096 - 1, true, 12345},
+                      LedCase{"AtcReferenceSecondHalf", true, 4096 + 5, false, 12345},
+                      LedCase{"AtcReferenceLastScanned", true, 2 * 4096 - 1, false, 12345},
+                      LedCase{"AtcReferencePastTheScan", true, 2 * 4096, false, 0},
+                      LedCase{"AtcMeasurementChannel", true, 10, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, SetupMenuIsEnabledAgainWhenAMeasurementCompletes) {
+  for (const bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat);
+    if (engine.Settings().RepeatRuns != repeat) engine.ToggleRepeat();
+    engine.ChooseAveraging(2);
+    Open();
+    engine.RunMlsOnly();
+    EXPECT_FALSE(host.setupEnabled);
+    Complete(Wire(0));
+    EXPECT_FALSE(host.setupEnabled);  // the second capture of the average is in flight
+    Complete(Wire(0));
+    ASSERT_TRUE(engine.TimeData().DataValid);
+    EXPECT_TRUE(host.setupEnabled);
+    EXPECT_EQ(engine.RepeatTimer().Enabled(), repeat);
+    engine.StopRun();
+  }
+}
+
+TEST_F(EngineTest, AStopWithdrawsARefreshSoTheNextRunOpensItsOwnWindow) {
+  Open();
+  engine.RefreshRun();  // "MLS ONLY" hands nothing to a window, so only the stop can withdraw it
+  ASSERT_TRUE(engine.RunState().RefreshRequested);
+  engine.StopRun();
+  Complete(Wire(0));
+  EXPECT_FALSE(engine.RunState().RefreshRequested);
+  engine.RunFft10();
+  Complete(Wire(0));
+  EXPECT_EQ(host.Count("FFTClick"), 1);
+  EXPECT_EQ(host.Count("ComputeResponse"), 0);
+}
+
+// A device that hands the buffer back part-filled (it stopped, or was lost and Retry went
+// on): the rest reads as silence, not as what the last capture left there.
+TEST_F(EngineTest, WhatTheDeviceDidNotRecordReadsAsSilence) {
+  for (const bool atc : {false, true}) {
+    SCOPED_TRACE(atc);
+    engine.Settings().AtcEnabled = atc;
+    Open();
+    engine.RunMlsOnly();
+    Complete(Wire(0));
+    ASSERT_EQ(host.ledPeak, engine.Settings().OutputAmplitude);
+    dialogs.shownMessages.clear();
+    engine.RunMlsOnly();
+    ASSERT_TRUE(audio.CompleteCapture(std::vector<std::int16_t>(100, 0), true));
+    app.RunUntilIdle();
+    EXPECT_EQ(host.ledPeak, 0);
+    EXPECT_EQ(engine.TimeData().Peak, 0.0);
+    EXPECT_TRUE(engine.TimeData().LevelTooLow);
+    EXPECT_TRUE(std::all_of(engine.TimeData().RecordBuffer.begin(), engine.TimeData().RecordBuffer.end(),
+                            [](std::int16_t s) { return s == 0; }));
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::testing

@@ -168,21 +168,75 @@ TEST_F(EngineTest, SuccessfulResultShowsNothing) {
   EXPECT_EQ(app.beeps(), 0);
 }
 
-// A capture that fails to start is restarted by the watchdog, without a box.
-TEST_F(EngineTest, NoFailedStartCallIsReportedAndEveryOneIsStillMade) {
-  const C startCalls[] = {C::AddInputBuffer, C::WriteOutput, C::PauseOutput, C::StartInput, C::RestartOutput};
+// A capture whose start fails is reported as every other device call: its own text, Retry
+// starts the capture anew (a real measurement then follows), Cancel ends the program.
+const C kStartCalls[] = {C::AddInputBuffer, C::WriteOutput, C::PauseOutput, C::StartInput, C::RestartOutput};
+
+class StartFailureTest : public EngineTest, public ::testing::WithParamInterface<C> {};
+
+TEST_P(StartFailureTest, RetryReportsTheCallAndTheWatchdogStartsTheCaptureAnew) {
   Open();
-  for (C failing : startCalls) {
-    SCOPED_TRACE(CallName(failing));
-    Forget();
-    audio.Fail(failing, 3);
-    engine.STARTClick();
-    EXPECT_TRUE(dialogs.shownMessages.empty());
-    EXPECT_EQ(app.beeps(), 0);
-    EXPECT_EQ(audio.CallSequence(), std::vector<C>(std::begin(startCalls), std::end(startCalls)));
-    EXPECT_TRUE(engine.Watchdog().Enabled());
-  }
+  audio.Fail(GetParam(), 9);
+  dialogs.messageAnswers = {platform::MessageResult::Retry};
+  engine.RunMlsOnly();
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].text, "fake error 9");
+  EXPECT_EQ(dialogs.shownMessages[0].caption, "Sound I/O Error");
+  EXPECT_EQ(dialogs.shownMessages[0].buttons, platform::MessageButtons::RetryCancel);
+  EXPECT_EQ(app.beeps(), 1);
+  std::vector<C> expected(std::begin(kStartCalls), std::find(std::begin(kStartCalls), std::end(kStartCalls), GetParam()) + 1);
+  expected.insert(expected.end(), {C::StopInput, C::ResetOutput});
+  EXPECT_EQ(audio.CallSequence(), expected);
+  app.RunUntilIdle();
+  EXPECT_FALSE(engine.TimeData().DataValid) << "what the failed start handed back is no measurement";
+  EXPECT_TRUE(engine.RunState().Running);
+  ASSERT_TRUE(engine.Watchdog().Enabled());
+  Fake(engine.Watchdog()).Fire();
+  expected.insert(expected.end(), {C::StopInput, C::ResetOutput});
+  expected.insert(expected.end(), std::begin(kStartCalls), std::end(kStartCalls));
+  EXPECT_EQ(audio.CallSequence(), expected);
+  Complete(Wire(3, 0.5));
+  EXPECT_TRUE(engine.TimeData().DataValid);
+  EXPECT_FALSE(engine.TimeData().LevelTooLow);
+  EXPECT_EQ(engine.TimeData().PeakPosition, 4);  // lag 3
+  EXPECT_NEAR(engine.TimeData().Peak, 0.5 * engine.Settings().OutputAmplitude, 1.0);
+  EXPECT_EQ(dialogs.shownMessages.size(), 1u);
 }
+
+// A device that keeps failing is reported at every attempt, one box each, never in a loop.
+TEST_F(EngineTest, AStartThatKeepsFailingIsReportedOnceAnAttempt) {
+  Open();
+  for (int attempt = 1; attempt <= 3; ++attempt) audio.Fail(C::AddInputBuffer, 9, attempt);
+  engine.RunMlsOnly();
+  EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  Fake(engine.Watchdog()).Fire();
+  EXPECT_EQ(dialogs.shownMessages.size(), 2u);
+  Fake(engine.Watchdog()).Fire();
+  EXPECT_EQ(dialogs.shownMessages.size(), 3u);
+  Fake(engine.Watchdog()).Fire();
+  EXPECT_EQ(dialogs.shownMessages.size(), 3u);
+  Complete(Wire(0));
+  EXPECT_TRUE(engine.TimeData().DataValid);
+}
+
+TEST_P(StartFailureTest, CancelTerminatesAndNoCaptureIsProcessed) {
+  Open();
+  audio.Fail(GetParam(), 9);
+  dialogs.messageAnswers = {platform::MessageResult::Cancel};
+  engine.RunMlsOnly();
+  EXPECT_EQ(app.terminations(), 1);
+  const std::vector<C> expected(std::begin(kStartCalls),
+                                std::find(std::begin(kStartCalls), std::end(kStartCalls), GetParam()) + 1);
+  EXPECT_EQ(audio.CallSequence(), expected);
+  EXPECT_FALSE(engine.Watchdog().Enabled());
+  if (audio.queuedInput() != nullptr && audio.inputStarted()) Complete(Wire(0));
+  app.RunUntilIdle();
+  EXPECT_FALSE(engine.TimeData().DataValid);
+  EXPECT_EQ(host.ledPeak, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStartCall, StartFailureTest, ::testing::ValuesIn(kStartCalls),
+                         [](const ::testing::TestParamInfo<C>& info) { return std::string(CallName(info.param)); });
 
 }  // namespace
 }  // namespace quarvel::testing

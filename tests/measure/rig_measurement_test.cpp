@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "common/rounding.h"
@@ -56,11 +58,12 @@ class PlayedBlock {
 
 class RigTest : public ::testing::Test {
  protected:
-  void Make(std::int16_t order, SimulatedRigOptions options) {
+  void Make(std::int16_t order, SimulatedRigOptions options,
+            platform::simrig::Pacing pacing = platform::simrig::Pacing::Immediate) {
     measure::SetMlsOrder(order);
     measure::SetSampleRate(48000);
     measure::SetFftSize(4096);
-    options.pacing = platform::simrig::Pacing::Immediate;
+    options.pacing = pacing;
     rig = std::make_unique<SimulatedRig>(app, std::move(options));
     engine = std::make_unique<measure::MeasurementEngine>(*rig, store, dialogs, app, host);
   }
@@ -300,6 +303,32 @@ TEST_F(RigTest, WatchdogRestartsALostCapture) {
   EXPECT_TRUE(engine->TimeData().DataValid);
   EXPECT_EQ(engine->TimeData().PeakPosition, 51);
   EXPECT_EQ(rig->CapturesRendered(), 2u);
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+}
+
+// A device refuses to queue a buffer it still holds: the watchdog takes the stuck capture
+// back before it starts it again, so the restart is no device error. Real-time pacing keeps
+// the first capture in flight when the watchdog fires.
+TEST_F(RigTest, WatchdogRestartsACaptureStillWithTheDevice) {
+  Make(12, Quiet(DutModel::Wire(), {50}), platform::simrig::Pacing::RealTime);
+  Open();
+  engine->RunMlsOnly();
+  app.RunUntilIdle();  // the capture starts and takes its audio's time
+  FakeTimer* watchdog = nullptr;
+  for (FakeTimer* timer : app.timers()) {
+    if (timer == &engine->Watchdog()) watchdog = timer;
+  }
+  ASSERT_NE(watchdog, nullptr);
+  watchdog->Fire();
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  // Deadline only as a failure guard.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!engine->TimeData().DataValid && std::chrono::steady_clock::now() < deadline) {
+    app.RunUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(engine->TimeData().DataValid);
+  EXPECT_EQ(engine->TimeData().PeakPosition, 51);
   EXPECT_TRUE(dialogs.shownMessages.empty());
 }
 

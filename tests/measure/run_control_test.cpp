@@ -337,5 +337,56 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{"Fft20ThenFft10", {&E::RunFft20, &E::RunFft10}, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A preset during a capture reopens the devices: the capture in flight is void, and neither
+// timer may start one later on its own.
+struct PresetCase {
+  const char* name;
+  void (measure::MeasurementEngine::*preset)();
+};
+
+class PresetDuringACaptureTest : public EngineTest, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(PresetDuringACaptureTest, LeavesNoTimerThatStartsACapture) {
+  engine.Settings().AtcEnabled = true;
+  Open();
+  engine.RunMlsOnly();
+  (engine.*GetParam().preset)();
+  app.RunUntilIdle();
+  ASSERT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+  audio.ClearCalls();
+  Fake(engine.Watchdog()).Fire();
+  Fake(engine.RepeatTimer()).Fire();
+  app.RunUntilIdle();
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 0);
+  EXPECT_EQ(audio.CountOf(C::WriteOutput), 0);
+  EXPECT_EQ(audio.CountOf(C::StartInput), 0);
+  EXPECT_FALSE(engine.Watchdog().Enabled());
+  EXPECT_FALSE(engine.RepeatTimer().Enabled());
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_EQ(host.runCaption, "RUN");
+}
+
+TEST_P(PresetDuringACaptureTest, LeavesNoRepeatTickOfARepeatingRun) {
+  engine.Settings().AtcEnabled = true;
+  engine.ToggleRepeat();
+  Open();
+  engine.RunMlsOnly();
+  Complete(Wire(0));
+  ASSERT_TRUE(engine.RepeatTimer().Enabled());
+  (engine.*GetParam().preset)();
+  app.RunUntilIdle();
+  audio.ClearCalls();
+  Fake(engine.RepeatTimer()).Fire();
+  Fake(engine.Watchdog()).Fire();
+  app.RunUntilIdle();
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 0);
+  EXPECT_EQ(audio.CountOf(C::WriteOutput), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, PresetDuringACaptureTest,
+                         ::testing::Values(PresetCase{"SpeakerInRoom", &measure::MeasurementEngine::RunSpeakerInRoom},
+                                           PresetCase{"DirectElectric", &measure::MeasurementEngine::RunDirectElectric}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quarvel::testing

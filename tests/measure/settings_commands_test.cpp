@@ -23,12 +23,30 @@ TEST(OutputLevelItems, AreTheFullScaleAmplitudeAtTheirDecibels) {
   }
 }
 
-// One settings command and what it leaves in the store.
+// The menus after the devices first open, every field written out.
+measure::TSettingsMenus MenusAtStart() {
+  measure::TSettingsMenus menus;
+  menus.mlsOrder = 12;
+  menus.sampleRate = 44100;
+  menus.fftSize = 4096;
+  menus.averages = 1;
+  menus.outputAmplitude = 16422;
+  menus.atcOffset = 0;
+  menus.atc = false;
+  menus.repeat = false;
+  menus.resetAverages = false;
+  menus.showWarnings = true;
+  menus.smoothEnabled = false;
+  return menus;
+}
+
+// One settings command, what it leaves in the store and how the menus differ from the start.
 struct StoredCase {
   const char* name;
   std::function<void(Engine&)> command;
   const char* valueName;
   std::variant<std::int32_t, bool> stored;
+  std::function<void(measure::TSettingsMenus&)> changed;
 };
 
 class StoredValueTest : public EngineTest, public ::testing::WithParamInterface<StoredCase> {};
@@ -44,7 +62,8 @@ TEST_P(StoredValueTest, CommandWritesItsValueAndShowsTheMenus) {
   }
   EXPECT_EQ(store.size(), 1u);
   EXPECT_GE(host.Count("ShowSettingsMenus"), 1);
-  const measure::TSettingsMenus expected = engine.SettingsMenus();
+  measure::TSettingsMenus expected = MenusAtStart();
+  c.changed(expected);
   EXPECT_EQ(host.menus.mlsOrder, expected.mlsOrder);
   EXPECT_EQ(host.menus.sampleRate, expected.sampleRate);
   EXPECT_EQ(host.menus.fftSize, expected.fftSize);
@@ -55,21 +74,37 @@ TEST_P(StoredValueTest, CommandWritesItsValueAndShowsTheMenus) {
   EXPECT_EQ(host.menus.repeat, expected.repeat);
   EXPECT_EQ(host.menus.resetAverages, expected.resetAverages);
   EXPECT_EQ(host.menus.showWarnings, expected.showWarnings);
+  EXPECT_EQ(host.menus.smoothEnabled, expected.smoothEnabled);
 }
+
+using Menus = measure::TSettingsMenus;
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, StoredValueTest,
     ::testing::Values(
-        StoredCase{"MlsSize", [](Engine& e) { e.ChooseMlsSize(14); }, "MLS Traps", std::int32_t{14}},
-        StoredCase{"SampleRate", [](Engine& e) { e.ChooseSampleRate(22050); }, "SAMPLERATE", std::int32_t{22050}},
-        StoredCase{"Averaging", [](Engine& e) { e.ChooseAveraging(8); }, "Mittelung", std::int32_t{8}},
-        StoredCase{"OutputLevel", [](Engine& e) { e.ChooseOutputLevel(3277); }, "MLSVOL", std::int32_t{3277}},
-        StoredCase{"AtcMode", [](Engine& e) { e.ChooseAtcMode(-20); }, "ATC OFFSET", std::int32_t{-20}},
-        StoredCase{"Atc", [](Engine& e) { e.ToggleAtc(); }, "ATC", true},
-        StoredCase{"Repeat", [](Engine& e) { e.ToggleRepeat(); }, "REPEAT", true},
-        StoredCase{"ResetAverages", [](Engine& e) { e.ToggleResetAverages(); }, "Averages Reset", true},
-        StoredCase{"ShowWarnings", [](Engine& e) { e.ToggleShowWarnings(); }, "WARNINGS", false},
-        StoredCase{"FftSize", [](Engine& e) { e.ChooseFftSize(16384); }, "FFT SIZE", std::int32_t{16384}}),
+        StoredCase{"MlsSize", [](Engine& e) { e.ChooseMlsSize(14); }, "MLS Traps", std::int32_t{14},
+                   [](Menus& m) { m.mlsOrder = 14; }},
+        StoredCase{"MlsSizeSixtyFourK", [](Engine& e) { e.ChooseMlsSize(16); }, "MLS Traps", std::int32_t{16},
+                   [](Menus& m) {
+                     m.mlsOrder = 16;
+                     m.smoothEnabled = true;
+                   }},
+        StoredCase{"SampleRate", [](Engine& e) { e.ChooseSampleRate(22050); }, "SAMPLERATE", std::int32_t{22050},
+                   [](Menus& m) { m.sampleRate = 22050; }},
+        StoredCase{"Averaging", [](Engine& e) { e.ChooseAveraging(8); }, "Mittelung", std::int32_t{8},
+                   [](Menus& m) { m.averages = 8; }},
+        StoredCase{"OutputLevel", [](Engine& e) { e.ChooseOutputLevel(3277); }, "MLSVOL", std::int32_t{3277},
+                   [](Menus& m) { m.outputAmplitude = 3277; }},
+        StoredCase{"AtcMode", [](Engine& e) { e.ChooseAtcMode(-20); }, "ATC OFFSET", std::int32_t{-20},
+                   [](Menus& m) { m.atcOffset = -20; }},
+        StoredCase{"Atc", [](Engine& e) { e.ToggleAtc(); }, "ATC", true, [](Menus& m) { m.atc = true; }},
+        StoredCase{"Repeat", [](Engine& e) { e.ToggleRepeat(); }, "REPEAT", true, [](Menus& m) { m.repeat = true; }},
+        StoredCase{"ResetAverages", [](Engine& e) { e.ToggleResetAverages(); }, "Averages Reset", true,
+                   [](Menus& m) { m.resetAverages = true; }},
+        StoredCase{"ShowWarnings", [](Engine& e) { e.ToggleShowWarnings(); }, "WARNINGS", false,
+                   [](Menus& m) { m.showWarnings = false; }},
+        StoredCase{"FftSize", [](Engine& e) { e.ChooseFftSize(16384); }, "FFT SIZE", std::int32_t{16384},
+                   [](Menus& m) { m.fftSize = 16384; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, TogglesFlipBackAndForth) {

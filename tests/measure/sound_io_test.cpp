@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <new>
 
+#include "dsp/fft.h"
 #include "dsp/mls.h"
+#include "measure/process_values.h"
 #include "measure/settings_items.h"
 #include "tests/measure/engine_fixture.h"
 #include "tests/support/fatal_capture.h"
@@ -135,6 +137,16 @@ TEST_F(EngineTest, PreparationFitsTheAnalysisWindowIntoTheFftSizeAndMovesTheMark
     EXPECT_EQ(host.span.CutRight, c.expectedRight);
     EXPECT_EQ(host.marker1, c.cutLeft);
     EXPECT_EQ(host.marker2, c.expectedRight);
+  }
+}
+
+TEST_F(EngineTest, PreparationPreparesTheFftEngineForTheFftSize) {
+  for (const std::int32_t size : {16384, 8192, 4096}) {
+    SCOPED_TRACE(size);
+    measure::SetFftSize(size);
+    dsp::PrepareFft(32768);  // as a smooth analysis leaves it
+    engine.PrepareMeasurement();
+    EXPECT_EQ(dsp::PreparedFftSize(), size);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/portaudio/result_codes.h"
+#include "tests/portaudio/jack_clients.h"
 #include "tests/portaudio/jack_fixture.h"
 
 namespace quarvel::testing {
@@ -472,7 +473,12 @@ void LoseTheServerDuringACapture() {
   check(audio->AddInputBuffer(record.header) == kWaveOk && audio->WriteOutput(play.header) == kWaveOk &&
         audio->PauseOutput() == kWaveOk && audio->StartInput() == kWaveOk && audio->RestartOutput() == kWaveOk,
         "start the capture");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  {
+    // Every client runs in every cycle of the graph: once the test's own client has counted
+    // a few cycles, the capture has recorded frames.
+    JackPatchbay cycles;
+    check(cycles.ok() && cycles.Settle(), "the capture records frames");
+  }
   server.Stop();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (notifications == 0 && std::chrono::steady_clock::now() < deadline) {

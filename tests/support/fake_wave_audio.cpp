@@ -173,12 +173,12 @@ WaveResult FakeWaveAudio::ResetOutput() {
 
 std::string FakeWaveAudio::ErrorText(WaveResult result) { return "fake error " + std::to_string(result); }
 
-bool FakeWaveAudio::CompleteCapture(std::span<const std::int16_t> samples) {
+bool FakeWaveAudio::CompleteCapture(std::span<const std::int16_t> samples, bool partly) {
   if (queuedInput_ == nullptr || !inputStarted_) return false;
   WaveHeader& header = *std::exchange(queuedInput_, nullptr);
   const std::size_t bytes = std::min<std::size_t>(header.bufferLength, samples.size_bytes());
   std::memcpy(header.data, samples.data(), bytes);
-  header.bytesRecorded = header.bufferLength;
+  header.bytesRecorded = partly ? static_cast<std::uint32_t>(bytes) : header.bufferLength;
   PostDone(header);
   return true;
 }

@@ -81,9 +81,10 @@ class FakeWaveAudio : public platform::WaveAudio {
   std::set<std::uint32_t> rejectedInputRates;  // QueryInputFormat fails for these
 
   // Completes the queued input buffer: copies `samples` to its start (as many as fit; the
-  // rest keeps what it held), marks it full and posts its notification. False when no
+  // rest keeps what it held), marks it full, or with `partly` filled only as far as
+  // `samples` go (a device that stopped early), and posts its notification. False when no
   // buffer is queued or input is not started.
-  bool CompleteCapture(std::span<const std::int16_t> samples);
+  bool CompleteCapture(std::span<const std::int16_t> samples, bool partly = false);
 
   // Observation.
   const std::vector<RecordedCall>& calls() const { return calls_; }
