@@ -138,7 +138,7 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
   static const std::vector<std::string_view> kKnown = {
       "--input", "--output", "--order",  "--rate",    "--averages", "--level",          "--atc",
       "--atc-mode", "--model", "--gain", "--delay",   "--fir",      "--noise",          "--latency",
-      "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav", "--start-delay"};
+      "--latency-jitter", "--seed", "--pacing", "--fault", "--qtf", "--wav", "--wav-float", "--start-delay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (TakeConnect(arg, args, i, o.connect)) continue;
@@ -240,11 +240,12 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
     }
     o.startDelaySeconds = *seconds;
   }
-  for (const char* file : {"--qtf", "--wav"}) {
+  for (const char* file : {"--qtf", "--wav", "--wav-float"}) {
     if (has(file) && get(file).empty()) throw Failed{std::string(file) + " needs a file name"};
   }
   if (has("--qtf")) o.qtf = std::filesystem::path(std::string(get("--qtf")));
   if (has("--wav")) o.wav = std::filesystem::path(std::string(get("--wav")));
+  if (has("--wav-float")) o.wavFloat = std::filesystem::path(std::string(get("--wav-float")));
   return o;
 }
 
@@ -278,6 +279,8 @@ constexpr const char* kDevicesSummary =
 constexpr const char* kMeasureSummary =
     "measure    runs one MLS measurement and prints the peak, its position and the level check.\n";
 constexpr const char* kPlotSummary = "plot       draws a time file into a PNG image, without a display; see below.\n";
+constexpr const char* kResponseSummary =
+    "response   writes the frequency response of a time file as text (FRD); see below.\n";
 
 constexpr const char* kDevicesOptions = R"(devices options:
   --connect PORT=PEER         make exactly these routes of the JACK client first; repeatable
@@ -294,6 +297,8 @@ constexpr const char* kMeasureOptions = R"(measure options (defaults in brackets
   --atc-mode time|direct      CORRECT TIME or CORRECT DIRECT [time]
   --qtf FILE                  write the impulse response as a time file
   --wav FILE                  write it as a 16-bit mono WAV file
+  --wav-float FILE            write it as a 32-bit float WAV, unscaled, with a cue point at
+                              the time origin
   --start-delay SECONDS       open the devices, then wait before the first capture [0]
 JACK (device "JACK"; ports out, in_left = reference, in_right = measurement):
   --connect PORT=PEER         connect PORT to the JACK port PEER; repeatable. Exactly the
@@ -319,18 +324,19 @@ constexpr const char* kExitStatus =
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
   if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
   const std::string_view name = args[0];
-  const bool known = name == "devices" || name == "measure" || name == "plot";
+  const bool known = name == "devices" || name == "measure" || name == "plot" || name == "response";
   if (name == "--help" || name == "-h") return {HelpOn(""), {}};
   if (name == "help") {
     if (args.size() == 1) return {HelpOn(""), {}};
-    if (args.size() == 2 && (args[1] == "devices" || args[1] == "measure" || args[1] == "plot")) {
+    if (args.size() == 2 &&
+        (args[1] == "devices" || args[1] == "measure" || args[1] == "plot" || args[1] == "response")) {
       return {HelpOn(std::string(args[1])), {}};
     }
-    return {std::nullopt, "help takes one of the commands devices, measure and plot"};
+    return {std::nullopt, "help takes one of the commands devices, measure, plot and response"};
   }
   if (!known) {
     return {std::nullopt,
-            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure and plot"};
+            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure, plot and response"};
   }
   if (AsksForHelp(args.subspan(1))) return {HelpOn(std::string(name)), {}};
   if (name == "devices") {
@@ -347,6 +353,7 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
     return {devices, {}};
   }
   if (name == "plot") return {Command{CommandKind::Plot, {}, {args.begin() + 1, args.end()}, {}}, {}};
+  if (name == "response") return {Command{CommandKind::Response, {}, {args.begin() + 1, args.end()}, {}}, {}};
   try {
     return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}, {}}, {}};
   } catch (const Failed& failed) {
@@ -366,12 +373,15 @@ std::string UsageText(std::string_view command) {
   if (command == "plot") {
     return std::string("usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n\n") + kPlotSummary;
   }
+  if (command == "response") return std::string("usage: quarvel-cli response FILE --frd OUT [options]\n\n") + kResponseSummary;
   return std::string(
              "usage: quarvel-cli devices [--connect PORT=PEER ...]\n"
              "       quarvel-cli measure [options]\n"
              "       quarvel-cli plot FILE --time|--response OUT.png [options]\n"
+             "       quarvel-cli response FILE --frd OUT [options]\n"
              "       quarvel-cli COMMAND --help\n\n") +
-         kDevicesSummary + kMeasureSummary + kPlotSummary + "\n" + kMeasureOptions + "\n" + kExitStatus;
+         kDevicesSummary + kMeasureSummary + kPlotSummary + kResponseSummary + "\n" + kMeasureOptions + "\n" +
+         kExitStatus;
 }
 
 }  // namespace quarvel::cli

@@ -28,6 +28,7 @@ struct MeasureOptions {
   platform::simrig::SimulatedRigOptions rig = DefaultRig();
   std::optional<std::filesystem::path> qtf;
   std::optional<std::filesystem::path> wav;
+  std::optional<std::filesystem::path> wavFloat;  // 32-bit float, unscaled, with its time origin
   // Time between opening the devices and the first capture: to route ports or to walk to
   // the loudspeaker.
   double startDelaySeconds = 0.0;
@@ -38,12 +39,12 @@ struct MeasureOptions {
   static platform::simrig::SimulatedRigOptions DefaultRig();
 };
 
-enum class CommandKind { Help, Devices, Measure, Plot };
+enum class CommandKind { Help, Devices, Measure, Plot, Response };
 
 struct Command {
   CommandKind kind = CommandKind::Help;
   MeasureOptions measure;
-  std::vector<std::string_view> plotArgs;  // after "plot"; checked by the plot command itself
+  std::vector<std::string_view> plotArgs;  // after "plot" or "response"; checked by that command itself
   std::string helpTopic;  // Help: the command asked about; empty for all of them
 };
 

@@ -5,6 +5,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
+#include "cli/response_command.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     case CommandKind::Help:
       std::cout << UsageText(parsed.command->helpTopic);
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
+      if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(parsed.command->measure.connect, std::cout, std::cerr);
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
       return RunMeasure(parsed.command->measure, std::cout, std::cerr);
     case CommandKind::Plot:
       return RunPlot(parsed.command->plotArgs, std::cout, std::cerr);
+    case CommandKind::Response:
+      return RunResponse(parsed.command->plotArgs, std::cout, std::cerr);
   }
   return kExitBadArguments;
 }

@@ -13,6 +13,8 @@
 #include "common/number_text.h"
 #include "files/time_file.h"
 #include "files/wav_export.h"
+#include "files/wav_float.h"
+#include "mainwindow/time_file_commands.h"
 #include "files/whole_file_write.h"
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
@@ -136,6 +138,9 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> results;
   if (o.qtf) results.emplace_back(*o.qtf, files::TimeFileBytes(rate, data.ImpulseResponse));
   if (o.wav) results.emplace_back(*o.wav, files::WavFileBytes(rate, data.ImpulseResponse, data.Peak));
+  if (o.wavFloat) {
+    results.emplace_back(*o.wavFloat, files::FloatWavBytes(data.ImpulseResponse, mainwindow::FloatWavInfo(engine)));
+  }
   std::vector<files::StagedFile> staged(results.size());
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (const auto error = staged[i].Write(results[i].first, results[i].second); !error.empty()) {

@@ -2,12 +2,12 @@
 
 #include <QImage>
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "chart/log_chart.h"
+#include "cli/analysis_window_option.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
 #include "files/time_file.h"
@@ -17,15 +17,12 @@
 #include "freqwindow/overlay_loading.h"
 #include "freqwindow/response_computation.h"
 #include "mainwindow/color_styles.h"
-#include "mainwindow/time_view_commands.h"
 #include "platform/memory_settings_store.h"
 #include "platform/qt/pdf_printer.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::cli {
 namespace {
-
-enum class WindowKind { Ms10, Ms20, Full };
 
 struct PlotResponseOptions {
   std::filesystem::path input;
@@ -43,13 +40,6 @@ struct PlotResponseOptions {
 struct BadArgument {
   std::string text;
 };
-
-std::optional<int> Whole(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 PlotResponseOptions Parse(std::span<const std::string_view> args) {
   PlotResponseOptions o;
@@ -80,20 +70,14 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
     } else if (arg == "--window") {
       const std::string_view w = value();
       haveWindow = true;
-      if (w == "10ms") {
-        o.window = WindowKind::Ms10;
-      } else if (w == "20ms") {
-        o.window = WindowKind::Ms20;
-      } else if (w == "full") {
-        o.window = WindowKind::Full;
-      } else {
-        throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
-      }
+      const auto kind = ParseWindowKind(w);
+      if (!kind) throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
+      o.window = *kind;
     } else if (arg == "--size") {
       const std::string_view size = value();
       const auto x = size.find('x');
-      const auto w = x == std::string_view::npos ? std::nullopt : Whole(size.substr(0, x));
-      const auto h = x == std::string_view::npos ? std::nullopt : Whole(size.substr(x + 1));
+      const auto w = x == std::string_view::npos ? std::nullopt : ParseWhole(size.substr(0, x));
+      const auto h = x == std::string_view::npos ? std::nullopt : ParseWhole(size.substr(x + 1));
       if (!w || !h || *w < 16 || *h < 16 || *w > 8192 || *h > 8192) {
         throw BadArgument{"--size must be WxH with each from 16 to 8192 pixels, not \"" + std::string(size) + "\""};
       }
@@ -101,7 +85,7 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
       o.height = *h;
     } else if (arg == "--fft") {
       const std::string_view fft = value();
-      const auto n = Whole(fft);
+      const auto n = ParseWhole(fft);
       if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
         throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(fft) + "\""};
       }
@@ -119,24 +103,6 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
   return o;
 }
 
-// The cuts the main window's window commands set: around the peak for 10 ms, 20 ms and
-// SMOOTH, the first F − 1 samples for Full.
-freqwindow::TAnalysisWindow AnalysisWindow(const PlotResponseOptions& o, std::span<const double> response,
-                                           std::int32_t peakPosition, std::uint16_t rate) {
-  const mainwindow::TimeViewExtent extent{static_cast<std::int32_t>(response.size()), rate, peakPosition, o.fftSize};
-  mainwindow::TTimeView view;
-  if (o.smooth) {
-    mainwindow::SetSmoothWindow(view, extent);
-  } else if (o.window == WindowKind::Full) {
-    mainwindow::SetFullWindow(view, extent);
-  } else if (o.window == WindowKind::Ms10) {
-    mainwindow::SetTenMsWindow(view, extent);
-  } else {
-    mainwindow::SetTwentyMsWindow(view, extent);
-  }
-  return {response, view.CutLeft, view.CutRight, o.smooth};
-}
-
 // --cal as LOAD CAL and USE CAL (with its AUTO GAIN SET) do it, --overlay as overlay LOAD
 // and SHOW OVERLAY. Returns an empty text, or the reason the file was not taken.
 std::string ApplyFiles(const PlotResponseOptions& o, std::uint16_t rate, freqwindow::TResponseData& doc,
@@ -144,10 +110,8 @@ std::string ApplyFiles(const PlotResponseOptions& o, std::uint16_t rate, freqwin
   using freqwindow::TLoadOutcome;
   // The calibration's record of its file stays within the run.
   platform::MemorySettingsStore store;
-  const bool linear = doc.Mode == freqwindow::TAnalysisMode::amLinear;
   if (!o.calibration.empty()) {
-    const TLoadOutcome cal = linear ? freqwindow::LoadLinearCalibration(doc, o.calibration, rate, store)
-                                    : freqwindow::LoadSmoothCalibration(doc, o.calibration, rate, store);
+    const TLoadOutcome cal = freqwindow::LoadCalibration(doc, o.calibration, rate, store);
     if (cal.kind != TLoadOutcome::Kind::Loaded) return o.calibration.string() + ": " + cal.text;
     view.LowerBin = freqwindow::ToggleUseCal(doc, store);
     doc.AutoGainRequest = true;
@@ -195,9 +159,7 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     return kExitBadArguments;
   }
   const files::TTimeFile& file = *read.file;
-  // The main window holds the response in a block of its MLS size, zeros after the file.
-  std::vector<double> response(std::size_t{1} << file.mlsItem, 0.0);
-  std::copy(file.samples.begin(), file.samples.end(), response.begin());
+  const std::vector<double> response = ResponseBlock(file);
   if (o.smooth && file.mlsItem < 16) {
     err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
     return kExitBadArguments;
@@ -205,7 +167,8 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
 
   const std::uint16_t rate = file.sampleRate;
   freqwindow::TResponseData doc(o.smooth ? freqwindow::kSmoothFrameSize : o.fftSize);
-  freqwindow::ComputeResponse(doc, AnalysisWindow(o, response, file.peakPosition, rate), rate);
+  const WindowKind window = o.smooth ? WindowKind::Smooth : o.window;
+  freqwindow::ComputeResponse(doc, AnalysisWindow(window, o.fftSize, response, file.peakPosition, rate), rate);
   freqwindow::TChartView view;
   freqwindow::CompleteFirstComputation(doc, view, rate);
   if (const std::string error = ApplyFiles(o, rate, doc, view); !error.empty()) {

@@ -56,35 +56,39 @@ TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
     return Refused("The time file " + name + " holds " + std::to_string(count) + " samples, more than the " +
                    std::to_string(kMaxTimeFileSamples) + " of the largest MLS size.");
   }
-  TTimeFile read;
-  read.order = static_cast<std::int16_t>(TimeFileOrder(count));
-  read.mlsItem = TimeFileMlsItem(read.order);
-  // Refused rather than cut short: the samples past the block would be lost unseen.
-  if (const std::size_t block = std::size_t{1} << read.mlsItem; count > block) {
-    return Refused("The time file " + name + " holds " + std::to_string(count) + " samples, more than the " +
-                   std::to_string(block) + " of the MLS size its length rounds to.");
-  }
   std::vector<std::uint8_t> bytes(size);
   if (std::fread(bytes.data(), 1, size, file) != size) {
     return Refused(std::ferror(file) ? IoError("Cannot read", path, errno)
-                                           : "The time file " + name + " became shorter while it was read.");
+                                     : "The time file " + name + " became shorter while it was read.");
   }
-  read.rateRecord = DoubleAt(bytes.data());
+  std::vector<double> samples(count);
+  for (std::size_t i = 0; i < count; ++i) samples[i] = DoubleAt(bytes.data() + (i + 1) * kRecordSize);
+  return TimeFileFromSamples(DoubleAt(bytes.data()), std::move(samples), "The time file " + name);
+}
+
+TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples, const std::string& what) {
+  TTimeFile read;
+  read.order = static_cast<std::int16_t>(TimeFileOrder(samples.size()));
+  read.mlsItem = TimeFileMlsItem(read.order);
+  // Refused rather than cut short: the samples past the block would be lost unseen.
+  if (const std::size_t block = std::size_t{1} << read.mlsItem; samples.size() > block) {
+    return Refused(what + " holds " + std::to_string(samples.size()) + " samples, more than the " +
+                   std::to_string(block) + " of the MLS size its length rounds to.");
+  }
+  read.rateRecord = rateRecord;
   read.sampleRate = TimeFileSampleRate(read.rateRecord);
-  read.samples.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double v = DoubleAt(bytes.data() + (i + 1) * kRecordSize);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double v = samples[i];
     // Every later computation and drawing assumes finite samples.
     if (!std::isfinite(v)) {
-      return Refused("The time file " + name + " holds a value that is not a finite number at sample " +
-                     std::to_string(i + 1) + ".");
+      return Refused(what + " holds a value that is not a finite number at sample " + std::to_string(i + 1) + ".");
     }
     if (std::abs(v) > read.peak) {
       read.peak = std::abs(v);
       read.peakPosition = static_cast<std::int32_t>(i + 1);
     }
-    read.samples[i] = v;
   }
+  read.samples = std::move(samples);
   return TimeFileRead{std::move(read), {}};
 }
 

@@ -42,6 +42,12 @@ std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampl
 // kMaxTimeFileSamples too), or holds a sample that is not a finite number.
 TimeFileRead ReadTimeFile(const std::filesystem::path& path);
 
+// The time file of samples read from any file, with the order, the MLS item and the peak
+// they give; refused, with a text starting with `what` (e.g. `The time file "x"`), when
+// there are more samples than the MLS size their count rounds to, or a sample is not a
+// finite number. `samples` must not be empty.
+TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples, const std::string& what);
+
 // The sample rate the load switches to: record 0 rounded to an integer when it is one of
 // 8000, 11025, 22050, 32000 and 48000; 44100 for any other value.
 std::uint16_t TimeFileSampleRate(double rateRecord);

@@ -5,6 +5,8 @@
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "files/response_file.h"
+#include "files/whole_file_read.h"
+#include "freqwindow/text_calibration_data.h"
 
 namespace quarvel::freqwindow {
 
@@ -19,6 +21,10 @@ std::string FullPath(const std::filesystem::path& path) {
 }
 
 bool IsLinear(const TResponseData& doc) { return doc.Mode == TAnalysisMode::amLinear; }
+
+// Far above any maker's calibration file, small enough to read whole.
+constexpr std::size_t kMaxCalibrationBytes = std::size_t{16} << 20;
+
 
 }  // namespace
 
@@ -70,6 +76,21 @@ TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::pa
   return {};
 }
 
+TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+                                 platform::SettingsStore& store) {
+  files::WholeFileRead whole = files::ReadWholeFile(path, kMaxCalibrationBytes);
+  if (whole.bytes && files::DetectCalibrationKind(*whole.bytes) == files::CalibrationFileKind::Text) {
+    files::TextCalibrationRead text = files::ParseTextCalibration(*whole.bytes, path.string());
+    if (!text.calibration) return {Unreadable(std::move(text.error)), {}};
+    ApplyTextCalibration(doc, *text.calibration, rate);
+    store.WriteString(IsLinear(doc) ? kLinCalValue : kLogCalValue, FullPath(path));
+    return {TLoadOutcome{}, text.calibration->sensitivity};
+  }
+  // A stored file, or one that cannot be read: the mode's reader says what it says of it.
+  return {IsLinear(doc) ? LoadLinearCalibration(doc, path, rate, store) : LoadSmoothCalibration(doc, path, rate, store),
+          {}};
+}
+
 std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store) {
   doc.Marks.UseCal = !doc.Marks.UseCal;
   doc.FirstBin = doc.Marks.UseCal ? std::max(doc.FirstBin, doc.CalFirstBin) : doc.FirstBinNoCal;
@@ -77,13 +98,13 @@ std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store) {
   return doc.FirstBin;
 }
 
-TLoadOutcome RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store) {
+TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store) {
   const bool linear = IsLinear(doc);
   const std::string path = store.ReadString(linear ? kLinCalValue : kLogCalValue).value_or("");
-  TLoadOutcome outcome;
+  TCalibrationLoad outcome;
   bool failed = false;
   if (path.size() > 4) {
-    outcome = linear ? LoadLinearCalibration(doc, path, rate, store) : LoadSmoothCalibration(doc, path, rate, store);
+    outcome = LoadCalibration(doc, path, rate, store);
     // A linear file that cannot be read fails the restore; the smooth reader settles its own.
     failed = linear && outcome.kind == TLoadOutcome::Kind::Unreadable;
   }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "files/text_calibration.h"
 #include "freqwindow/response_data.h"
 #include "platform/settings_store.h"
 
@@ -23,6 +25,12 @@ struct TLoadOutcome {
   std::string text;     // Refused: the box's text; Unreadable: the error
 };
 
+// A calibration load, with a text file's sensitivity line, for the status panel; empty for a
+// stored file or a text without one. Never applied.
+struct TCalibrationLoad : TLoadOutcome {
+  std::optional<files::TSensitivity> sensitivity;
+};
+
 // A CAL file of the window's N and rate: bins 0 … N/2 − 1 into LinCalData, CalFirstBin from
 // it, its full path to "LinCal", USE CAL enabled. Another N or rate: "Cal data has wrong
 // length or rate", USE CAL unchecked, the calibration in memory and CalFirstBin kept.
@@ -37,6 +45,13 @@ TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::pa
 TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
                                    platform::SettingsStore& store);
 
+// LOAD CAL's file of either form, told by its content: a stored (binary) file through the
+// mode's loader above; a text calibration, parsed whole first (a refusal names the line and
+// changes nothing), laid onto the mode's bins or points by ApplyTextCalibration, its full path
+// stored as the mode's file, USE CAL enabled. Needs the mode's first computation.
+TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+                                 platform::SettingsStore& store);
+
 // USE CAL: inverts the check, sets FirstBin, stores the check as "CALM0" or "CALM1" and
 // returns the new LowerBin (= FirstBin). The window then runs AUTO GAIN SET.
 std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store);
@@ -44,6 +59,6 @@ std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store);
 // The restore at a window's first computation: the last file of the mode reloaded and USE
 // CAL checked as stored. Any failure leaves USE CAL unchecked and disabled and writes false
 // to both stored checks. Returns the outcome of the load, for its box.
-TLoadOutcome RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store);
+TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store);
 
 }  // namespace quarvel::freqwindow

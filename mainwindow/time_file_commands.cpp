@@ -1,20 +1,25 @@
 #include "mainwindow/time_file_commands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "files/time_file.h"
 #include "files/wav_export.h"
+#include "files/wav_float.h"
+#include "files/wav_read.h"
 #include "measure/process_values.h"
+#include "measure/settings_items.h"
 
 namespace quarvel::mainwindow {
 namespace {
 
 constexpr int kWavFilter = 2;
+constexpr int kFloatWavFilter = 3;
 
 platform::FileDialogRequest SaveRequest() {
   platform::FileDialogRequest request;
   request.title = "Save time file to: ";
-  request.filter = "QVL Time File|*.QTF|WAV File (Export to smaart)|*.WAV";
+  request.filter = "QVL Time File|*.QTF|WAV File (Export to smaart)|*.WAV|WAV 32-bit float (*.wav)|*.wav";
   request.defaultExtension = "QTF";
   request.overwritePrompt = true;
   return request;
@@ -23,7 +28,7 @@ platform::FileDialogRequest SaveRequest() {
 platform::FileDialogRequest OpenRequest() {
   platform::FileDialogRequest request;
   request.title = "Select time file for load";
-  request.filter = "QVL Time File|*.QTF";
+  request.filter = "QVL Time File|*.QTF|WAV File (16-bit or float)|*.wav;*.WAV";
   request.defaultExtension = "qtf";
   request.fileMustExist = true;
   return request;
@@ -69,14 +74,39 @@ std::string ApplyTimeFile(measure::MeasurementEngine& engine, const files::TTime
 
 }  // namespace
 
+files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine) {
+  const measure::TMeasureSettings& settings = engine.Settings();
+  std::string correction = "no time correction";
+  std::int32_t origin = 0;
+  if (settings.AtcEnabled) {
+    // The block starts AtcOffset samples from the reference's lag, so the playback instant
+    // lies at −AtcOffset.
+    origin = -settings.AtcOffset;
+    for (const measure::TSettingsItem& item : measure::kAtcModeItems) {
+      if (item.value == settings.AtcOffset) correction = "time correction " + std::string(item.caption);
+    }
+  }
+  return {.sampleRate = measure::GetSampleRate(),
+          .timeOrigin = static_cast<std::uint32_t>(std::max(origin, 0)),
+          .software = "Quarvel",
+          .comment = "Quarvel impulse response, MLS order " + std::to_string(measure::GetMlsOrder()) + ", " +
+                     std::to_string(settings.Averages) + (settings.Averages == 1 ? " average, " : " averages, ") +
+                     correction};
+}
+
 void SaveTimeFile(TimeFileContext& context) {
   const auto answer = context.dialogs.SaveFile(SaveRequest());
   if (!answer) return;
   const measure::TTimeData& data = context.engine.TimeData();
   const std::uint32_t rate = measure::GetSampleRate();
-  const std::string error = answer->filterIndex == kWavFilter
-                                ? files::ExportWav(answer->fileName, rate, data.ImpulseResponse, data.Peak)
-                                : files::WriteTimeFile(answer->fileName, rate, data.ImpulseResponse);
+  std::string error;
+  if (answer->filterIndex == kWavFilter) {
+    error = files::ExportWav(answer->fileName, rate, data.ImpulseResponse, data.Peak);
+  } else if (answer->filterIndex == kFloatWavFilter) {
+    error = files::ExportFloatWav(answer->fileName, data.ImpulseResponse, FloatWavInfo(context.engine));
+  } else {
+    error = files::WriteTimeFile(answer->fileName, rate, data.ImpulseResponse);
+  }
   if (!error.empty()) ReportFileError(context.dialogs, error);
 }
 
@@ -84,7 +114,7 @@ void LoadTimeFile(TimeFileContext& context) {
   const auto answer = context.dialogs.OpenFile(OpenRequest());
   if (!answer) return;
   // Read whole before anything changes, so that a refused file leaves everything as it was.
-  const files::TimeFileRead read = files::ReadTimeFile(answer->fileName);
+  const files::TimeFileRead read = files::ReadWavOrTimeFile(answer->fileName);
   if (!read.file) {
     ReportFileError(context.dialogs, read.error);
     return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/wav_float.h"
 #include "measure/measurement_engine.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -26,13 +27,19 @@ struct TimeFileContext {
   TimeFileWindow& window;
 };
 
+// What a float WAV of the current response carries: the rate, the time origin (the playback
+// instant, sample −AtcOffset with time correction, else sample 0) and the INFO texts naming
+// the program, the MLS order, the averages and the time correction.
+files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine);
+
 // "SAVE TIMEFILE": the save dialog, then the impulse response as it is, as a time file (first
-// filter) or as the 16-bit WAV export (second filter). A failed write is reported and leaves
-// an existing file as it was.
+// filter), as the 16-bit WAV export (second filter) or as a 32-bit float WAV with its time
+// origin (third filter). A failed write is reported and leaves an existing file as it was.
 void SaveTimeFile(TimeFileContext& context);
 
-// "LOAD TIMEFILE": the open dialog, then the file is read whole. A file the reader refuses is
-// reported and changes nothing. Otherwise, with the menus disabled and the busy cursor shown,
+// "LOAD TIMEFILE": the open dialog, then the file is read whole: a time file, or a mono WAV
+// of 16-bit or float samples (told by its content), its rate taken as a time file's rate
+// record. A file the reader refuses is reported and changes nothing. Otherwise, with the menus disabled and the busy cursor shown,
 // the sample rate and the MLS size commands bring the settings in line with the file (each
 // may ask; declined, its setting and the buffers stay as they were), the samples replace the
 // impulse response with its peak, and the time view is redrawn. A file longer than the block

@@ -33,11 +33,6 @@ constexpr int kEditorPanel = 3;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-char DecimalSeparator() {
-  const QString separator = QLocale().decimalPoint();
-  return separator.size() == 1 && separator[0].unicode() < 0x80 ? static_cast<char>(separator[0].unicode()) : '.';
-}
-
 // A geometry value in its 16-bit field; a position off the left or top edge comes back at 0.
 std::uint16_t GeometryField(int value) { return static_cast<std::uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
@@ -58,6 +53,12 @@ constexpr std::array<ModeItem, 7> kModeItems{{
 }};
 
 }  // namespace
+
+char DecimalSeparator() {
+  const QString separator = QLocale().decimalPoint();
+  return separator.size() == 1 && separator[0].unicode() < 0x80 ? static_cast<char>(separator[0].unicode()) : '.';
+}
+
 
 TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Dialogs& dialogs,
                          platform::Printer* printer)

@@ -30,6 +30,9 @@ class UpDown;
 // logarithmic chart in the paint box PBFFT, with the value editor (`Werte`, `wert`) over
 // status panel 3. It owns its document and view. Created by the main window, it computes its
 // first response inside the constructor; it deletes itself when closed. UI thread only.
+// The user's locale's decimal separator when it is one ASCII character, else '.'.
+char DecimalSeparator();
+
 class TFFTDISPLAY : public QMainWindow {
  public:
   static constexpr int kStatusPanels = 8;
@@ -98,6 +101,9 @@ class TFFTDISPLAY : public QMainWindow {
   void LoadOverlay();
   void OverlayQuickSave(int slot);
   void RestoreCalibration();
+  // A calibration load's box (unreadable files only when asked), its sensitivity in panel 7
+  // when it loaded, and the check marks.
+  void TakeCalibration(const TCalibrationLoad& load, bool reportUnreadable);
   void ReloadOverlay();
   // The box of a refused load; the error box of an unreadable file when `reportUnreadable`.
   void ShowLoad(const TLoadOutcome& outcome, bool reportUnreadable);

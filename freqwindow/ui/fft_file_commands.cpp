@@ -1,8 +1,11 @@
 // The frequency window's commands of the response files, the calibration, the overlays and
 // printing: thin calls into the document's operations plus the boxes and the menus.
 #include <QAction>
+#include <QLabel>
 
+#include "common/number_text.h"
 #include "freqwindow/display/print_pass.h"
+#include "freqwindow/response_rows.h"
 #include "freqwindow/response_saving.h"
 #include "freqwindow/ui/fft_display.h"
 #include "platform/qt/pdf_printer.h"
@@ -17,6 +20,12 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 // The overlay load dialog's filter index of a kind, and back.
 int FilterIndexOf(TOverlayKind kind) { return kind == TOverlayKind::okSmooth ? 2 : 1; }
 TOverlayKind KindOfFilterIndex(int index) { return index == 2 ? TOverlayKind::okSmooth : TOverlayKind::okLinear; }
+
+// The second filter of SAVE and of LOAD CAL in both modes.
+constexpr char kTextResponseFilter[] = "|Text response (*.frd;*.txt)|*.frd;*.txt";
+constexpr char kTextCalibrationFilter[] = "|Text calibration (*.txt;*.frd;*.cal)|*.txt;*.frd;*.cal";
+constexpr int kTextResponseIndex = 2;
+constexpr int kSensitivityPanel = 7;
 
 }  // namespace
 
@@ -53,14 +62,22 @@ void TFFTDISPLAY::ShowCheckMarks() {
 
 void TFFTDISPLAY::Save() {
   const bool linear = IsLinear(doc_);
-  saveDialog_.filter = linear ? "QVL Frequency response|*.qfr" : "SMOOTH Frequency response|*.SMR";
+  saveDialog_.filter =
+      std::string(linear ? "QVL Frequency response|*.qfr" : "SMOOTH Frequency response|*.SMR") + kTextResponseFilter;
   saveDialog_.defaultExtension = linear ? "QFR" : "SMR";
   const auto answer = dialogs_.SaveFile(saveDialog_);
   if (!answer) return;
   saveDialog_.fileName = answer->fileName;
-  if (const std::string error = SaveResponse(doc_, answer->fileName, host_.SampleRate()); !error.empty()) {
-    ShowError(error);
+  const std::uint16_t rate = host_.SampleRate();
+  std::string error;
+  if (answer->filterIndex == kTextResponseIndex) {
+    const std::string calibration = host_.Settings().ReadString(linear ? kLinCalValue : kLogCalValue).value_or("");
+    error = WriteDisplayedResponse(answer->fileName, doc_, view_.LowerBin, view_.UpperBin, rate,
+                                   "the impulse response of the main window", calibration);
+  } else {
+    error = SaveResponse(doc_, answer->fileName, rate);
   }
+  if (!error.empty()) ShowError(error);
 }
 
 void TFFTDISPLAY::QuickSave(int slot) {
@@ -104,7 +121,8 @@ void TFFTDISPLAY::LoadCal() {
   }
   const bool linear = IsLinear(doc_);
   const platform::FileDialogRequest request{.title = "Load cal data from:",
-                                            .filter = linear ? "QVL Caldata|*.cal" : "SMOOTH cal data:|*.csm",
+                                            .filter = std::string(linear ? "QVL Caldata|*.cal" : "SMOOTH cal data:|*.csm") +
+                                                      kTextCalibrationFilter,
                                             .defaultExtension = "CAL",
                                             .fileName = {},
                                             .overwritePrompt = false,
@@ -113,17 +131,27 @@ void TFFTDISPLAY::LoadCal() {
   if (const auto answer = dialogs_.OpenFile(request)) {
     const std::uint16_t rate = host_.SampleRate();
     // A file that cannot be read is told in both modes, the smooth one included.
-    ShowLoad(linear ? LoadLinearCalibration(doc_, answer->fileName, rate, host_.Settings())
-                    : LoadSmoothCalibration(doc_, answer->fileName, rate, host_.Settings()),
-             true);
-    ShowCheckMarks();
+    TakeCalibration(LoadCalibration(doc_, answer->fileName, rate, host_.Settings()), true);
   }
   RepaintResponse();
 }
 
 void TFFTDISPLAY::RestoreCalibration() {
   // Only the readers' own refusals are shown; a restore that fails leaves USE CAL off.
-  ShowLoad(freqwindow::RestoreCalibration(doc_, host_.SampleRate(), host_.Settings()), false);
+  TakeCalibration(freqwindow::RestoreCalibration(doc_, host_.SampleRate(), host_.Settings()), false);
+}
+
+void TFFTDISPLAY::TakeCalibration(const TCalibrationLoad& load, bool reportUnreadable) {
+  ShowLoad(load, reportUnreadable);
+  // A refused file leaves the calibration, and so its sensitivity, as they were.
+  if (load.kind == TLoadOutcome::Kind::Loaded) {
+    const auto& s = load.sensitivity;
+    SetPanel(kSensitivityPanel,
+             s ? Text(common::FormatNumber(s->value, DecimalSeparator()) + (s->unit.empty() ? "" : " " + s->unit))
+               : QString());
+    panels_[kSensitivityPanel]->setToolTip(s ? QStringLiteral("Sensitivity of the calibration file, not applied")
+                                             : QString());
+  }
   ShowCheckMarks();
 }
 

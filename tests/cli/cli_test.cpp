@@ -165,7 +165,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
   };
   const Case cases[] = {
       {{}, "no command"},
-      {{"calibrate"}, "the commands are devices, measure and plot"},
+      {{"calibrate"}, "the commands are devices, measure, plot and response"},
       {{"devices", "--all"}, "devices takes no options"},
       {{"measure", "--order", "18"}, "--order must be one of 12, 13, 14, 15, 16, 17"},
       {{"measure", "--rate", "96000"}, "--rate must be one of 8000, 11025, 22050, 32000, 44100, 48000"},
@@ -185,7 +185,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
       {{"measure", "--order"}, "--order needs a value"},
       {{"measure", "--order=13", "--order", "14"}, "--order is given twice"},
       {{"measure", "--colour", "red"}, "unknown option \"--colour\" for measure; see quarvel-cli measure --help"},
-      {{"help", "calibrate"}, "help takes one of the commands devices, measure and plot"},
+      {{"help", "calibrate"}, "help takes one of the commands devices, measure, plot and response"},
       {{"measure", "--qtf="}, "--qtf needs a file name"},
       {{"measure", "--input", "3"}, "no input device \"3\""},
       {{"measure", "--output", "Speakers"}, "no output device \"Speakers\""},
@@ -210,7 +210,8 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
   };
   const Case cases[] = {
       {{"measure", "--help"}, "usage: quarvel-cli measure [options]\n",
-       {"--order N", "--fir FILE", "--qtf FILE", "exit status: 0 success"}, {"usage: quarvel-cli devices"}},
+       {"--order N", "--fir FILE", "--qtf FILE", "--wav-float FILE", "exit status: 0 success"},
+       {"usage: quarvel-cli devices"}},
       {{"measure", "--order", "13", "-h"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
       {{"measure", "--order", "99", "--help"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
       {{"devices", "--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n",
@@ -222,8 +223,11 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
       {{"plot", "x.qtf", "--response", "x.png", "--help"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
       {{"help", "plot"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
       {{"help", "measure"}, "usage: quarvel-cli measure [options]\n", {"--order N"}, {}},
+      {{"response", "x.qtf", "--help"}, "usage: quarvel-cli response FILE --frd OUT [options]\n",
+       {"--cal FILE", "--smoothing S", "--window 10ms|20ms|full"}, {"--order", "usage: quarvel-cli plot"}},
+      {{"help", "response"}, "usage: quarvel-cli response FILE", {"--frd OUT"}, {"--time OUT.png"}},
       {{"--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n       quarvel-cli measure [options]\n",
-       {"quarvel-cli COMMAND --help", "--order N", "--response OUT.png"}, {}},
+       {"quarvel-cli COMMAND --help", "--order N", "--response OUT.png", "--frd OUT"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);

@@ -117,7 +117,7 @@ TEST_F(TimeFileCommandsTest, AMeasurementSavedAndLoadedBackIsRestoredBitForBit) 
   ASSERT_EQ(dialogs.saveRequests.size(), 1u);
   const auto& save = dialogs.saveRequests[0];
   EXPECT_EQ(save.title, "Save time file to: ");
-  EXPECT_EQ(save.filter, "QVL Time File|*.QTF|WAV File (Export to smaart)|*.WAV");
+  EXPECT_EQ(save.filter, "QVL Time File|*.QTF|WAV File (Export to smaart)|*.WAV|WAV 32-bit float (*.wav)|*.wav");
   EXPECT_EQ(save.defaultExtension, "QTF");
   EXPECT_TRUE(save.overwritePrompt);
   const std::vector<double> records = ReadRecords(dir / "room.QTF");
@@ -133,7 +133,7 @@ TEST_F(TimeFileCommandsTest, AMeasurementSavedAndLoadedBackIsRestoredBitForBit) 
   ASSERT_EQ(dialogs.openRequests.size(), 1u);
   const auto& open = dialogs.openRequests[0];
   EXPECT_EQ(open.title, "Select time file for load");
-  EXPECT_EQ(open.filter, "QVL Time File|*.QTF");
+  EXPECT_EQ(open.filter, "QVL Time File|*.QTF|WAV File (16-bit or float)|*.wav;*.WAV");
   EXPECT_EQ(open.defaultExtension, "qtf");
   EXPECT_TRUE(open.fileMustExist);
 
@@ -219,7 +219,9 @@ TEST_F(TimeFileCommandsTest, EveryFileTheReaderRefusesIsReportedAndChangesNothin
   WriteRecords(dir / "huge.QTF", TimeFileRecords(48000.0, Response(131073, 5)));
   WriteRecords(dir / "rate.QTF", {48000.0});
   std::filesystem::create_directory(dir / "folder.QTF");
+  const std::vector<std::uint8_t> cutWav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 9, 0, 0, 0};
   const std::filesystem::path files[] = {
+      write("cut.wav", cutWav),
       write("empty.QTF", {}), write("short.QTF", std::vector<std::uint8_t>(8 * 4097 - 1, 0)),
       dir / "rate.QTF",       dir / "nan.QTF",
       dir / "long.QTF",       dir / "huge.QTF",
@@ -332,6 +334,49 @@ TEST_F(TimeFileCommandsTest, TheWavExportReadsBackWithLibsndfile) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     ASSERT_LE(std::abs(s[i] - x[i] * 32766.0 / peak), 0.5) << i;
   }
+}
+
+TEST_F(TimeFileCommandsTest, TheFloatWavKeepsSamplesAndTimeOriginAndLoadsBackWithItsRateAndOrder) {
+  Act("N48000Sps1").trigger();
+  Act("N8k1").trigger();
+  Act("ATC1").trigger();
+  Act("CORRECTDIRECT1").trigger();
+  Act("FOUR1").trigger();
+  Measure();
+  const std::vector<double> x = Data().ImpulseResponse;
+  dialogs.shownMessages.clear();  // the questions of the rate and size changes
+  AnswerFile(dir / "room.wav", 3);
+  Act("SAVETIMEFILE1").trigger();
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "room.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.samplerate, 48000);
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  ASSERT_EQ(info.frames, 8192);
+  std::vector<float> s(8192);
+  EXPECT_EQ(sf_read_float(file, s.data(), 8192), 8192);
+  for (std::size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], static_cast<float>(x[i])) << i;
+  SF_CUES cues{};
+  ASSERT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
+  EXPECT_EQ(cues.cue_count, 1u);
+  EXPECT_EQ(cues.cue_points[0].sample_offset, 20u) << "CORRECT DIRECT starts the block 20 samples early";
+  EXPECT_STREQ(sf_get_string(file, SF_STR_COMMENT),
+               "Quarvel impulse response, MLS order 13, 4 averages, time correction CORRECT DIRECT");
+  sf_close(file);
+
+  Act("N44100Sps1").trigger();
+  Act("N4k1").trigger();
+  Load(dir / "room.wav");
+  EXPECT_EQ(measure::GetSampleRate(), 48000);
+  EXPECT_EQ(measure::GetMlsOrder(), 13);
+  EXPECT_TRUE(Act("N48000Sps1").isChecked());
+  EXPECT_TRUE(Act("N8k1").isChecked());
+  ASSERT_EQ(Data().ImpulseResponse.size(), 8192u);
+  for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(Data().ImpulseResponse[i], static_cast<float>(x[i])) << i;
+  EXPECT_TRUE(Data().DataValid);
+  ExpectIdle();
 }
 
 TEST_F(TimeFileCommandsTest, AFailedSaveIsReportedAndACancelledOneWritesNothing) {

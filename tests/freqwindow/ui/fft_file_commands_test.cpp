@@ -11,7 +11,11 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <numbers>
 
 #include "files/response_file.h"
 #include "freqwindow/ui/chart_box.h"
@@ -118,7 +122,7 @@ TEST_F(FftFileCommandsTest, SaveAndSaveAsCalShareTheSaveDialogAndWriteTheirCurve
   Act("SAVE1").trigger();
   ASSERT_EQ(dialogs.saveRequests.size(), 1u);
   EXPECT_EQ(dialogs.saveRequests[0].title, "Save Frequency response to:");
-  EXPECT_EQ(dialogs.saveRequests[0].filter, "QVL Frequency response|*.qfr");
+  EXPECT_EQ(dialogs.saveRequests[0].filter, "QVL Frequency response|*.qfr|Text response (*.frd;*.txt)|*.frd;*.txt");
   EXPECT_EQ(dialogs.saveRequests[0].defaultExtension, "QFR");
   EXPECT_TRUE(dialogs.saveRequests[0].overwritePrompt);
   EXPECT_EQ(SizeOf(dir / "a.qfr"), 16u * (8192 + 2));
@@ -155,12 +159,14 @@ TEST_F(FftFileCommandsTest, TheDialogsOfASmoothWindowOfferItsFormats) {
   SaveAsCal(dir / "s.csm");
   Act("LOADCAL1").trigger();  // USE CAL unchecked: no question; the dialog cancelled
   ASSERT_EQ(dialogs.saveRequests.size(), 2u);
-  EXPECT_EQ(dialogs.saveRequests[0].filter, "SMOOTH Frequency response|*.SMR");
+  EXPECT_EQ(dialogs.saveRequests[0].filter,
+            "SMOOTH Frequency response|*.SMR|Text response (*.frd;*.txt)|*.frd;*.txt");
   EXPECT_EQ(dialogs.saveRequests[0].defaultExtension, "SMR");
   EXPECT_EQ(dialogs.saveRequests[1].filter, "SMOOTH cal data:|*.csm");
   EXPECT_EQ(dialogs.saveRequests[1].defaultExtension, "csm");
   ASSERT_EQ(dialogs.openRequests.size(), 1u);
-  EXPECT_EQ(dialogs.openRequests[0].filter, "SMOOTH cal data:|*.csm");
+  EXPECT_EQ(dialogs.openRequests[0].filter,
+            "SMOOTH cal data:|*.csm|Text calibration (*.txt;*.frd;*.cal)|*.txt;*.frd;*.cal");
   EXPECT_EQ(SizeOf(dir / "s.SMR"), 7224u);
   EXPECT_EQ(SizeOf(dir / "s.csm"), 7224u);
   EXPECT_EQ(host.store.ReadString("LogCal"), (dir / "s.csm").string());
@@ -245,7 +251,7 @@ TEST_F(FftFileCommandsTest, UseCalMovesTheFirstBinRunsAutoGainAndShowsCal) {
   Act("LOADCAL1").trigger();
   ASSERT_EQ(dialogs.openRequests.size(), 1u);
   EXPECT_EQ(dialogs.openRequests[0].title, "Load cal data from:");
-  EXPECT_EQ(dialogs.openRequests[0].filter, "QVL Caldata|*.cal");
+  EXPECT_EQ(dialogs.openRequests[0].filter, "QVL Caldata|*.cal|Text calibration (*.txt;*.frd;*.cal)|*.txt;*.frd;*.cal");
   EXPECT_EQ(dialogs.openRequests[0].defaultExtension, "CAL");
   EXPECT_TRUE(dialogs.openRequests[0].fileMustExist);
   EXPECT_TRUE(dialogs.openRequests[0].pathMustExist);
@@ -269,6 +275,126 @@ TEST_F(FftFileCommandsTest, UseCalMovesTheFirstBinRunsAutoGainAndShowsCal) {
   EXPECT_EQ(window->View().LowerBin, 38);
   EXPECT_EQ(window->View().GainDb, 0);
   EXPECT_EQ(host.store.ReadBool("CALM0"), false);
+}
+
+// Frequency, level and phase of a text response, read by a plain C reader.
+struct TextRows {
+  std::vector<double> frequency, level, phase;
+};
+TextRows ReadTextResponse(const std::filesystem::path& path) {
+  TextRows rows;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("*")) continue;
+    double f = 0, l = 0, p = 0;
+    EXPECT_EQ(std::sscanf(line.c_str(), "%lf\t%lf\t%lf", &f, &l, &p), 3) << line;
+    rows.frequency.push_back(f);
+    rows.level.push_back(l);
+    rows.phase.push_back(p);
+  }
+  return rows;
+}
+
+TEST_F(FftFileCommandsTest, AResponseCalibratedByItsOwnTextExportReadsZeroDecibelsAtEveryBin) {
+  struct Case {
+    const char* what;
+    bool smooth;
+  };
+  for (const Case c : {Case{"linear", false}, Case{"smooth", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.smooth) UseSmoothWindow();
+    // A response that is not flat: direct sound, a reflection, a dip.
+    std::fill(host.samples.begin(), host.samples.end(), 0.0);
+    host.samples[99] = 1000.0;
+    host.samples[100] = 600.0;
+    host.samples[140] = -300.0;
+    Open();
+    Answer(dir / "room.frd", 2);
+    Act("SAVE1").trigger();
+    const TextRows room = ReadTextResponse(dir / "room.frd");
+    ASSERT_GT(room.frequency.size(), 200u);
+    if (!c.smooth) {
+      // Each line is a bin of the shown range with the curve the window drew, re 16-bit full scale.
+      const TResponseData& shown = window->Document();
+      ASSERT_EQ(room.frequency.size(), static_cast<std::size_t>(window->View().UpperBin - shown.FirstBin + 1));
+      for (std::size_t i = 0; i < room.frequency.size(); ++i) {
+        const auto k = static_cast<std::size_t>(shown.FirstBin) + i;
+        ASSERT_EQ(room.frequency[i], static_cast<double>(k) * 44100.0 / 16384.0);
+        EXPECT_NEAR(room.level[i], 20 * std::log10(shown.LinDisplay[k].magnitude / 32768.0), 1e-12);
+        EXPECT_NEAR(room.phase[i], shown.LinDisplay[k].phase * 180.0 / std::numbers::pi, 1e-12);
+      }
+    }
+
+    Answer(dir / "room.frd", 2);
+    Act("LOADCAL1").trigger();
+    EXPECT_TRUE(dialogs.shownMessages.empty());
+    ASSERT_TRUE(Act("USECAL1").isEnabled());
+    const int textBefore = PixelsOf(host.colors[TDisplayColors::Text]);
+    Act("USECAL1").trigger();
+    ASSERT_TRUE(Act("USECAL1").isChecked());
+    EXPECT_GT(PixelsOf(host.colors[TDisplayColors::Text]), textBefore) << "CAL in the corner";
+    Act("PHASERESPONSE1").trigger();  // the calibration's phase is taken off too
+
+    const double rate = 44100.0;
+    const TResponseData& doc = window->Document();
+    double worst = 0.0;
+    if (!c.smooth) {
+      // Every bin inside the file's range, not only the ones the view shows.
+      for (std::size_t k = 1; k < doc.LinDisplay.size() - 1; ++k) {
+        const double f = static_cast<double>(k) * rate / 16384.0;
+        if (f < room.frequency.front() || f > room.frequency.back() || static_cast<int>(k) < doc.FirstBin) continue;
+        const double ratio = doc.LinRaw[k].magnitude / doc.LinCalData[k].magnitude;
+        worst = std::max(worst, std::abs(20 * std::log10(ratio)));
+      }
+    }
+    Answer(dir / "flat.frd", 2);
+    Act("SAVE1").trigger();
+    const TextRows flat = ReadTextResponse(dir / "flat.frd");
+    ASSERT_EQ(flat.frequency, room.frequency);
+    for (std::size_t i = 0; i < flat.level.size(); ++i) {
+      worst = std::max(worst, std::abs(flat.level[i]));
+      EXPECT_NEAR(flat.phase[i], 0.0, 1e-6) << flat.frequency[i];
+    }
+    EXPECT_LT(worst, 1e-6);
+    std::printf("%s: %zu lines, largest deviation %.3g dB\n", c.what, flat.level.size(), worst);
+  }
+}
+
+TEST_F(FftFileCommandsTest, ATextCalibrationShowsItsSensitivityAndARefusedOneKeepsTheCalibration) {
+  Open();
+  {
+    std::ofstream(dir / "mic.txt") << "\"Sens Factor =-1.23dB, SERNO: 7001234\"\r\n20\t1.5\r\n20000\t-2\r\n";
+    std::ofstream(dir / "bad.cal") << "* maker\n20 1\n1000 x\n";
+  }
+  Answer(dir / "mic.txt", 2);
+  Act("LOADCAL1").trigger();
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_EQ(window->StatusPanelText(7), "-1.23 dB");
+  EXPECT_EQ(host.store.ReadString("LinCal"), (dir / "mic.txt").string());
+  Act("USECAL1").trigger();
+  ASSERT_TRUE(Act("USECAL1").isChecked());
+  const auto calibration = window->Document().LinCalData;
+  // 1.5 dB at 20 Hz and below, re 16-bit full scale.
+  EXPECT_NEAR(calibration[1].magnitude, 32768.0 * std::pow(10.0, 1.5 / 20), 1e-9);
+
+  dialogs.messageAnswers.push_back(MessageResult::Yes);
+  Answer(dir / "bad.cal", 1);  // ".cal" and the stored filter: the content decides
+  Act("LOADCAL1").trigger();
+  ASSERT_EQ(dialogs.shownMessages.size(), 2u);
+  EXPECT_EQ(dialogs.shownMessages[1].icon, MessageIcon::Error);
+  EXPECT_NE(dialogs.shownMessages[1].text.find("line 3 \"x\" is not a number"), std::string::npos)
+      << dialogs.shownMessages[1].text;
+  EXPECT_TRUE(Act("USECAL1").isChecked());
+  EXPECT_TRUE(Same(window->Document().LinCalData, calibration));
+  EXPECT_EQ(window->StatusPanelText(7), "-1.23 dB");
+  EXPECT_EQ(host.store.ReadString("LinCal"), (dir / "mic.txt").string());
+
+  // The next window restores the text calibration as it would a stored one.
+  Open();
+  EXPECT_TRUE(Act("USECAL1").isChecked());
+  EXPECT_TRUE(Same(window->Document().LinCalData, calibration));
+  EXPECT_EQ(window->StatusPanelText(7), "-1.23 dB");
 }
 
 TEST_F(FftFileCommandsTest, TheEditFieldLeavesCtrlCToUseCal) {

@@ -1,7 +1,8 @@
 // Shows one frequency window on a simulated-rig room response, for looking at it on a real
-// display: show_window [smooth] [phase] [zoom] [readout] [eq] [overlay] [cal]. With overlay,
-// the response is quicksaved, changed by a strong reflection and laid over; with cal, a
-// calibration rising by 12 dB over the band is loaded and used. It stays open until closed.
+// display: show_window [smooth] [phase] [zoom] [readout] [eq] [overlay] [cal] [textcal]. With
+// overlay, the response is quicksaved, changed by a strong reflection and laid over; with cal, a
+// calibration rising by 12 dB over the band is loaded and used; with textcal, a microphone's
+// text calibration with its sensitivity line. It stays open until closed.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +69,13 @@ int main(int argc, char** argv) {
     const std::string path = files.filePath("tilt.cal").toStdString();
     quarvel::files::WriteLinearResponse(path, {20, host.fftSize, double(host.sampleRate)}, bins);
     dialogs.fileAnswers.push_back(quarvel::platform::FileDialogAnswer{path, 1});
+    act("LOADCAL1");
+    act("USECAL1");
+  }
+  if (has("textcal")) {
+    const std::string path = files.filePath("mic.txt").toStdString();
+    std::ofstream(path) << "\"Sens Factor =-1.23dB, SERNO: 7001234\"\n20\t-6\n1000\t0\n20000\t6\n";
+    dialogs.fileAnswers.push_back(quarvel::platform::FileDialogAnswer{path, 2});
     act("LOADCAL1");
     act("USECAL1");
   }

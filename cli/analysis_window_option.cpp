@@ -1,0 +1,51 @@
+#include "cli/analysis_window_option.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "mainwindow/time_view_commands.h"
+
+namespace quarvel::cli {
+
+std::optional<WindowKind> ParseWindowKind(std::string_view text) {
+  if (text == "10ms") return WindowKind::Ms10;
+  if (text == "20ms") return WindowKind::Ms20;
+  if (text == "full") return WindowKind::Full;
+  return std::nullopt;
+}
+
+std::optional<int> ParseWhole(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<double> ResponseBlock(const files::TTimeFile& file) {
+  std::vector<double> response(std::size_t{1} << file.mlsItem, 0.0);
+  std::copy(file.samples.begin(), file.samples.end(), response.begin());
+  return response;
+}
+
+freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize, std::span<const double> response,
+                                           std::int32_t peakPosition, std::uint16_t rate) {
+  const mainwindow::TimeViewExtent extent{static_cast<std::int32_t>(response.size()), rate, peakPosition, fftSize};
+  mainwindow::TTimeView view;
+  switch (kind) {
+    case WindowKind::Smooth:
+      mainwindow::SetSmoothWindow(view, extent);
+      break;
+    case WindowKind::Full:
+      mainwindow::SetFullWindow(view, extent);
+      break;
+    case WindowKind::Ms10:
+      mainwindow::SetTenMsWindow(view, extent);
+      break;
+    case WindowKind::Ms20:
+      mainwindow::SetTwentyMsWindow(view, extent);
+      break;
+  }
+  return {response, view.CutLeft, view.CutRight, kind == WindowKind::Smooth};
+}
+
+}  // namespace quarvel::cli

@@ -1,0 +1,165 @@
+#include "cli/response_command.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "cli/analysis_window_option.h"
+#include "cli/commands.h"
+#include "common/number_text.h"
+#include "files/wav_read.h"
+#include "freqwindow/calibration.h"
+#include "freqwindow/display/chart_view.h"
+#include "freqwindow/display/response_chart.h"
+#include "freqwindow/display_curve.h"
+#include "freqwindow/response_computation.h"
+#include "freqwindow/response_rows.h"
+#include "freqwindow/smoothing.h"
+#include "platform/memory_settings_store.h"
+
+namespace quarvel::cli {
+namespace {
+
+struct ResponseOptions {
+  std::filesystem::path input;
+  std::filesystem::path output;
+  WindowKind window = WindowKind::Ms10;
+  std::optional<std::filesystem::path> calibration;
+  std::int32_t smoothing = 1;
+  std::int32_t fftSize = 4096;  // the FFT SIZE a first start of the program has
+};
+
+struct BadArgument {
+  std::string text;
+};
+
+ResponseOptions Parse(std::span<const std::string_view> args) {
+  ResponseOptions o;
+  bool haveInput = false;
+  bool haveOutput = false;
+  bool haveWindow = false;
+  bool smooth = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const auto value = [&]() -> std::string_view {
+      if (i + 1 == args.size()) throw BadArgument{std::string(arg) + " needs a value"};
+      return args[++i];
+    };
+    if (arg == "--frd") {
+      o.output = std::filesystem::path(std::string(value()));
+      haveOutput = true;
+    } else if (arg == "--smooth") {
+      smooth = true;
+    } else if (arg == "--window") {
+      const std::string_view w = value();
+      const auto kind = ParseWindowKind(w);
+      if (!kind) throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
+      o.window = *kind;
+      haveWindow = true;
+    } else if (arg == "--cal") {
+      o.calibration = std::filesystem::path(std::string(value()));
+      if (o.calibration->empty()) throw BadArgument{"--cal needs a file name"};
+    } else if (arg == "--smoothing") {
+      const std::string_view s = value();
+      const auto width = ParseWhole(s);
+      if (!width || *width < 1 || *width > freqwindow::kMaxSmoothWidth || *width % 2 == 0) {
+        throw BadArgument{"--smoothing must be an odd number from 1 to 21, not \"" + std::string(s) + "\""};
+      }
+      o.smoothing = *width;
+    } else if (arg == "--fft") {
+      const std::string_view fft = value();
+      const auto n = ParseWhole(fft);
+      if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
+        throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(fft) + "\""};
+      }
+      o.fftSize = *n;
+    } else if (arg.starts_with("--") || haveInput) {
+      throw BadArgument{"unknown argument \"" + std::string(arg) + "\" for response; see quarvel-cli response --help"};
+    } else {
+      o.input = std::filesystem::path(std::string(arg));
+      haveInput = true;
+    }
+  }
+  if (!haveInput) throw BadArgument{"response needs a time file"};
+  if (!haveOutput || o.output.empty()) throw BadArgument{"--frd needs a file name"};
+  if (smooth && haveWindow) throw BadArgument{"--smooth has its own window; leave out --window"};
+  if (smooth) o.window = WindowKind::Smooth;
+  return o;
+}
+
+}  // namespace
+
+int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  ResponseOptions o;
+  try {
+    o = Parse(args);
+  } catch (const BadArgument& bad) {
+    err << "quarvel-cli: " << bad.text << '\n';
+    return kExitBadArguments;
+  }
+  const files::TimeFileRead read = files::ReadWavOrTimeFile(o.input);
+  if (!read.file) {
+    err << "quarvel-cli: " << read.error << '\n';
+    return kExitBadArguments;
+  }
+  const files::TTimeFile& file = *read.file;
+  const bool smooth = o.window == WindowKind::Smooth;
+  if (smooth && file.mlsItem < 16) {
+    err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
+    return kExitBadArguments;
+  }
+  const std::uint16_t rate = file.sampleRate;
+  const std::vector<double> response = ResponseBlock(file);
+  freqwindow::TResponseData doc(smooth ? freqwindow::kSmoothFrameSize : o.fftSize);
+  freqwindow::ComputeResponse(doc, AnalysisWindow(o.window, o.fftSize, response, file.peakPosition, rate), rate);
+  freqwindow::TChartView view;
+  freqwindow::CompleteFirstComputation(doc, view, rate);
+  std::string calibration = "none";
+  if (o.calibration) {
+    // As LOAD CAL and USE CAL do it; the calibration's record of its file stays within the run.
+    platform::MemorySettingsStore store;
+    const freqwindow::TCalibrationLoad cal = freqwindow::LoadCalibration(doc, *o.calibration, rate, store);
+    if (cal.kind != freqwindow::TLoadOutcome::Kind::Loaded) {
+      err << "quarvel-cli: " << o.calibration->string() << ": " << cal.text << '\n';
+      return kExitBadArguments;
+    }
+    view.LowerBin = freqwindow::ToggleUseCal(doc, store);
+    doc.Marks.PhaseResponse = true;  // the calibration's phase is taken off too
+    calibration = o.calibration->string();
+    if (const auto& s = cal.sensitivity) {
+      calibration += " (sensitivity " + common::FormatNumber(s->value) + (s->unit.empty() ? "" : " " + s->unit) +
+                     ", not applied)";
+    }
+  }
+  doc.SmoothWidth = o.smoothing;
+  freqwindow::EnforceViewLimits(view, doc.HalfSize);
+  std::int32_t gainDb = view.GainDb;
+  freqwindow::PrepareDisplayCurve(doc, view.UpperBin, rate, gainDb);
+  const std::string error = freqwindow::WriteDisplayedResponse(o.output, doc, view.LowerBin, view.UpperBin, rate,
+                                                               o.input.string(), calibration);
+  if (!error.empty()) {
+    err << "quarvel-cli: " << error << '\n';
+    return kExitPlotFailed;
+  }
+  out << "response: " << o.output.string() << ", " << (smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize))
+      << ", window " << doc.WindowStart << " ... " << doc.WindowEnd - 1 << "\n";
+  return kExitSuccess;
+}
+
+std::string ResponseUsage() {
+  return R"(
+       quarvel-cli response FILE --frd OUT [--smooth] [--window 10ms|20ms|full]
+                            [--cal FILE] [--smoothing S] [--fft 4096|8192|16384]
+response   writes the frequency window's curve of a time file or WAV as text: one line
+           per bin of the displayed range (per point with --smooth) of frequency in Hz,
+           level in dB and phase in degrees, tab-separated, '.' as decimal point, after
+           '*' comment lines naming the settings. The analysis window as after a
+           measurement [10ms], or SMOOTH with --smooth (64 k samples and more);
+           --cal a calibration, stored (CAL, CSM) or text, divided out as USE CAL
+           does, its phase too;
+           --smoothing the SMOOTHING width, odd, 1 ... 21 [1]; the FFT size [4096].
+           Levels are dB re 16-bit full scale, re the calibration with --cal.
+)";
+}
+
+}  // namespace quarvel::cli
