@@ -21,6 +21,39 @@ std::optional<int> ParseWhole(std::string_view text) {
   return value;
 }
 
+std::string_view OptionValue(std::span<const std::string_view> args, std::size_t& i) {
+  if (i + 1 == args.size()) throw BadArgument{std::string(args[i]) + " needs a value"};
+  return args[++i];
+}
+
+bool TAnalysisOptions::Take(std::span<const std::string_view> args, std::size_t& i) {
+  const std::string_view arg = args[i];
+  if (arg == "--smooth") {
+    smooth = true;
+  } else if (arg == "--window") {
+    const std::string_view w = OptionValue(args, i);
+    const auto kind = ParseWindowKind(w);
+    if (!kind) throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
+    window = *kind;
+    windowGiven = true;
+  } else if (arg == "--fft") {
+    const std::string_view fft = OptionValue(args, i);
+    const auto n = ParseWhole(fft);
+    if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
+      throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(fft) + "\""};
+    }
+    fftSize = *n;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+WindowKind TAnalysisOptions::Window() const {
+  if (smooth && windowGiven) throw BadArgument{"--smooth has its own window; leave out --window"};
+  return smooth ? WindowKind::Smooth : window;
+}
+
 std::vector<double> ResponseBlock(const files::TTimeFile& file) {
   std::vector<double> response(std::size_t{1} << file.mlsItem, 0.0);
   std::copy(file.samples.begin(), file.samples.end(), response.begin());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,28 @@ std::optional<WindowKind> ParseWindowKind(std::string_view text);
 
 // A whole number written as digits only.
 std::optional<int> ParseWhole(std::string_view text);
+
+// A command line that cannot be taken: the text says why.
+struct BadArgument {
+  std::string text;
+};
+
+// The value after args[i] (i moves on to it); BadArgument when there is none.
+std::string_view OptionValue(std::span<const std::string_view> args, std::size_t& i);
+
+// The analysis options of the response commands: --window, --smooth and --fft.
+struct TAnalysisOptions {
+  WindowKind window = WindowKind::Ms10;  // the main window's window after a measurement
+  bool windowGiven = false;
+  bool smooth = false;
+  std::int32_t fftSize = 4096;  // the FFT SIZE a first start of the program has
+
+  // Takes args[i] when it is one of them (i moves past its value) and says whether it did;
+  // BadArgument for a bad value.
+  bool Take(std::span<const std::string_view> args, std::size_t& i);
+  // The window asked for; BadArgument when --smooth and --window are both given.
+  WindowKind Window() const;
+};
 
 // The file's samples in a block of its MLS size, zeros after, as the main window holds them.
 std::vector<double> ResponseBlock(const files::TTimeFile& file);

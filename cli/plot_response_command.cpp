@@ -30,29 +30,22 @@ struct PlotResponseOptions {
   std::filesystem::path pdf;  // the printed page, when asked for
   std::filesystem::path calibration;
   std::filesystem::path overlay;
-  bool smooth = false;
+  TAnalysisOptions analysis;
   WindowKind window = WindowKind::Ms10;
   int width = 800;  // a chart of a window on a usual screen
   int height = 400;
-  std::int32_t fftSize = 4096;  // the FFT SIZE a first start of the program has
-};
-
-struct BadArgument {
-  std::string text;
 };
 
 PlotResponseOptions Parse(std::span<const std::string_view> args) {
   PlotResponseOptions o;
   bool haveInput = false;
   bool haveOutput = false;
-  bool haveWindow = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const auto value = [&]() -> std::string_view {
-      if (i + 1 == args.size()) throw BadArgument{std::string(arg) + " needs a value"};
-      return args[++i];
-    };
-    if (arg == "--response") {
+    const auto value = [&] { return OptionValue(args, i); };
+    if (o.analysis.Take(args, i)) {
+      continue;
+    } else if (arg == "--response") {
       o.output = std::filesystem::path(std::string(value()));
       haveOutput = true;
     } else if (arg == "--pdf") {
@@ -65,14 +58,6 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
       if (!freqwindow::OverlayKindOfName(o.overlay)) {
         throw BadArgument{"--overlay needs a .QFR or .SMR file, not \"" + o.overlay.string() + "\""};
       }
-    } else if (arg == "--smooth") {
-      o.smooth = true;
-    } else if (arg == "--window") {
-      const std::string_view w = value();
-      haveWindow = true;
-      const auto kind = ParseWindowKind(w);
-      if (!kind) throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
-      o.window = *kind;
     } else if (arg == "--size") {
       const std::string_view size = value();
       const auto x = size.find('x');
@@ -83,13 +68,6 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
       }
       o.width = *w;
       o.height = *h;
-    } else if (arg == "--fft") {
-      const std::string_view fft = value();
-      const auto n = ParseWhole(fft);
-      if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
-        throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(fft) + "\""};
-      }
-      o.fftSize = *n;
     } else if (arg.starts_with("--") || haveInput) {
       throw BadArgument{"unknown argument \"" + std::string(arg) + "\" for plot --response; see quarvel-cli --help"};
     } else {
@@ -99,7 +77,7 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
   }
   if (!haveInput) throw BadArgument{"plot needs a time file"};
   if (!haveOutput || o.output.empty()) throw BadArgument{"--response needs a file name"};
-  if (o.smooth && haveWindow) throw BadArgument{"--smooth has its own window; leave out --window"};
+  o.window = o.analysis.Window();
   return o;
 }
 
@@ -160,15 +138,16 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
   }
   const files::TTimeFile& file = *read.file;
   const std::vector<double> response = ResponseBlock(file);
-  if (o.smooth && file.mlsItem < 16) {
+  const bool smooth = o.window == WindowKind::Smooth;
+  if (smooth && file.mlsItem < 16) {
     err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
     return kExitBadArguments;
   }
 
   const std::uint16_t rate = file.sampleRate;
-  freqwindow::TResponseData doc(o.smooth ? freqwindow::kSmoothFrameSize : o.fftSize);
-  const WindowKind window = o.smooth ? WindowKind::Smooth : o.window;
-  freqwindow::ComputeResponse(doc, AnalysisWindow(window, o.fftSize, response, file.peakPosition, rate), rate);
+  const std::int32_t fftSize = o.analysis.fftSize;
+  freqwindow::TResponseData doc(smooth ? freqwindow::kSmoothFrameSize : fftSize);
+  freqwindow::ComputeResponse(doc, AnalysisWindow(o.window, fftSize, response, file.peakPosition, rate), rate);
   freqwindow::TChartView view;
   freqwindow::CompleteFirstComputation(doc, view, rate);
   if (const std::string error = ApplyFiles(o, rate, doc, view); !error.empty()) {
@@ -191,7 +170,7 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     return kExitPlotFailed;
   }
   out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", "
-      << (o.smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize)) << ", window " << doc.WindowStart << " ... "
+      << (smooth ? "smooth" : "linear N = " + std::to_string(fftSize)) << ", window " << doc.WindowStart << " ... "
       << doc.WindowEnd - 1 << ", " << view.LowerBin << " ... " << view.UpperBin << " of " << doc.HalfSize << " bins"
       << (doc.Marks.UseCal ? ", calibrated" : "") << (doc.Marks.ShowOverlay ? ", overlay" : "")
       << (o.pdf.empty() ? "" : ", printed to " + o.pdf.string()) << '\n';

@@ -23,39 +23,24 @@ namespace {
 struct ResponseOptions {
   std::filesystem::path input;
   std::filesystem::path output;
+  TAnalysisOptions analysis;
   WindowKind window = WindowKind::Ms10;
   std::optional<std::filesystem::path> calibration;
   std::int32_t smoothing = 1;
-  std::int32_t fftSize = 4096;  // the FFT SIZE a first start of the program has
-};
-
-struct BadArgument {
-  std::string text;
 };
 
 ResponseOptions Parse(std::span<const std::string_view> args) {
   ResponseOptions o;
   bool haveInput = false;
   bool haveOutput = false;
-  bool haveWindow = false;
-  bool smooth = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const auto value = [&]() -> std::string_view {
-      if (i + 1 == args.size()) throw BadArgument{std::string(arg) + " needs a value"};
-      return args[++i];
-    };
-    if (arg == "--frd") {
+    const auto value = [&] { return OptionValue(args, i); };
+    if (o.analysis.Take(args, i)) {
+      continue;
+    } else if (arg == "--frd") {
       o.output = std::filesystem::path(std::string(value()));
       haveOutput = true;
-    } else if (arg == "--smooth") {
-      smooth = true;
-    } else if (arg == "--window") {
-      const std::string_view w = value();
-      const auto kind = ParseWindowKind(w);
-      if (!kind) throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
-      o.window = *kind;
-      haveWindow = true;
     } else if (arg == "--cal") {
       o.calibration = std::filesystem::path(std::string(value()));
       if (o.calibration->empty()) throw BadArgument{"--cal needs a file name"};
@@ -66,13 +51,6 @@ ResponseOptions Parse(std::span<const std::string_view> args) {
         throw BadArgument{"--smoothing must be an odd number from 1 to 21, not \"" + std::string(s) + "\""};
       }
       o.smoothing = *width;
-    } else if (arg == "--fft") {
-      const std::string_view fft = value();
-      const auto n = ParseWhole(fft);
-      if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
-        throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(fft) + "\""};
-      }
-      o.fftSize = *n;
     } else if (arg.starts_with("--") || haveInput) {
       throw BadArgument{"unknown argument \"" + std::string(arg) + "\" for response; see quarvel-cli response --help"};
     } else {
@@ -82,8 +60,7 @@ ResponseOptions Parse(std::span<const std::string_view> args) {
   }
   if (!haveInput) throw BadArgument{"response needs a time file"};
   if (!haveOutput || o.output.empty()) throw BadArgument{"--frd needs a file name"};
-  if (smooth && haveWindow) throw BadArgument{"--smooth has its own window; leave out --window"};
-  if (smooth) o.window = WindowKind::Smooth;
+  o.window = o.analysis.Window();
   return o;
 }
 
@@ -110,8 +87,8 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
   }
   const std::uint16_t rate = file.sampleRate;
   const std::vector<double> response = ResponseBlock(file);
-  freqwindow::TResponseData doc(smooth ? freqwindow::kSmoothFrameSize : o.fftSize);
-  freqwindow::ComputeResponse(doc, AnalysisWindow(o.window, o.fftSize, response, file.peakPosition, rate), rate);
+  freqwindow::TResponseData doc(smooth ? freqwindow::kSmoothFrameSize : o.analysis.fftSize);
+  freqwindow::ComputeResponse(doc, AnalysisWindow(o.window, o.analysis.fftSize, response, file.peakPosition, rate), rate);
   freqwindow::TChartView view;
   freqwindow::CompleteFirstComputation(doc, view, rate);
   std::string calibration = "none";
@@ -141,7 +118,7 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     err << "quarvel-cli: " << error << '\n';
     return kExitPlotFailed;
   }
-  out << "response: " << o.output.string() << ", " << (smooth ? "smooth" : "linear N = " + std::to_string(o.fftSize))
+  out << "response: " << o.output.string() << ", " << (smooth ? "smooth" : "linear N = " + std::to_string(o.analysis.fftSize))
       << ", window " << doc.WindowStart << " ... " << doc.WindowEnd - 1 << "\n";
   return kExitSuccess;
 }
