@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "freqwindow/display/response_chart.h"
+#include "freqwindow/response_computation.h"
 #include "mainwindow/time_view_commands.h"
 
 namespace quarvel::cli {
@@ -79,6 +81,23 @@ freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize
       break;
   }
   return {response, view.CutLeft, view.CutRight, kind == WindowKind::Smooth};
+}
+
+std::optional<TFileResponse> FirstResponse(const files::TTimeFile& file, WindowKind window, std::int32_t fftSize,
+                                           std::ostream& err) {
+  const bool smooth = window == WindowKind::Smooth;
+  if (smooth && file.mlsItem < 16) {
+    err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
+    return std::nullopt;
+  }
+  std::optional<TFileResponse> r(std::in_place, TFileResponse{.rate = file.sampleRate,
+                                                              .samples = ResponseBlock(file),
+                                                              .doc = freqwindow::TResponseData(smooth ? freqwindow::kSmoothFrameSize : fftSize),
+                                                              .view = {}});
+  // The document's samples point into `samples`; moving the result keeps the vector's buffer.
+  freqwindow::ComputeResponse(r->doc, AnalysisWindow(window, fftSize, r->samples, file.peakPosition, r->rate), r->rate);
+  freqwindow::CompleteFirstComputation(r->doc, r->view, r->rate);
+  return r;
 }
 
 }  // namespace quarvel::cli

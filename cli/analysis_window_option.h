@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/time_file.h"
+#include "freqwindow/display/chart_view.h"
 #include "freqwindow/frequency_window_host.h"
+#include "freqwindow/response_data.h"
 
 namespace quarvel::cli {
 
@@ -50,5 +53,18 @@ std::vector<double> ResponseBlock(const files::TTimeFile& file);
 // SMOOTH, the first F − 1 samples for Full (F the FFT size). `response` must outlive the result.
 freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize, std::span<const double> response,
                                            std::int32_t peakPosition, std::uint16_t rate);
+
+// A file's response after the frequency window's first computation, with its view fitted.
+struct TFileResponse {
+  std::uint16_t rate = 0;
+  std::vector<double> samples;  // the block the document's samples point into
+  freqwindow::TResponseData doc;
+  freqwindow::TChartView view;
+};
+
+// The first computation of `file` in `window`; empty, after saying why on `err`, when the
+// smooth window asks for more samples than the file holds.
+std::optional<TFileResponse> FirstResponse(const files::TTimeFile& file, WindowKind window, std::int32_t fftSize,
+                                           std::ostream& err);
 
 }  // namespace quarvel::cli

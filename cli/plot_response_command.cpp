@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "chart/log_chart.h"
 #include "cli/analysis_window_option.h"
@@ -15,7 +14,6 @@
 #include "freqwindow/display/print_pass.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/overlay_loading.h"
-#include "freqwindow/response_computation.h"
 #include "mainwindow/color_styles.h"
 #include "platform/memory_settings_store.h"
 #include "platform/qt/pdf_printer.h"
@@ -136,20 +134,13 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     err << "quarvel-cli: " << o.input.string() << ": " << read.error << '\n';
     return kExitBadArguments;
   }
-  const files::TTimeFile& file = *read.file;
-  const std::vector<double> response = ResponseBlock(file);
+  std::optional<TFileResponse> computed = FirstResponse(*read.file, o.window, o.analysis.fftSize, err);
+  if (!computed) return kExitBadArguments;
   const bool smooth = o.window == WindowKind::Smooth;
-  if (smooth && file.mlsItem < 16) {
-    err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
-    return kExitBadArguments;
-  }
-
-  const std::uint16_t rate = file.sampleRate;
   const std::int32_t fftSize = o.analysis.fftSize;
-  freqwindow::TResponseData doc(smooth ? freqwindow::kSmoothFrameSize : fftSize);
-  freqwindow::ComputeResponse(doc, AnalysisWindow(o.window, fftSize, response, file.peakPosition, rate), rate);
-  freqwindow::TChartView view;
-  freqwindow::CompleteFirstComputation(doc, view, rate);
+  const std::uint16_t rate = computed->rate;
+  freqwindow::TResponseData& doc = computed->doc;
+  freqwindow::TChartView& view = computed->view;
   if (const std::string error = ApplyFiles(o, rate, doc, view); !error.empty()) {
     err << "quarvel-cli: " << error << '\n';
     return kExitBadArguments;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
@@ -12,7 +11,6 @@
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/display_curve.h"
-#include "freqwindow/response_computation.h"
 #include "freqwindow/response_rows.h"
 #include "freqwindow/smoothing.h"
 #include "platform/memory_settings_store.h"
@@ -79,18 +77,12 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     err << "quarvel-cli: " << read.error << '\n';
     return kExitBadArguments;
   }
-  const files::TTimeFile& file = *read.file;
+  std::optional<TFileResponse> computed = FirstResponse(*read.file, o.window, o.analysis.fftSize, err);
+  if (!computed) return kExitBadArguments;
   const bool smooth = o.window == WindowKind::Smooth;
-  if (smooth && file.mlsItem < 16) {
-    err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
-    return kExitBadArguments;
-  }
-  const std::uint16_t rate = file.sampleRate;
-  const std::vector<double> response = ResponseBlock(file);
-  freqwindow::TResponseData doc(smooth ? freqwindow::kSmoothFrameSize : o.analysis.fftSize);
-  freqwindow::ComputeResponse(doc, AnalysisWindow(o.window, o.analysis.fftSize, response, file.peakPosition, rate), rate);
-  freqwindow::TChartView view;
-  freqwindow::CompleteFirstComputation(doc, view, rate);
+  const std::uint16_t rate = computed->rate;
+  freqwindow::TResponseData& doc = computed->doc;
+  freqwindow::TChartView& view = computed->view;
   std::string calibration = "none";
   if (o.calibration) {
     // As LOAD CAL and USE CAL do it; the calibration's record of its file stays within the run.
