@@ -64,9 +64,9 @@ constexpr FftMenuRow kOverlay[] = {
 };
 
 constexpr std::array kBar{
-    FftMenuSpec{"GRAPH1", "GRAPH", 4000, kGraph},     FftMenuSpec{"LAYOUT1", "LAYOUT", 4001, kLayout},
-    FftMenuSpec{"CAL1", "CAL", 4002, kCal},           FftMenuSpec{"SHOW1", "SHOW", 4003, kShow},
-    FftMenuSpec{"OVERLAY2", "OVERLAY", 4004, kOverlay}, FftMenuSpec{"STOP1", "&STOP", 4005, {}},
+    FftMenuTable{"GRAPH1", "GRAPH", 4000, kGraph},     FftMenuTable{"LAYOUT1", "LAYOUT", 4001, kLayout},
+    FftMenuTable{"CAL1", "CAL", 4002, kCal},           FftMenuTable{"SHOW1", "SHOW", 4003, kShow},
+    FftMenuTable{"OVERLAY2", "OVERLAY", 4004, kOverlay}, FftMenuTable{"STOP1", "&STOP", 4005, {}},
 };
 
 // Shortcuts live in the menu bar only, so that each key has one action in the window.
@@ -139,10 +139,10 @@ constexpr FftMenuRow kPSmooth[] = {
 };
 
 constexpr std::array kPopups{
-    FftMenuSpec{"PopupMenu1", "", 4001, kPopupMenu1}, FftMenuSpec{"PLEFT", "", 4001, kPLeft},
-    FftMenuSpec{"PRIGHT", "", 4001, kPRight},         FftMenuSpec{"PSCALE", "", 4001, kPScale},
-    FftMenuSpec{"PTEILUNG", "", 4001, kPTeilung},     FftMenuSpec{"PGAIN", "", 4001, kPGain},
-    FftMenuSpec{"PSMOOTH", "", 4001, kPSmooth},
+    FftMenuTable{"PopupMenu1", "", 4001, kPopupMenu1}, FftMenuTable{"PLEFT", "", 4001, kPLeft},
+    FftMenuTable{"PRIGHT", "", 4001, kPRight},         FftMenuTable{"PSCALE", "", 4001, kPScale},
+    FftMenuTable{"PTEILUNG", "", 4001, kPTeilung},     FftMenuTable{"PGAIN", "", 4001, kPGain},
+    FftMenuTable{"PSMOOTH", "", 4001, kPSmooth},
 };
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -162,10 +162,10 @@ QAction* MakeAction(const FftMenuRow& row, int helpContext, QWidget& owner) {
   return action;
 }
 
-void AddRows(QMenu& menu, const FftMenuSpec& spec, QWidget& owner, FftActions& built) {
-  menu.setObjectName(Text(spec.name));
-  for (const FftMenuRow& row : spec.rows) {
-    QAction* action = MakeAction(row, spec.helpContext, owner);
+void AddRows(QMenu& menu, const FftMenuTable& table, QWidget& owner, FftActions& built) {
+  menu.setObjectName(Text(table.name));
+  for (const FftMenuRow& row : table.rows) {
+    QAction* action = MakeAction(row, table.helpContext, owner);
     menu.addAction(action);
     built.byName.emplace(action->objectName(), action);
   }
@@ -173,8 +173,8 @@ void AddRows(QMenu& menu, const FftMenuSpec& spec, QWidget& owner, FftActions& b
 
 }  // namespace
 
-std::span<const FftMenuSpec> FftMenuBar() { return kBar; }
-std::span<const FftMenuSpec> FftPopups() { return kPopups; }
+std::span<const FftMenuTable> FftMenuBar() { return kBar; }
+std::span<const FftMenuTable> FftPopups() { return kPopups; }
 
 QAction* FftActions::operator[](const QString& name) const {
   const auto it = byName.find(name);
@@ -183,23 +183,23 @@ QAction* FftActions::operator[](const QString& name) const {
 
 FftActions BuildFftMenus(QMenuBar& bar, QWidget& owner) {
   FftActions built;
-  for (const FftMenuSpec& spec : kBar) {
-    if (spec.rows.empty()) {
-      QAction* run = MakeAction({.name = spec.name, .caption = spec.caption, .command = FftCommand::Run},
-                                spec.helpContext, owner);
+  for (const FftMenuTable& table : kBar) {
+    if (table.rows.empty()) {
+      QAction* run = MakeAction({.name = table.name, .caption = table.caption, .command = FftCommand::Run},
+                                table.helpContext, owner);
       bar.addAction(run);
       built.byName.emplace(run->objectName(), run);
       continue;
     }
-    QMenu* menu = bar.addMenu(Text(spec.caption));
-    menu->menuAction()->setObjectName(Text(spec.name));
-    menu->menuAction()->setProperty(platform::qt::kHelpContextProperty, spec.helpContext);
-    AddRows(*menu, spec, owner, built);
+    QMenu* menu = bar.addMenu(Text(table.caption));
+    menu->menuAction()->setObjectName(Text(table.name));
+    menu->menuAction()->setProperty(platform::qt::kHelpContextProperty, table.helpContext);
+    AddRows(*menu, table, owner, built);
     built.byName.emplace(menu->menuAction()->objectName(), menu->menuAction());
   }
-  for (const FftMenuSpec& spec : kPopups) {
+  for (const FftMenuTable& table : kPopups) {
     auto* menu = new QMenu(&owner);
-    AddRows(*menu, spec, owner, built);
+    AddRows(*menu, table, owner, built);
     built.popups.emplace(menu->objectName(), menu);
   }
   return built;

@@ -58,7 +58,7 @@ struct FftMenuRow {
 };
 
 // A menu of the bar, a popup, or the run command when `rows` is empty.
-struct FftMenuSpec {
+struct FftMenuTable {
   std::string_view name{};
   std::string_view caption;
   int helpContext;
@@ -66,10 +66,10 @@ struct FftMenuSpec {
 };
 
 // The menu bar GRAPH, LAYOUT, CAL, SHOW, OVERLAY and the run command "&STOP".
-std::span<const FftMenuSpec> FftMenuBar();
+std::span<const FftMenuTable> FftMenuBar();
 // PopupMenu1 of the chart and the status bar, and the editor's presets PLEFT, PRIGHT,
 // PSCALE, PTEILUNG, PGAIN, PSMOOTH.
-std::span<const FftMenuSpec> FftPopups();
+std::span<const FftMenuTable> FftPopups();
 
 // The built actions by designer name, each with objectName = name, data() = tag, its
 // command in the property "fftCommand" and the help context of its menu.
