@@ -10,6 +10,28 @@ struct Span {
   std::int32_t cutRight;
 };
 
+// Cuts and markers of a view, as set before a command and expected after it.
+struct Positions {
+  std::int32_t cutLeft, cutRight, marker1, marker2;
+};
+
+TTimeView ViewAt(Positions p, TClickMode mode = TClickMode::cmMarker1) {
+  TTimeView view;
+  view.ClickMode = mode;
+  view.CutLeft = p.cutLeft;
+  view.CutRight = p.cutRight;
+  view.Marker1 = p.marker1;
+  view.Marker2 = p.marker2;
+  return view;
+}
+
+void ExpectPositions(const TTimeView& view, Positions p) {
+  EXPECT_EQ(view.CutLeft, p.cutLeft);
+  EXPECT_EQ(view.CutRight, p.cutRight);
+  EXPECT_EQ(view.Marker1, p.marker1);
+  EXPECT_EQ(view.Marker2, p.marker2);
+}
+
 void ExpectWindow(const TTimeView& view, Span span) {
   EXPECT_EQ(view.CutLeft, span.cutLeft);
   EXPECT_EQ(view.CutRight, span.cutRight);
@@ -73,30 +95,24 @@ TEST(TimeViewCuts, CuttingToTheMarkersKeepsTheFftSize) {
   struct Case {
     const char* name;
     bool right;
-    std::int32_t cutLeft, cutRight, marker1, marker2, fftSize;
+    Positions before;
+    std::int32_t fftSize;
     Span span;
   };
   const Case cases[] = {
-      {"right, to the later marker", true, 100, 1000, 400, 300, 8192, {100, 400}},
-      {"right, longer than F", true, 100, 1000, 400, 20000, 8192, {100, 100 + 8192}},
-      {"right, equal markers", true, 100, 1000, 500, 500, 8192, {100, 1000}},
-      {"right, markers left of the window", true, 500, 1000, 20, 30, 8192, {500, 30}},
-      {"left, to the earlier marker", false, 100, 1000, 400, 300, 8192, {300, 1000}},
-      {"left, longer than F", false, 100, 30000, 10, 20, 4096, {30000 - 4096, 30000}},
-      {"left, equal markers", false, 100, 1000, 500, 500, 8192, {100, 1000}},
+      {"right, to the later marker", true, {100, 1000, 400, 300}, 8192, {100, 400}},
+      {"right, longer than F", true, {100, 1000, 400, 20000}, 8192, {100, 100 + 8192}},
+      {"right, equal markers", true, {100, 1000, 500, 500}, 8192, {100, 1000}},
+      {"right, markers left of the window", true, {500, 1000, 20, 30}, 8192, {500, 30}},
+      {"left, to the earlier marker", false, {100, 1000, 400, 300}, 8192, {300, 1000}},
+      {"left, longer than F", false, {100, 30000, 10, 20}, 4096, {30000 - 4096, 30000}},
+      {"left, equal markers", false, {100, 1000, 500, 500}, 8192, {100, 1000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TTimeView view;
-    view.CutLeft = c.cutLeft;
-    view.CutRight = c.cutRight;
-    view.Marker1 = c.marker1;
-    view.Marker2 = c.marker2;
+    TTimeView view = ViewAt(c.before);
     (c.right ? CutRightToMarker : CutLeftToMarker)(view, c.fftSize);
-    EXPECT_EQ(view.CutLeft, c.span.cutLeft);
-    EXPECT_EQ(view.CutRight, c.span.cutRight);
-    EXPECT_EQ(view.Marker1, c.marker1);
-    EXPECT_EQ(view.Marker2, c.marker2);
+    ExpectPositions(view, {c.span.cutLeft, c.span.cutRight, c.before.marker1, c.before.marker2});
   }
 }
 
@@ -105,7 +121,7 @@ TEST(TimeViewCuts, TheMarkerGoesOnThePeakAndTheWindowReachesIt) {
     const char* name;
     TClickMode mode;
     std::int32_t cutLeft, cutRight, peak;
-    std::int32_t left, right, marker1, marker2;
+    Positions after;
   };
   const Case cases[] = {
       {"peak before the window", TClickMode::cmMarker1, 500, 1000, 12, 1, 1000, 13, 2},
@@ -118,17 +134,9 @@ TEST(TimeViewCuts, TheMarkerGoesOnThePeakAndTheWindowReachesIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TTimeView view;
-    view.ClickMode = c.mode;
-    view.CutLeft = c.cutLeft;
-    view.CutRight = c.cutRight;
-    view.Marker1 = 1;
-    view.Marker2 = 2;
+    TTimeView view = ViewAt({c.cutLeft, c.cutRight, 1, 2}, c.mode);
     SetMarkerOnPeak(view, {.blockSize = 4096, .sampleRate = 44100, .peakPosition = c.peak, .fftSize = 4096});
-    EXPECT_EQ(view.CutLeft, c.left);
-    EXPECT_EQ(view.CutRight, c.right);
-    EXPECT_EQ(view.Marker1, c.marker1);
-    EXPECT_EQ(view.Marker2, c.marker2);
+    ExpectPositions(view, c.after);
   }
 }
 
@@ -137,7 +145,7 @@ TEST(TimeViewClicks, OverviewClicksSetPositionsByTheLastScale) {
     TClickMode mode;
     int x;
     bool accepted;
-    std::int32_t cutLeft, cutRight, marker1, marker2;
+    Positions after;
   };
   // 4096 samples on 440 pixels; window 1000 ... 2000; a pixel is 9.309 positions.
   const Case cases[] = {
@@ -153,18 +161,10 @@ TEST(TimeViewClicks, OverviewClicksSetPositionsByTheLastScale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.mode) << " at " << c.x);
-    TTimeView view;
-    view.ClickMode = c.mode;
+    TTimeView view = ViewAt({1000, 2000, 700, 1500}, c.mode);
     view.OverviewXScale = 440.0 / 4096.0;
-    view.CutLeft = 1000;
-    view.CutRight = 2000;
-    view.Marker1 = 700;
-    view.Marker2 = 1500;
     EXPECT_EQ(ClickOverview(view, c.x), c.accepted);
-    EXPECT_EQ(view.CutLeft, c.cutLeft);
-    EXPECT_EQ(view.CutRight, c.cutRight);
-    EXPECT_EQ(view.Marker1, c.marker1);
-    EXPECT_EQ(view.Marker2, c.marker2);
+    ExpectPositions(view, c.after);
   }
 }
 
@@ -173,7 +173,7 @@ TEST(TimeViewClicks, TraceClicksCountFromTheLeftCut) {
     TClickMode mode;
     int x;
     bool accepted;
-    std::int32_t cutLeft, cutRight, marker1, marker2;
+    Positions after;
   };
   // Window 1000 ... 1882 on 441 pixels: two positions a pixel.
   const Case cases[] = {
@@ -187,18 +187,10 @@ TEST(TimeViewClicks, TraceClicksCountFromTheLeftCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.mode) << " at " << c.x);
-    TTimeView view;
-    view.ClickMode = c.mode;
+    TTimeView view = ViewAt({1000, 1882, 700, 1500}, c.mode);
     view.TraceXScale = 0.5;
-    view.CutLeft = 1000;
-    view.CutRight = 1882;
-    view.Marker1 = 700;
-    view.Marker2 = 1500;
     EXPECT_EQ(ClickTrace(view, c.x), c.accepted);
-    EXPECT_EQ(view.CutLeft, c.cutLeft);
-    EXPECT_EQ(view.CutRight, c.cutRight);
-    EXPECT_EQ(view.Marker1, c.marker1);
-    EXPECT_EQ(view.Marker2, c.marker2);
+    ExpectPositions(view, c.after);
   }
 }
 
