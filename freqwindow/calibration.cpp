@@ -14,19 +14,19 @@ namespace {
 
 TLoadOutcome Unreadable(std::string error) { return {TLoadOutcome::Kind::Unreadable, {}, std::move(error)}; }
 
+bool IsLinear(const TResponseData& doc) { return doc.Mode == TAnalysisMode::amLinear; }
+
+// Far above any maker's calibration file, small enough to read whole.
+constexpr std::size_t kMaxCalibrationBytes = std::size_t{16} << 20;
+
+}  // namespace
+
 std::string FullPath(const std::filesystem::path& path) {
   std::error_code ignored;
   const auto full = std::filesystem::absolute(path, ignored);
   return (full.empty() ? path : full).lexically_normal().string();
 }
 
-bool IsLinear(const TResponseData& doc) { return doc.Mode == TAnalysisMode::amLinear; }
-
-// Far above any maker's calibration file, small enough to read whole.
-constexpr std::size_t kMaxCalibrationBytes = std::size_t{16} << 20;
-
-
-}  // namespace
 
 TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
                                    platform::SettingsStore& store) {

@@ -31,6 +31,9 @@ struct TCalibrationLoad : TLoadOutcome {
   std::optional<files::TSensitivity> sensitivity;
 };
 
+// The full path a load stores ("LinCal", "LogCal", the overlay name): absolute and normalised.
+std::string FullPath(const std::filesystem::path& path);
+
 // A CAL file of the window's N and rate: bins 0 … N/2 − 1 into LinCalData, CalFirstBin from
 // it, its full path to "LinCal", USE CAL enabled. Another N or rate: "Cal data has wrong
 // length or rate", USE CAL unchecked, the calibration in memory and CalFirstBin kept.

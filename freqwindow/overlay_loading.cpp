@@ -17,12 +17,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string FullPath(const std::filesystem::path& path) {
-  std::error_code ignored;
-  const auto full = std::filesystem::absolute(path, ignored);
-  return (full.empty() ? path : full).lexically_normal().string();
-}
-
 TOverlayLoad Unreadable(std::string error) { return {{TLoadOutcome::Kind::Unreadable, {}, std::move(error)}, {}}; }
 
 TOverlayLoad Accepted(TResponseData& doc, const std::filesystem::path& path) {
