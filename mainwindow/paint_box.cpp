@@ -13,13 +13,25 @@ PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 void PaintBox::Redraw() {
-  if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
-  if (image_.isNull()) return;
-  if (draw_) {
-    draw_(image_);
-  } else {
-    image_.fill(Qt::black);
+  // A drawing may resize the box (a readout widens its panel and with it the window): the
+  // box then draws again at its new size once this drawing is done, never inside it, where
+  // a second painter on the same image would fail.
+  if (drawing_) {
+    drawAgain_ = true;
+    return;
   }
+  drawing_ = true;
+  do {
+    drawAgain_ = false;
+    if (image_.size() != size()) image_ = QImage(size(), QImage::Format_RGB32);
+    if (image_.isNull()) break;
+    if (draw_) {
+      draw_(image_);
+    } else {
+      image_.fill(Qt::black);
+    }
+  } while (drawAgain_);
+  drawing_ = false;
   update();
 }
 

@@ -40,6 +40,8 @@ class PaintBox : public QWidget {
   DrawHandler draw_;
   MouseHandler mouse_;
   QMenu* popup_ = nullptr;
+  bool drawing_ = false;
+  bool drawAgain_ = false;
 };
 
 }  // namespace quarvel::mainwindow
