@@ -131,24 +131,20 @@ void TFFTDISPLAY::BuildLayout() {
   connect(bar, &QWidget::customContextMenuRequested, this,
           [this, bar](const QPoint& at) { Popup(QStringLiteral("PopupMenu1"))->popup(bar->mapToGlobal(at)); });
   // The panels keep their widths and are cut at the window's edge, as a narrow window cuts
-  // them; they never hold the window wider.
-  auto* row = new QWidget(bar);
-  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* rowLayout = new QHBoxLayout(row);
-  rowLayout->setContentsMargins(0, 0, 0, 0);
-  rowLayout->setSpacing(2);
-  rowLayout->setSizeConstraint(QLayout::SetNoConstraint);
-  bar->addWidget(row, 1);
+  // them; they never hold the window wider. They are placed by hand (LayOutPanels): a layout
+  // would squeeze their places below their widths and lay one over the next.
+  statusRow_ = new QWidget(bar);
+  statusRow_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusRow_->installEventFilter(this);
+  bar->addWidget(statusRow_, 1);
   for (std::size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(row);
+    auto* panel = new QLabel(statusRow_);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setFixedWidth(kPanelWidths[i]);
-    rowLayout->addWidget(panel);
     panels_[i] = panel;
   }
-  rowLayout->addStretch(1);
+  LayOutPanels();
   auto* editor = new QHBoxLayout(panels_[kEditorPanel]);
   editor->setContentsMargins(0, 0, 0, 0);
   editor->setSpacing(0);
@@ -318,7 +314,17 @@ void TFFTDISPLAY::WerteChange() {
 
 // In the edit field the window's keys (Ctrl+C is USE CAL, Ctrl+A AUTO GAIN SET, Ctrl+Z ZOOM)
 // win over its own editing keys, and the arrow keys step like the spin control's buttons.
+void TFFTDISPLAY::LayOutPanels() {
+  constexpr int kSpacing = 2;
+  int x = 0;
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    panels_[i]->setGeometry(x, 0, kPanelWidths[i], statusRow_->height());
+    x += kPanelWidths[i] + kSpacing;
+  }
+}
+
 bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == statusRow_ && event->type() == QEvent::Resize) LayOutPanels();
   if (watched == werte_ && event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
     for (const auto& [name, action] : actions_.byName) {

@@ -70,6 +70,8 @@ class TFFTDISPLAY : public QMainWindow {
 
  private:
   void BuildLayout();
+  // The status panels side by side at their designed widths, as tall as their row.
+  void LayOutPanels();
   void WireCommands();
   void Run(FftCommand command, QAction& action);
   TChartFrame Frame() const;
@@ -133,6 +135,7 @@ class TFFTDISPLAY : public QMainWindow {
   QLineEdit* werte_ = nullptr;
   UpDown* wert_ = nullptr;
   QMenu* editPopup_ = nullptr;
+  QWidget* statusRow_ = nullptr;
   std::array<QLabel*, kStatusPanels> panels_{};
 };
 

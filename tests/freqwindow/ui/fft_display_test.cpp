@@ -96,6 +96,21 @@ TEST_F(FftDisplayTest, WithoutStoredStatusOpensAtTheDefaultGeometryInGainMode) {
   EXPECT_EQ(w.View().UpperBin, 7430);
 }
 
+TEST_F(FftDisplayTest, TheStatusPanelsKeepTheirWidthsSideBySideAndAreCutAtTheEdge) {
+  TFFTDISPLAY& w = Open();
+  const int widths[] = {60, 100, 120, 50, 50, 50, 100, 50};  // the designed panels, wider than the window
+  int right = -1;
+  for (int i = 0; i < TFFTDISPLAY::kStatusPanels; ++i) {
+    SCOPED_TRACE(i);
+    const auto* panel = w.findChild<QWidget*>(QStringLiteral("StatusPanel%1").arg(i));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width(), widths[i]);
+    EXPECT_GT(panel->x(), right) << "laid over the panel before it";
+    right = panel->x() + panel->width() - 1;
+  }
+  EXPECT_EQ(w.width(), 492);
+}
+
 TEST_F(FftDisplayTest, StoredValuesAndStatusAreRestored) {
   TWindowStatus status = DefaultWindowStatus(8192);
   status.Left = 10;
