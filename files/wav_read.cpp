@@ -14,11 +14,18 @@ constexpr std::uint16_t kPcm = 1;
 constexpr std::uint16_t kIeeeFloat = 3;
 constexpr std::uint16_t kExtensible = 0xFFFE;
 
-std::uint32_t U32At(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+std::uint64_t LittleEndian(const std::uint8_t* p, std::size_t bytes) {
+  std::uint64_t v = 0;
+  for (std::size_t i = bytes; i-- > 0;) v = (v << 8) | p[i];
+  return v;
 }
-std::uint16_t U16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t U32At(const std::uint8_t* p) { return static_cast<std::uint32_t>(LittleEndian(p, 4)); }
+std::uint16_t U16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(LittleEndian(p, 2)); }
 std::string_view IdAt(const std::uint8_t* p) { return {reinterpret_cast<const char*>(p), 4}; }
+
+bool IsRiffWave(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 12 && IdAt(bytes.data()) == "RIFF" && IdAt(bytes.data() + 8) == "WAVE";
+}
 
 struct Format {
   std::uint16_t tag = 0;
@@ -28,14 +35,33 @@ struct Format {
   std::uint16_t bits = 0;
 };
 
+bool Takes(const Format& f, const WavSampleRules& rules) {
+  if (f.tag == kPcm) return f.bits == 16 || (rules.widePcm && (f.bits == 24 || f.bits == 32));
+  if (f.tag == kIeeeFloat) return f.bits == 32 || (rules.doubleFloat && f.bits == 64);
+  return false;
+}
+
+std::string TakenFormats(const WavSampleRules& rules) {
+  return std::string(rules.widePcm ? "16-, 24- or 32-bit PCM" : "16-bit PCM") + " and " +
+         (rules.doubleFloat ? "32- or 64-bit float" : "32-bit float");
+}
+
+double SampleAt(const std::uint8_t* p, const Format& f, bool pcmFullScaleOne) {
+  const std::uint64_t raw = LittleEndian(p, f.bits / 8);
+  if (f.tag == kIeeeFloat) {
+    return f.bits == 32 ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(raw)))
+                        : std::bit_cast<double>(raw);
+  }
+  const int shift = 64 - f.bits;  // sign-extends the PCM word
+  const auto value = static_cast<std::int64_t>(raw << shift) >> shift;
+  return pcmFullScaleOne ? std::ldexp(static_cast<double>(value), -(f.bits - 1)) : static_cast<double>(value);
+}
+
 }  // namespace
 
-WavRead ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples) {
-  const std::string quoted = "The WAV file \"" + name + "\" ";
-  const auto refused = [&](const std::string& why) { return WavRead{std::nullopt, quoted + why + "."}; };
-  if (bytes.size() < 12 || IdAt(bytes.data()) != "RIFF" || IdAt(bytes.data() + 8) != "WAVE") {
-    return refused("is not a RIFF/WAVE file");
-  }
+WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSampleRules& rules) {
+  const auto refused = [](std::string why) { return WavSamplesRead{std::nullopt, std::move(why)}; };
+  if (!IsRiffWave(bytes)) return refused("is not a RIFF/WAVE file");
   std::optional<Format> format;
   std::span<const std::uint8_t> data;
   bool haveData = false;
@@ -69,13 +95,11 @@ WavRead ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, s
   }
   if (!format) return refused("has no \"fmt \" chunk");
   if (!haveData) return refused("has no \"data\" chunk");
-  const bool pcm16 = format->tag == kPcm && format->bits == 16;
-  const bool float32 = format->tag == kIeeeFloat && format->bits == 32;
-  if (!pcm16 && !float32) {
+  if (!Takes(*format, rules)) {
     return refused("holds samples of format " + std::to_string(format->tag) + " with " +
-                   std::to_string(format->bits) + " bits; only 16-bit PCM and 32-bit float are read");
+                   std::to_string(format->bits) + " bits; only " + TakenFormats(rules) + " are read");
   }
-  // One channel, as the program exports: which channel of several is the response is not known.
+  // One channel: which channel of several is the response is not known.
   if (format->channels != 1) return refused("has " + std::to_string(format->channels) + " channels, not one");
   const std::size_t width = format->bits / 8;
   if (format->blockAlign != width) return refused("gives a block align that does not fit its samples");
@@ -83,32 +107,32 @@ WavRead ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, s
   if (data.size() % width != 0) return refused("has a \"data\" chunk that is not a whole number of samples");
   const std::size_t count = data.size() / width;
   if (count == 0) return refused("holds no samples");
-  if (count > maxSamples) {
-    return refused("holds " + std::to_string(count) + " samples, more than the " + std::to_string(maxSamples) +
-                   " of the largest MLS size");
+  if (count > rules.maxSamples) {
+    return refused("holds " + std::to_string(count) + " samples, more than the " + std::to_string(rules.maxSamples) +
+                   " " + rules.limitText);
   }
   TWavFile read;
   read.sampleRate = format->rate;
   read.samples.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = data.data() + i * width;
-    if (pcm16) {
-      read.samples[i] = static_cast<std::int16_t>(U16At(p));
-    } else {
-      const float x = std::bit_cast<float>(U32At(p));
-      if (!std::isfinite(x)) return refused("holds a value that is not a finite number at sample " + std::to_string(i + 1));
-      read.samples[i] = x;
-    }
+    const double x = SampleAt(data.data() + i * width, *format, rules.pcmFullScaleOne);
+    if (!std::isfinite(x)) return refused("holds a value that is not a finite number at sample " + std::to_string(i + 1));
+    read.samples[i] = x;
   }
-  return WavRead{std::move(read), {}};
+  return WavSamplesRead{std::move(read), {}};
+}
+
+WavRead ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples) {
+  WavSamplesRead read = ParseWavSamples(bytes, {.maxSamples = maxSamples, .limitText = "of the largest MLS size"});
+  if (!read.file) return WavRead{std::nullopt, "The WAV file \"" + name + "\" " + read.why + "."};
+  return WavRead{std::move(read.file), {}};
 }
 
 TimeFileRead ReadWavOrTimeFile(const std::filesystem::path& path) {
   WholeFileRead whole = ReadWholeFile(path, kMaxWavFileBytes);
   if (!whole.bytes) return TimeFileRead{std::nullopt, std::move(whole.error)};
-  const std::vector<std::uint8_t>& bytes = *whole.bytes;
-  if (bytes.size() < 12 || IdAt(bytes.data()) != "RIFF" || IdAt(bytes.data() + 8) != "WAVE") return ReadTimeFile(path);
-  WavRead wav = ParseWav(bytes, path.string(), kMaxTimeFileSamples);
+  if (!IsRiffWave(*whole.bytes)) return ReadTimeFile(path);
+  WavRead wav = ParseWav(*whole.bytes, path.string(), kMaxTimeFileSamples);
   if (!wav.file) return TimeFileRead{std::nullopt, std::move(wav.error)};
   return TimeFileFromSamples(wav.file->sampleRate, std::move(wav.file->samples), "The WAV file \"" + path.string() + "\"");
 }

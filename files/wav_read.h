@@ -16,18 +16,36 @@ constexpr std::size_t kMaxWavFileBytes = std::size_t{64} << 20;
 
 struct TWavFile {
   std::uint32_t sampleRate = 0;
-  std::vector<double> samples;  // 16-bit PCM as the integers stored, 32-bit float as stored
+  std::vector<double> samples;  // PCM as WavSampleRules says, float as stored
 };
+
+// Which samples a reader takes and how PCM comes out.
+struct WavSampleRules {
+  std::size_t maxSamples = 0;
+  std::string limitText;          // ends the too-many text: "more than the N " + limitText
+  bool widePcm = false;           // 24- and 32-bit PCM besides 16-bit
+  bool doubleFloat = false;       // 64-bit float besides 32-bit
+  bool pcmFullScaleOne = false;   // PCM scaled so that full scale is 1, not the integers stored
+};
+
+struct WavSamplesRead {
+  std::optional<TWavFile> file;
+  std::string why;  // when `file` is empty: what was refused, a clause without the file's name
+};
+
+// The samples of a mono RIFF/WAVE of the PCM and float widths `rules` takes ("fmt " plain or
+// extensible, in either order with "data"), chunks other than "fmt " and "data" skipped.
+// Refused: anything else, a chunk that runs past the end, a rate of 0, a block align that
+// does not fit, a data chunk that is not a whole number of samples, none or more than
+// rules.maxSamples samples, a float sample that is not finite.
+WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSampleRules& rules);
 
 struct WavRead {
   std::optional<TWavFile> file;
   std::string error;  // when `file` is empty: the text to show, naming `name`
 };
 
-// A mono RIFF/WAVE of 16-bit PCM or 32-bit IEEE float ("fmt " plain or extensible), chunks
-// other than "fmt " and "data" skipped. Refused: anything else, a chunk that runs past the
-// end, a data chunk that is not a whole number of samples, none or more than
-// `maxSamples` samples, a float sample that is not finite.
+// A time-file WAV: 16-bit PCM as the integers stored or 32-bit float, at most `maxSamples`.
 WavRead ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples);
 
 // What LOAD TIMEFILE reads: a RIFF/WAVE file (told by its first 12 bytes, whatever the name)

@@ -62,12 +62,16 @@ TEST(FirFile, WavFilesReadAsLibsndfileWroteThem) {
 TEST(FirFile, StereoAndBrokenWavFilesAreRefused) {
   TempDir dir;
   WriteWithSndfile(dir / "stereo.wav", SF_FORMAT_PCM_16, 2, {0.5, 0.5, 0.25, 0.25});
-  EXPECT_NE(cli::ReadFirFile(dir / "stereo.wav").error.find("one channel"), std::string::npos);
+  EXPECT_NE(cli::ReadFirFile(dir / "stereo.wav").error.find("has 2 channels, not one"), std::string::npos);
   WriteWithSndfile(dir / "short.wav", SF_FORMAT_PCM_16, 1, {0.5, 0.25, 0.125});
   std::filesystem::resize_file(dir / "short.wav", std::filesystem::file_size(dir / "short.wav") - 1);
   EXPECT_NE(cli::ReadFirFile(dir / "short.wav").error.find("runs past the end"), std::string::npos);
+  WriteWithSndfile(dir / "u8.wav", SF_FORMAT_PCM_U8, 1, {0.5, 0.25});
+  EXPECT_NE(cli::ReadFirFile(dir / "u8.wav")
+                .error.find("format 1 with 8 bits; only 16-, 24- or 32-bit PCM and 32- or 64-bit float are read"),
+            std::string::npos);
   std::ofstream(dir / "text.wav") << "0.5\n";
-  EXPECT_NE(cli::ReadFirFile(dir / "text.wav").error.find("not a RIFF WAVE file"), std::string::npos);
+  EXPECT_NE(cli::ReadFirFile(dir / "text.wav").error.find(": it is not a RIFF/WAVE file"), std::string::npos);
 }
 
 TEST(FirFile, TextFilesHoldOneCoefficientALine) {
