@@ -278,9 +278,9 @@ constexpr const char* kDevicesSummary =
 )";
 constexpr const char* kMeasureSummary =
     "measure    runs one MLS measurement and prints the peak, its position and the level check.\n";
-constexpr const char* kPlotSummary = "plot       draws a time file into a PNG image, without a display; see below.\n";
+constexpr const char* kPlotSummary = "plot       draws a time file or WAV into a PNG image, without a display; see below.\n";
 constexpr const char* kResponseSummary =
-    "response   writes the frequency response of a time file as text (FRD); see below.\n";
+    "response   writes the frequency response of a time file or WAV as text (FRD); see below.\n";
 
 constexpr const char* kDevicesOptions = R"(devices options:
   --connect PORT=PEER         make exactly these routes of the JACK client first; repeatable

@@ -9,6 +9,7 @@
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
+#include "cli/time_input.h"
 #include "files/time_file.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/print_pass.h"
@@ -129,12 +130,9 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     err << "quarvel-cli: " << bad.text << '\n';
     return kExitBadArguments;
   }
-  const files::TimeFileRead read = files::ReadTimeFile(o.input);
-  if (!read.file) {
-    err << "quarvel-cli: " << o.input.string() << ": " << read.error << '\n';
-    return kExitBadArguments;
-  }
-  std::optional<TFileResponse> computed = FirstResponse(*read.file, o.window, o.analysis.fftSize, err);
+  const std::optional<files::TTimeFile> input = ReadTimeInput(o.input, err);
+  if (!input) return kExitBadArguments;
+  std::optional<TFileResponse> computed = FirstResponse(*input, o.window, o.analysis.fftSize, err);
   if (!computed) return kExitBadArguments;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::int32_t fftSize = o.analysis.fftSize;
@@ -173,8 +171,8 @@ std::string PlotResponseUsage() {
        quarvel-cli plot FILE --response OUT.png [--smooth] [--window 10ms|20ms|full]
                         [--size WxH] [--fft 4096|8192|16384] [--cal FILE]
                         [--overlay FILE] [--pdf OUT.pdf]
-plot --response  draws the frequency window's chart of a time file into a PNG image,
-                 without a display: the analysis window around the peak as after a
+plot --response  draws the frequency window's chart of a time file or WAV into a PNG
+                 image, without a display: the analysis window around the peak as after a
                  measurement [10ms], or the SMOOTH window with --smooth (64 k samples
                  and more); the chart's size [800x400]; the FFT size [4096].
      --cal       divides by a calibration file (CAL, or CSM with --smooth) of the same

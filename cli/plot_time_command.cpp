@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/plot_command.h"
+#include "cli/time_input.h"
 #include "common/color.h"
 #include "files/time_file.h"
 #include "mainwindow/color_styles.h"
@@ -130,17 +131,14 @@ QImage DrawTimeView(mainwindow::TimeViewScene& scene, PlotSize size) {
 int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   const auto plot = ParseTimePlot(args, err);
   if (!plot) return kExitBadArguments;
-  const files::TimeFileRead read = files::ReadTimeFile(plot->input);
-  if (!read.file) {
-    err << "quarvel-cli: " << plot->input.string() << ": " << read.error << '\n';
-    return kExitBadArguments;
-  }
-  const measure::TTimeData data = LoadedResponse(*read.file);
+  const std::optional<files::TTimeFile> input = ReadTimeInput(plot->input, err);
+  if (!input) return kExitBadArguments;
+  const measure::TTimeData data = LoadedResponse(*input);
   TTimeView view;
-  plot->window->apply(view, {data.BlockSize, read.file->sampleRate, data.PeakPosition, kFullFftSize});
+  plot->window->apply(view, {data.BlockSize, input->sampleRate, data.PeakPosition, kFullFftSize});
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
-  mainwindow::TimeViewScene scene{view, data, read.file->sampleRate, mainwindow::SpeedOfSound(), colors, '.', {}};
+  mainwindow::TimeViewScene scene{view, data, input->sampleRate, mainwindow::SpeedOfSound(), colors, '.', {}};
   if (!SavePng(DrawTimeView(scene, plot->size), plot->output, err)) return kExitPlotFailed;
   out << "time view: " << plot->output.string() << ", " << plot->size.width << "x" << plot->size.height
       << ", window " << view.CutLeft << " ... " << view.CutRight - 1 << '\n';
@@ -150,9 +148,9 @@ int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::
 std::string PlotTimeUsage() {
   return R"(
        quarvel-cli plot FILE --time OUT.png [--window full|10ms|20ms] [--size WxH]
-plot --time      draws the time view of a time file into a PNG image, the main trace above
-                 the overview, without a display: the analysis window [full: the Full window
-                 as at FFT size 16k]; the image's size [1200x400].
+plot --time      draws the time view of a time file or WAV into a PNG image, the main trace
+                 above the overview, without a display: the analysis window [full: the Full
+                 window as at FFT size 16k]; the image's size [1200x400].
 )";
 }
 

@@ -5,8 +5,8 @@
 
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
+#include "cli/time_input.h"
 #include "common/number_text.h"
-#include "files/wav_read.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/display/response_chart.h"
@@ -72,12 +72,9 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     err << "quarvel-cli: " << bad.text << '\n';
     return kExitBadArguments;
   }
-  const files::TimeFileRead read = files::ReadWavOrTimeFile(o.input);
-  if (!read.file) {
-    err << "quarvel-cli: " << read.error << '\n';
-    return kExitBadArguments;
-  }
-  std::optional<TFileResponse> computed = FirstResponse(*read.file, o.window, o.analysis.fftSize, err);
+  const std::optional<files::TTimeFile> input = ReadTimeInput(o.input, err);
+  if (!input) return kExitBadArguments;
+  std::optional<TFileResponse> computed = FirstResponse(*input, o.window, o.analysis.fftSize, err);
   if (!computed) return kExitBadArguments;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::uint16_t rate = computed->rate;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/time_file.h"
+#include "files/wav_float.h"
 #include "tests/cli/cli_run.h"
 
 namespace quarvel::testing {
@@ -92,6 +93,27 @@ TEST_F(QuarvelCliPlot, RefusesBadArgumentsAndUnreadableFiles) {
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+  }
+}
+
+TEST_F(QuarvelCliPlot, AFloatWavIsDrawnAsTheTimeFileOfTheSameSamples) {
+  // Values a float holds exactly, so that both files carry the same samples.
+  std::vector<double> x(4096);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i % 5) / 1024.0;
+  x[999] = 1.0;
+  ASSERT_EQ(files::WriteTimeFile(dir / "same.qtf", 44100, x), "");
+  ASSERT_EQ(files::ExportFloatWav(dir / "same.wav", x, {.sampleRate = 44100, .timeOrigin = 0, .software = "", .comment = ""}),
+            "");
+  for (const char* kind : {"--time", "--response"}) {
+    SCOPED_TRACE(kind);
+    for (const char* input : {"same.qtf", "same.wav"}) {
+      const auto r = RunCli(dir, {"plot", input, kind, std::string(input) + ".png"});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    QImage fromQtf, fromWav;
+    ASSERT_TRUE(fromQtf.load(QString::fromStdString((dir / "same.qtf.png").string()), "PNG"));
+    ASSERT_TRUE(fromWav.load(QString::fromStdString((dir / "same.wav.png").string()), "PNG"));
+    EXPECT_EQ(fromQtf, fromWav);
   }
 }
 
