@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "cli/time_input.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/response_computation.h"
 #include "mainwindow/time_view_commands.h"
+#include "platform/memory_settings_store.h"
 
 namespace quarvel::cli {
 
@@ -83,8 +85,11 @@ freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize
   return {response, view.CutLeft, view.CutRight, kind == WindowKind::Smooth};
 }
 
-std::optional<TFileResponse> FirstResponse(const files::TTimeFile& file, WindowKind window, std::int32_t fftSize,
-                                           std::ostream& err) {
+std::optional<TFileResponse> FirstResponse(const std::filesystem::path& input, WindowKind window,
+                                           std::int32_t fftSize, std::ostream& err) {
+  const std::optional<files::TTimeFile> read = ReadTimeInput(input, err);
+  if (!read) return std::nullopt;
+  const files::TTimeFile& file = *read;
   const bool smooth = window == WindowKind::Smooth;
   if (smooth && file.mlsItem < 16) {
     err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
@@ -98,6 +103,13 @@ std::optional<TFileResponse> FirstResponse(const files::TTimeFile& file, WindowK
   freqwindow::ComputeResponse(r->doc, AnalysisWindow(window, fftSize, r->samples, file.peakPosition, r->rate), r->rate);
   freqwindow::CompleteFirstComputation(r->doc, r->view, r->rate);
   return r;
+}
+
+freqwindow::TCalibrationLoad UseCalibrationFile(const std::filesystem::path& file, TFileResponse& response) {
+  platform::MemorySettingsStore store;
+  freqwindow::TCalibrationLoad load = freqwindow::LoadCalibration(response.doc, file, response.rate, store);
+  if (load.kind == freqwindow::TLoadOutcome::Kind::Loaded) response.view.LowerBin = freqwindow::ToggleUseCal(response.doc, store);
+  return load;
 }
 
 }  // namespace quarvel::cli

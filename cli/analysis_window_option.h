@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "files/time_file.h"
+#include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/frequency_window_host.h"
 #include "freqwindow/response_data.h"
@@ -62,9 +64,13 @@ struct TFileResponse {
   freqwindow::TChartView view;
 };
 
-// The first computation of `file` in `window`; empty, after saying why on `err`, when the
-// smooth window asks for more samples than the file holds.
-std::optional<TFileResponse> FirstResponse(const files::TTimeFile& file, WindowKind window, std::int32_t fftSize,
-                                           std::ostream& err);
+// The first computation of the time file or WAV `input` in `window`; empty, after saying why
+// on `err`, when the file is refused or the smooth window asks for more samples than it holds.
+std::optional<TFileResponse> FirstResponse(const std::filesystem::path& input, WindowKind window,
+                                           std::int32_t fftSize, std::ostream& err);
+
+// LOAD CAL of `file`, then USE CAL when it was taken; the calibration's record of its file
+// stays within the run. Returns the load as it went.
+freqwindow::TCalibrationLoad UseCalibrationFile(const std::filesystem::path& file, TFileResponse& response);
 
 }  // namespace quarvel::cli

@@ -9,14 +9,11 @@
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
-#include "cli/time_input.h"
-#include "files/time_file.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/print_pass.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/overlay_loading.h"
 #include "mainwindow/color_styles.h"
-#include "platform/memory_settings_store.h"
 #include "platform/qt/pdf_printer.h"
 #include "platform/qt/qt_canvas.h"
 
@@ -82,15 +79,13 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
 
 // --cal as LOAD CAL and USE CAL (with its AUTO GAIN SET) do it, --overlay as overlay LOAD
 // and SHOW OVERLAY. Returns an empty text, or the reason the file was not taken.
-std::string ApplyFiles(const PlotResponseOptions& o, std::uint16_t rate, freqwindow::TResponseData& doc,
-                       freqwindow::TChartView& view) {
+std::string ApplyFiles(const PlotResponseOptions& o, TFileResponse& response) {
   using freqwindow::TLoadOutcome;
-  // The calibration's record of its file stays within the run.
-  platform::MemorySettingsStore store;
+  freqwindow::TResponseData& doc = response.doc;
+  const std::uint16_t rate = response.rate;
   if (!o.calibration.empty()) {
-    const TLoadOutcome cal = freqwindow::LoadCalibration(doc, o.calibration, rate, store);
+    const TLoadOutcome cal = UseCalibrationFile(o.calibration, response);
     if (cal.kind != TLoadOutcome::Kind::Loaded) return o.calibration.string() + ": " + cal.text;
-    view.LowerBin = freqwindow::ToggleUseCal(doc, store);
     doc.AutoGainRequest = true;
   }
   if (!o.overlay.empty()) {
@@ -130,16 +125,14 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     err << "quarvel-cli: " << bad.text << '\n';
     return kExitBadArguments;
   }
-  const std::optional<files::TTimeFile> input = ReadTimeInput(o.input, err);
-  if (!input) return kExitBadArguments;
-  std::optional<TFileResponse> computed = FirstResponse(*input, o.window, o.analysis.fftSize, err);
+  std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err);
   if (!computed) return kExitBadArguments;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::int32_t fftSize = o.analysis.fftSize;
   const std::uint16_t rate = computed->rate;
   freqwindow::TResponseData& doc = computed->doc;
   freqwindow::TChartView& view = computed->view;
-  if (const std::string error = ApplyFiles(o, rate, doc, view); !error.empty()) {
+  if (const std::string error = ApplyFiles(o, *computed); !error.empty()) {
     err << "quarvel-cli: " << error << '\n';
     return kExitBadArguments;
   }

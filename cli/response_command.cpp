@@ -5,7 +5,6 @@
 
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
-#include "cli/time_input.h"
 #include "common/number_text.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
@@ -13,7 +12,6 @@
 #include "freqwindow/display_curve.h"
 #include "freqwindow/response_rows.h"
 #include "freqwindow/smoothing.h"
-#include "platform/memory_settings_store.h"
 
 namespace quarvel::cli {
 namespace {
@@ -72,9 +70,7 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     err << "quarvel-cli: " << bad.text << '\n';
     return kExitBadArguments;
   }
-  const std::optional<files::TTimeFile> input = ReadTimeInput(o.input, err);
-  if (!input) return kExitBadArguments;
-  std::optional<TFileResponse> computed = FirstResponse(*input, o.window, o.analysis.fftSize, err);
+  std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err);
   if (!computed) return kExitBadArguments;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::uint16_t rate = computed->rate;
@@ -82,14 +78,11 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
   freqwindow::TChartView& view = computed->view;
   std::string calibration = "none";
   if (o.calibration) {
-    // As LOAD CAL and USE CAL do it; the calibration's record of its file stays within the run.
-    platform::MemorySettingsStore store;
-    const freqwindow::TCalibrationLoad cal = freqwindow::LoadCalibration(doc, *o.calibration, rate, store);
+    const freqwindow::TCalibrationLoad cal = UseCalibrationFile(*o.calibration, *computed);
     if (cal.kind != freqwindow::TLoadOutcome::Kind::Loaded) {
       err << "quarvel-cli: " << o.calibration->string() << ": " << cal.text << '\n';
       return kExitBadArguments;
     }
-    view.LowerBin = freqwindow::ToggleUseCal(doc, store);
     doc.Marks.PhaseResponse = true;  // the calibration's phase is taken off too
     calibration = o.calibration->string();
     if (const auto& s = cal.sensitivity) {
