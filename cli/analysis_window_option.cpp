@@ -108,7 +108,9 @@ std::optional<TFileResponse> FirstResponse(const std::filesystem::path& input, W
 freqwindow::TCalibrationLoad UseCalibrationFile(const std::filesystem::path& file, TFileResponse& response) {
   platform::MemorySettingsStore store;
   freqwindow::TCalibrationLoad load = freqwindow::LoadCalibration(response.doc, file, response.rate, store);
-  if (load.kind == freqwindow::TLoadOutcome::Kind::Loaded) response.view.LowerBin = freqwindow::ToggleUseCal(response.doc, store);
+  if (load.kind == freqwindow::TLoadOutcome::Kind::Loaded) {
+    response.view.LowerBin = freqwindow::ToggleUseCal(response.doc, store);
+  }
   return load;
 }
 

@@ -116,7 +116,9 @@ WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSam
   read.samples.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const double x = SampleAt(data.data() + i * width, *format, rules.pcmFullScaleOne);
-    if (!std::isfinite(x)) return refused("holds a value that is not a finite number at sample " + std::to_string(i + 1));
+    if (!std::isfinite(x)) {
+      return refused("holds a value that is not a finite number at sample " + std::to_string(i + 1));
+    }
     read.samples[i] = x;
   }
   return WavSamplesRead{std::move(read), {}};

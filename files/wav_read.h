@@ -22,10 +22,10 @@ struct TWavFile {
 // Which samples a reader takes and how PCM comes out.
 struct WavSampleRules {
   std::size_t maxSamples = 0;
-  std::string limitText;          // ends the too-many text: "more than the N " + limitText
-  bool widePcm = false;           // 24- and 32-bit PCM besides 16-bit
-  bool doubleFloat = false;       // 64-bit float besides 32-bit
-  bool pcmFullScaleOne = false;   // PCM scaled so that full scale is 1, not the integers stored
+  std::string limitText;         // ends the too-many text: "more than the N " + limitText
+  bool widePcm = false;          // 24- and 32-bit PCM besides 16-bit
+  bool doubleFloat = false;      // 64-bit float besides 32-bit
+  bool pcmFullScaleOne = false;  // PCM scaled so that full scale is 1, not the integers stored
 };
 
 struct WavSamplesRead {
