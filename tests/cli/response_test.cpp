@@ -13,36 +13,12 @@
 
 #include "files/time_file.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/frd_rows.h"
 
 namespace quarvel::testing {
 namespace {
 
-struct Frd {
-  std::vector<std::string> header;
-  std::vector<double> frequency, level, phase;
-};
-
-// A plain numeric reader in the C locale, none of our code.
-Frd ReadFrd(const std::filesystem::path& path) {
-  Frd frd;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with("*")) {
-      frd.header.push_back(line);
-      continue;
-    }
-    char* end = nullptr;
-    const char* p = line.c_str();
-    frd.frequency.push_back(std::strtod(p, &end));
-    frd.level.push_back(std::strtod(end, &end));
-    frd.phase.push_back(std::strtod(end, &end));
-    EXPECT_EQ(*end, '\0') << line;
-  }
-  return frd;
-}
-
-bool HasLine(const Frd& frd, const std::string& text) {
+bool HasLine(const FrdRows& frd, const std::string& text) {
   for (const auto& line : frd.header) {
     if (line.find(text) != std::string::npos) return true;
   }
@@ -71,7 +47,7 @@ TEST_F(ResponseCommand, EveryBinOfTheDisplayedRangeIsWrittenWithItsLevelAndTheSe
   WriteTwoTaps();
   const CliResult r = RunCli(dir, {"response", "taps.qtf", "--frd", "taps.frd"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const Frd frd = ReadFrd(dir / "taps.frd");
+  const FrdRows frd = ReadFrdRows(dir / "taps.frd");
   ASSERT_FALSE(frd.frequency.empty());
   // 441 samples of 10 ms: the first bin Round(4096 / 441) + 1 = 10, one line per bin on.
   for (std::size_t i = 0; i < frd.frequency.size(); ++i) {
@@ -92,7 +68,7 @@ TEST_F(ResponseCommand, AMicrophoneCalibrationIsDividedOutAndItsSensitivityOnlyN
   // +3 dB at 20 Hz falling to −3 dB at 20 kHz, linear over log frequency.
   Write("mic.txt", "\xEF\xBB\xBF\"Sens Factor =-1.23dB, SERNO: 1234\"\r\n* maker\r\n20\t3\r\n20000\t-3\r\n");
   ASSERT_EQ(RunCli(dir, {"response", "taps.qtf", "--frd", "cal.frd", "--cal", "mic.txt"}).exitCode, 0);
-  const Frd frd = ReadFrd(dir / "cal.frd");
+  const FrdRows frd = ReadFrdRows(dir / "cal.frd");
   ASSERT_FALSE(frd.frequency.empty());
   for (std::size_t i = 0; i < frd.frequency.size(); ++i) {
     const double f = frd.frequency[i];
@@ -125,8 +101,8 @@ TEST_F(ResponseCommand, AResponseCalibratedByItsOwnTextExportReadsZeroDecibels) 
     calibrated.insert(calibrated.end(), c.response.begin(), c.response.end());
     const CliResult r = RunCli(dir, calibrated);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Frd room = ReadFrd(dir / "room.frd");
-    const Frd flat = ReadFrd(dir / "flat.frd");
+    const FrdRows room = ReadFrdRows(dir / "room.frd");
+    const FrdRows flat = ReadFrdRows(dir / "flat.frd");
     ASSERT_GT(room.frequency.size(), 200u);
     ASSERT_EQ(flat.frequency, room.frequency);
     double worst = 0.0;

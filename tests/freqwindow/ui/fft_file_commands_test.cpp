@@ -25,6 +25,7 @@
 #include "tests/freqwindow/ui/fake_frequency_host.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/frd_rows.h"
 #include "tests/support/temp_dir.h"
 
 namespace quarvel::freqwindow::ui {
@@ -277,25 +278,6 @@ TEST_F(FftFileCommandsTest, UseCalMovesTheFirstBinRunsAutoGainAndShowsCal) {
   EXPECT_EQ(host.store.ReadBool("CALM0"), false);
 }
 
-// Frequency, level and phase of a text response, read by a plain C reader.
-struct TextRows {
-  std::vector<double> frequency, level, phase;
-};
-TextRows ReadTextResponse(const std::filesystem::path& path) {
-  TextRows rows;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with("*")) continue;
-    double f = 0, l = 0, p = 0;
-    EXPECT_EQ(std::sscanf(line.c_str(), "%lf\t%lf\t%lf", &f, &l, &p), 3) << line;
-    rows.frequency.push_back(f);
-    rows.level.push_back(l);
-    rows.phase.push_back(p);
-  }
-  return rows;
-}
-
 TEST_F(FftFileCommandsTest, AResponseCalibratedByItsOwnTextExportReadsZeroDecibelsAtEveryBin) {
   struct Case {
     const char* what;
@@ -312,7 +294,7 @@ TEST_F(FftFileCommandsTest, AResponseCalibratedByItsOwnTextExportReadsZeroDecibe
     Open();
     Answer(dir / "room.frd", 2);
     Act("SAVE1").trigger();
-    const TextRows room = ReadTextResponse(dir / "room.frd");
+    const testing::FrdRows room = testing::ReadFrdRows(dir / "room.frd");
     ASSERT_GT(room.frequency.size(), 200u);
     if (!c.smooth) {
       // Each line is a bin of the shown range with the curve the window drew, re 16-bit full scale.
@@ -350,7 +332,7 @@ TEST_F(FftFileCommandsTest, AResponseCalibratedByItsOwnTextExportReadsZeroDecibe
     }
     Answer(dir / "flat.frd", 2);
     Act("SAVE1").trigger();
-    const TextRows flat = ReadTextResponse(dir / "flat.frd");
+    const testing::FrdRows flat = testing::ReadFrdRows(dir / "flat.frd");
     ASSERT_EQ(flat.frequency, room.frequency);
     for (std::size_t i = 0; i < flat.level.size(); ++i) {
       worst = std::max(worst, std::abs(flat.level[i]));
