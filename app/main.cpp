@@ -23,6 +23,8 @@
 int main(int argc, char** argv) {
   using namespace quarvel;
   QApplication qapp(argc, argv);
+  // Boxes without a caption of their own carry the program's name, not the executable's.
+  QApplication::setApplicationName(QStringLiteral("Quarvel"));
   // The help window is a window of its own; the program ends with the main window alone.
   QApplication::setQuitOnLastWindowClosed(false);
   platform::qt::InstallQtTranslations(QLocale::system());
