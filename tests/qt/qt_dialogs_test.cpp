@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -125,6 +127,17 @@ TEST_F(QtDialogsTest, ColourDialogSpeaksTheBgrColourFormat) {
   EXPECT_FALSE(dialogs.ChooseColor(0));
 }
 
+// Puts `path` into the open dialog as a user does: its folder, and the name in the file name
+// field. QFileDialog::selectFile leaves the field alone once it has the focus, and when the
+// focus arrives depends on how busy the machine is.
+void TypeFileName(QFileDialog& dialog, const QString& path) {
+  const QFileInfo file(path);
+  dialog.setDirectory(file.absolutePath());
+  auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(field, nullptr);
+  field->setText(file.fileName());
+}
+
 class QtFileDialogTest : public QtDialogsTest {
  protected:
   QTemporaryDir dir;
@@ -145,7 +158,7 @@ TEST_F(QtFileDialogTest, SaveAppendsTheDefaultExtensionAndReportsTheFilter) {
     EXPECT_EQ(dialog.selectedNameFilter(), "All files (*)");
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     dialog.selectNameFilter("Time files (*.QTF)");
-    dialog.selectFile(dir.filePath("meas"));
+    TypeFileName(dialog, dir.filePath("meas"));
     static_cast<QDialog&>(dialog).accept();  // QFileDialog's own accept, which is protected
   });
   const auto chosen = dialogs.SaveFile(request);
@@ -167,7 +180,7 @@ TEST_F(QtFileDialogTest, ANameWithoutExtensionTakesTheChosenFiltersOne) {
     SCOPED_TRACE(c.filter);
     ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
       dialog.selectNameFilter(QString::fromLatin1(c.filter));
-      dialog.selectFile(dir.filePath("meas"));
+      TypeFileName(dialog, dir.filePath("meas"));
       static_cast<QDialog&>(dialog).accept();
     });
     const auto chosen = dialogs.SaveFile(request);
@@ -186,7 +199,7 @@ TEST_F(QtFileDialogTest, SaveOverAnExistingFileAsksFirst) {
     box.button(QMessageBox::No) ? box.button(QMessageBox::No)->click() : box.reject();
   });
   ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
-    dialog.selectFile(dir.filePath("old.QTF"));
+    TypeFileName(dialog, dir.filePath("old.QTF"));
     static_cast<QDialog&>(dialog).accept();
     // Refused: the dialog stays open until cancelled.
     QTimer::singleShot(50, &dialog, [&dialog] { dialog.reject(); });
