@@ -171,16 +171,18 @@ std::vector<WireCase> AllWireCases() {
   return cases;
 }
 
-std::string WireCaseName(const ::testing::TestParamInfo<WireCase>& info) {
+void PrintTo(const WireCase& c, std::ostream* os) {
   static const char* const kNames[] = {"NoCorrection", "CorrectTime", "CorrectDirect"};
-  return "Order" + std::to_string(info.param.order) + kNames[static_cast<int>(info.param.correction)];
+  *os << "Order" << c.order << kNames[static_cast<int>(c.correction)];
 }
 
-INSTANTIATE_TEST_SUITE_P(OrdersAndModes, WireTest, ::testing::ValuesIn(AllWireCases()), WireCaseName);
+INSTANTIATE_TEST_SUITE_P(OrdersAndModes, WireTest, ::testing::ValuesIn(AllWireCases()),
+                         ::testing::PrintToStringParamName());
 
 struct FirCase {
   std::int16_t order;
 };
+void PrintTo(const FirCase& c, std::ostream* os) { *os << "Order" << c.order; }
 
 class FirTest : public RigTest, public ::testing::WithParamInterface<FirCase> {};
 
@@ -223,7 +225,8 @@ TEST_P(FirTest, FilterIsRecoveredToWithinRounding) {
   EXPECT_EQ(engine->TimeData().PeakPosition, static_cast<std::int32_t>(l));  // tap 0 is the largest
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, FirTest, ::testing::Values(FirCase{12}, FirCase{14}, FirCase{17}));
+INSTANTIATE_TEST_SUITE_P(Orders, FirTest, ::testing::Values(FirCase{12}, FirCase{14}, FirCase{17}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(RigTest, AveragingLowersTheNoiseFloorThreeDecibelsPerDoubling) {
   constexpr std::int16_t kOrder = 12;
@@ -269,6 +272,7 @@ struct OriginCase {
   std::int32_t offset;
   std::int32_t expectedPosition;  // order 12
 };
+void PrintTo(const OriginCase& c, std::ostream* os) { *os << (c.offset == 0 ? "CorrectTime" : "CorrectDirect"); }
 
 class TimeOriginTest : public RigTest, public ::testing::WithParamInterface<OriginCase> {};
 
@@ -292,7 +296,8 @@ TEST_P(TimeOriginTest, StaysPutWhileTheLatencyChangesBetweenCaptures) {
 }
 
 // The device under test adds 3 samples: lag 2 ("CORRECT TIME"), lag 22 ("CORRECT DIRECT").
-INSTANTIATE_TEST_SUITE_P(Offsets, TimeOriginTest, ::testing::Values(OriginCase{0, 3}, OriginCase{-20, 23}));
+INSTANTIATE_TEST_SUITE_P(Offsets, TimeOriginTest, ::testing::Values(OriginCase{0, 3}, OriginCase{-20, 23}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(RigTest, WithoutTimeCorrectionTheImpulseFollowsTheLatency) {
   Make(12, Quiet(DutModel::Wire(), {100, 700}));
