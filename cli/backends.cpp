@@ -14,7 +14,9 @@ Backends AssembleBackends(platform::Application& app, const platform::simrig::Si
   std::vector<std::unique_ptr<platform::WaveAudio>> backends;
   // Real devices first, so that device numbers of a sound card stay put with or without the rig.
   backends.push_back(std::move(jack));
-  backends.push_back(std::make_unique<PortAudioWaveAudio>(app, portAudioJack));
+  auto soundCards = std::make_unique<PortAudioWaveAudio>(app, portAudioJack);
+  assembled.soundCards = soundCards.get();
+  backends.push_back(std::move(soundCards));
   backends.push_back(std::make_unique<platform::simrig::SimulatedRig>(app, rig));
   assembled.audio = std::make_unique<platform::CombinedWaveAudio>(std::move(backends));
   return assembled;

@@ -15,6 +15,7 @@ namespace quarvel::cli {
 struct Backends {
   std::unique_ptr<platform::CombinedWaveAudio> audio;
   platform::jack::JackWaveAudio* jack = nullptr;  // owned by audio
+  platform::WaveAudio* soundCards = nullptr;      // PortAudio's devices; owned by audio
 };
 
 // The one place where the sound backends are put together. PortAudio leaves JACK out when

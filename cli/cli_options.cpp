@@ -21,6 +21,7 @@ constexpr std::uint32_t kMaxSamplesOption = 10'000'000;
 
 struct Failed {
   std::string text;
+  int exitStatus = kExitBadArguments;
 };
 
 template <typename Number>
@@ -196,7 +197,7 @@ MeasureOptions ParseMeasure(std::span<const std::string_view> args) {
   }
   if (model == "fir") {
     FirRead fir = ReadFirFile(std::filesystem::path(std::string(get("--fir"))));
-    if (fir.taps.empty()) throw Failed{fir.error};
+    if (fir.taps.empty()) throw Failed{fir.error, kExitInputRefused};
     rig.model = DutModel::Fir(std::move(fir.taps));
   }
   if (has("--noise")) {
@@ -316,9 +317,6 @@ simulated rig:
   --help                      this text
 )";
 
-constexpr const char* kExitStatus =
-    "exit status: 0 success, 1 measurement failed, 2 bad arguments; a plot not written exits with 1.\n";
-
 }  // namespace
 
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
@@ -357,7 +355,7 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
   try {
     return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}, {}}, {}};
   } catch (const Failed& failed) {
-    return {std::nullopt, failed.text};
+    return {std::nullopt, failed.text, failed.exitStatus};
   }
 }
 
@@ -367,8 +365,7 @@ std::string UsageText(std::string_view command) {
            kDevicesOptions;
   }
   if (command == "measure") {
-    return std::string("usage: quarvel-cli measure [options]\n\n") + kMeasureSummary + "\n" + kMeasureOptions +
-           "\n" + kExitStatus;
+    return std::string("usage: quarvel-cli measure [options]\n\n") + kMeasureSummary + "\n" + kMeasureOptions;
   }
   if (command == "plot") {
     return std::string("usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n\n") + kPlotSummary;
@@ -380,8 +377,7 @@ std::string UsageText(std::string_view command) {
              "       quarvel-cli plot FILE --time|--response OUT.png [options]\n"
              "       quarvel-cli response FILE --frd OUT [options]\n"
              "       quarvel-cli COMMAND --help\n\n") +
-         kDevicesSummary + kMeasureSummary + kPlotSummary + kResponseSummary + "\n" + kMeasureOptions + "\n" +
-         kExitStatus;
+         kDevicesSummary + kMeasureSummary + kPlotSummary + kResponseSummary + "\n" + kMeasureOptions;
 }
 
 }  // namespace quarvel::cli

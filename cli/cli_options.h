@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <vector>
-
+#include "cli/exit_status.h"
 #include "platform/jack/jack_routes.h"
 #include "platform/simrig/simulated_rig.h"
 
@@ -51,6 +50,7 @@ struct Command {
 struct ParsedCommand {
   std::optional<Command> command;
   std::string error;  // one line naming the option and the allowed values
+  int exitStatus = kExitBadArguments;  // when `command` is empty: kExitInputRefused for a file option's file
 };
 
 // Parses the arguments after the program name. Options take their value as the next
@@ -62,7 +62,8 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args);
 bool AsksForHelp(std::span<const std::string_view> args);
 
 // The help of one command ("devices", "measure", "plot") with its own options; of every
-// command when `command` is empty. The plot's kinds come from PlotUsage.
+// command when `command` is empty. The plot's kinds come from PlotUsage, the exit statuses
+// from kExitStatusText.
 std::string UsageText(std::string_view command = {});
 
 }  // namespace quarvel::cli

@@ -4,14 +4,9 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/exit_status.h"
 
 namespace quarvel::cli {
-
-// Exit statuses of quarvel-cli.
-constexpr int kExitSuccess = 0;
-constexpr int kExitMeasurementFailed = 1;
-constexpr int kExitPlotFailed = 1;  // the image could not be written
-constexpr int kExitBadArguments = 2;
 
 // Lists the input and the output devices, one "  <number>: <name>" line each, then, with a
 // JACK server, the client's routes (`connect`, else the physical ports) and round trips.

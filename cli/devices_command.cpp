@@ -21,6 +21,13 @@ void ListJack(platform::jack::JackWaveAudio& jack, std::ostream& out) {
   }
 }
 
+constexpr const char* kOnlyTheRig =
+    "No sound card and no JACK server were found; only the simulated rig can measure.\n"
+    "  A sound card: connect it and check that the system lists it (aplay -l, Debian package\n"
+    "  alsa-utils) and that your user may use it (group audio).\n"
+    "  JACK: start a server first (jackd -d alsa, Debian package jackd2), or run through\n"
+    "  PipeWire: pw-jack quarvel-cli devices (Debian package pipewire-jack).\n";
+
 }  // namespace
 
 int RunDevices(const std::vector<platform::jack::JackRoute>& connect, std::ostream& out, std::ostream& err) {
@@ -36,6 +43,10 @@ int RunDevices(const std::vector<platform::jack::JackRoute>& connect, std::ostre
     return kExitBadArguments;
   }
   if (backends.jack->Serving()) ListJack(*backends.jack, out);
+  if (!backends.jack->Serving() && backends.soundCards->InputDeviceCount() == 0 &&
+      backends.soundCards->OutputDeviceCount() == 0) {
+    out << kOnlyTheRig;
+  }
   return kExitSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/regular_file.h"
+#include "files/text_lines.h"
 #include "files/wav_read.h"
 
 namespace quarvel::cli {
@@ -16,7 +17,7 @@ namespace quarvel::cli {
 namespace {
 
 FirRead Refused(const std::filesystem::path& path, const std::string& why) {
-  return FirRead{{}, "FIR file \"" + path.string() + "\": " + why};
+  return FirRead{{}, "FIR file \"" + files::PrintableText(path.string()) + "\": " + why};
 }
 
 bool ReadAll(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -49,14 +50,10 @@ FirRead ReadWav(const std::filesystem::path& path, const std::vector<std::uint8_
 }
 
 FirRead ReadText(const std::filesystem::path& path, const std::vector<std::uint8_t>& b) {
-  const std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+  files::TextLines lines(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
   FirRead read;
-  std::size_t lineNumber = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
+  std::string_view line;
+  while (lines.Next(line)) {
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
@@ -64,7 +61,7 @@ FirRead ReadText(const std::filesystem::path& path, const std::vector<std::uint8
     double value = 0.0;
     const auto [next, error] = std::from_chars(line.data(), line.data() + line.size(), value);
     if (error != std::errc() || next != line.data() + line.size() || !std::isfinite(value)) {
-      return Refused(path, "line " + std::to_string(lineNumber) + " is not a number: \"" + std::string(line) + "\"");
+      return Refused(path, "line " + std::to_string(lines.LineNumber()) + " is not a number: " + files::Excerpt(line));
     }
     if (read.taps.size() == kMaxFirTaps) return Refused(path, "holds more than " + std::to_string(kMaxFirTaps) + " coefficients");
     read.taps.push_back(value);

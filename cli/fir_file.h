@@ -17,8 +17,8 @@ struct FirRead {
 
 // An impulse response for the simulated rig. A name ending in ".wav" (any case) is read as a
 // mono WAV file (16-, 24- or 32-bit PCM, scaled so that full scale is 1, or 32- or 64-bit
-// float as stored); anything else as text, one coefficient per line, with blank lines and
-// lines starting with '#' skipped.
+// float as stored); anything else as text, one coefficient per line (lines as TextLines
+// gives them), with blank lines and lines starting with '#' skipped.
 FirRead ReadFirFile(const std::filesystem::path& path);
 
 }  // namespace quarvel::cli

@@ -13,13 +13,14 @@ int main(int argc, char** argv) {
   const ParsedCommand parsed = ParseCommandLine(args);
   if (!parsed.command) {
     std::cerr << "quarvel-cli: " << parsed.error << '\n';
-    return kExitBadArguments;
+    return parsed.exitStatus;
   }
   switch (parsed.command->kind) {
     case CommandKind::Help:
       std::cout << UsageText(parsed.command->helpTopic);
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
+      std::cout << '\n' << kExitStatusText;
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(parsed.command->measure.connect, std::cout, std::cerr);

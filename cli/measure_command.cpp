@@ -56,6 +56,29 @@ class MessageHandlerScope {
   common::MessageHandler previous_;
 };
 
+// A number in fixed notation, '.' whatever the locale.
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+// A magnitude in 16-bit sample units as dB re full scale (32768).
+std::string Dbfs(double magnitude) {
+  return magnitude > 0.0 ? Fixed(20.0 * std::log10(magnitude / 32768.0), 2) + " dBFS" : "silence";
+}
+
+// Every file the command is to write, tried before the devices play, so that a wrong path
+// costs no measurement. Empty, or the first error.
+std::string CheckOutputs(const MeasureOptions& o) {
+  for (const auto* path : {&o.qtf, &o.wav, &o.wavFloat}) {
+    if (!*path) continue;
+    files::StagedFile probe;  // removes its empty temporary file again
+    if (std::string error = probe.Write(**path, {}); !error.empty()) return error;
+  }
+  return {};
+}
+
 std::chrono::steady_clock::duration Patience(const MeasureOptions& o) {
   const double frames = static_cast<double>(measure::BlockSizeOf(o.order)) * (o.atc ? 3 : 2);
   const double seconds = frames / o.rate * o.averages;
@@ -67,6 +90,10 @@ std::chrono::steady_clock::duration Patience(const MeasureOptions& o) {
 }  // namespace
 
 int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
+  if (const std::string error = CheckOutputs(o); !error.empty()) {
+    err << "quarvel-cli: " << error << '\n';
+    return kExitOutputFailed;
+  }
   // Any termination from inside the engine (Cancel on a device error, a fatal box) is a
   // failed measurement here, not the desktop program's quiet exit 0.
   platform::LoopApplication app(kExitMeasurementFailed);
@@ -126,9 +153,10 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   if (!data.DataValid) return kExitMeasurementFailed;  // clipped; the box said so
 
   const double lag = data.PeakPosition > 0 ? data.PeakPosition - 1 : 0;
-  out << "peak: " << common::FormatNumber(data.Peak) << '\n';
-  out << "peak position: " << data.PeakPosition << " (" << common::FormatNumber(lag * 1000.0 / o.rate) << " ms)\n";
-  out << "input peak: " << host.inputPeak() << '\n';
+  // Tenths of a sample unit, hundredths of a dB and microseconds: what a reading can tell apart.
+  out << "peak: " << Fixed(data.Peak, 1) << " (16-bit sample units, " << Dbfs(data.Peak) << ")\n";
+  out << "peak position: " << data.PeakPosition << " (" << Fixed(lag * 1000.0 / o.rate, 3) << " ms)\n";
+  out << "input peak: " << host.inputPeak() << " (" << Dbfs(host.inputPeak()) << ")\n";
   out << "level: " << (data.LevelTooLow ? "too low" : "ok") << '\n';
   out.flush();
   if (data.LevelTooLow) return kExitMeasurementFailed;
@@ -145,13 +173,13 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (const auto error = staged[i].Write(results[i].first, results[i].second); !error.empty()) {
       err << "quarvel-cli: " << error << '\n';
-      return kExitMeasurementFailed;
+      return kExitOutputFailed;
     }
   }
   for (files::StagedFile& file : staged) {
     if (const auto error = file.Commit(); !error.empty()) {
       err << "quarvel-cli: " << error << '\n';
-      return kExitMeasurementFailed;
+      return kExitOutputFailed;
     }
   }
   return kExitSuccess;

@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
+#include <QtGlobal>
 #include <algorithm>
 #include <charconv>
+#include <iostream>
 
 #include "cli/commands.h"
 #include "cli/plot_response_command.h"
@@ -30,6 +32,12 @@ constexpr PlotKind kPlotKinds[] = {
 };
 
 constexpr int kMaxPlotPixels = 10000;
+
+// Qt's notes about its environment (no XDG_RUNTIME_DIR, fonts, the offscreen platform) are not
+// what the user asked the command for; only its errors are worth a line.
+void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "quarvel-cli: " << message.toStdString() << '\n';
+}
 
 std::optional<int> Pixels(std::string_view text, int minimum) {
   int value = 0;
@@ -61,6 +69,7 @@ int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostr
   }
   // Drawing text needs the GUI application, never a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QtErrorsOnly);
   static int argc = 1;
   static char name[] = "quarvel-cli";
   static char* argv[] = {name, nullptr};

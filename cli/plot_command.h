@@ -14,7 +14,7 @@ namespace quarvel::cli {
 
 // `quarvel-cli plot FILE --KIND OUT.png [options]`: one picture of a file, drawn with Qt Gui on
 // the offscreen platform, which this command sets itself. Each kind of picture is one option
-// with its own file. Returns an exit status of commands.h; failures go to `err` as one line.
+// with its own file. Returns an exit status of exit_status.h; failures go to `err` as one line.
 int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 // The usage of every kind, for the end of the help text.
 std::string PlotUsage();

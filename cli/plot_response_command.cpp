@@ -126,7 +126,7 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     return kExitBadArguments;
   }
   std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err);
-  if (!computed) return kExitBadArguments;
+  if (!computed) return kExitInputRefused;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::int32_t fftSize = o.analysis.fftSize;
   const std::uint16_t rate = computed->rate;
@@ -134,7 +134,7 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
   freqwindow::TChartView& view = computed->view;
   if (const std::string error = ApplyFiles(o, *computed); !error.empty()) {
     err << "quarvel-cli: " << error << '\n';
-    return kExitBadArguments;
+    return kExitInputRefused;
   }
 
   common::TDisplayColors colors;
@@ -146,10 +146,10 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
     platform::qt::QtCanvas canvas(image);
     refLevel = freqwindow::RenderResponse(canvas, chart, o.width, o.height, colors, rate, doc, view);
   }
-  if (!SavePng(image, o.output, err)) return kExitPlotFailed;
+  if (!SavePng(image, o.output, err)) return kExitOutputFailed;
   // After the screen chart, as in the window: the printout takes its reference level.
   if (!o.pdf.empty() && !PrintToPdf(o.pdf, chart, doc, refLevel.value_or(0.0), rate, view, err)) {
-    return kExitPlotFailed;
+    return kExitOutputFailed;
   }
   out << "response chart: " << o.output.string() << ", " << o.width << "x" << o.height << ", "
       << (smooth ? "smooth" : "linear N = " + std::to_string(fftSize)) << ", window " << doc.WindowStart << " ... "

@@ -13,8 +13,7 @@ namespace quarvel::cli {
 // after a measurement, the window's default limits, range and gain and the BRENVO STYLE
 // colours, calibrated and with an overlay as USE CAL and SHOW OVERLAY show them, drawn as the
 // window draws it onto an image, and printed as its PRINT prints onto a PDF page. Needs the
-// GUI application of RunPlot. Returns kExitSuccess, kExitBadArguments or kExitPlotFailed (the
-// image or the page not written) with one line on err.
+// GUI application of RunPlot. Returns an exit status of exit_status.h with one line on err.
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err);
 
 std::string PlotResponseUsage();

@@ -132,14 +132,14 @@ int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::
   const auto plot = ParseTimePlot(args, err);
   if (!plot) return kExitBadArguments;
   const std::optional<files::TTimeFile> input = ReadTimeInput(plot->input, err);
-  if (!input) return kExitBadArguments;
+  if (!input) return kExitInputRefused;
   const measure::TTimeData data = LoadedResponse(*input);
   TTimeView view;
   plot->window->apply(view, {data.BlockSize, input->sampleRate, data.PeakPosition, kFullFftSize});
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
   mainwindow::TimeViewScene scene{view, data, input->sampleRate, mainwindow::SpeedOfSound(), colors, '.', {}};
-  if (!SavePng(DrawTimeView(scene, plot->size), plot->output, err)) return kExitPlotFailed;
+  if (!SavePng(DrawTimeView(scene, plot->size), plot->output, err)) return kExitOutputFailed;
   out << "time view: " << plot->output.string() << ", " << plot->size.width << "x" << plot->size.height
       << ", window " << view.CutLeft << " ... " << view.CutRight - 1 << '\n';
   return kExitSuccess;

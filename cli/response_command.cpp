@@ -71,7 +71,7 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     return kExitBadArguments;
   }
   std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err);
-  if (!computed) return kExitBadArguments;
+  if (!computed) return kExitInputRefused;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::uint16_t rate = computed->rate;
   freqwindow::TResponseData& doc = computed->doc;
@@ -81,7 +81,7 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     const freqwindow::TCalibrationLoad cal = UseCalibrationFile(*o.calibration, *computed);
     if (cal.kind != freqwindow::TLoadOutcome::Kind::Loaded) {
       err << "quarvel-cli: " << o.calibration->string() << ": " << cal.text << '\n';
-      return kExitBadArguments;
+      return kExitInputRefused;
     }
     doc.Marks.PhaseResponse = true;  // the calibration's phase is taken off too
     calibration = o.calibration->string();
@@ -98,7 +98,7 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
                                                                o.input.string(), calibration);
   if (!error.empty()) {
     err << "quarvel-cli: " << error << '\n';
-    return kExitPlotFailed;
+    return kExitOutputFailed;
   }
   out << "response: " << o.output.string() << ", " << (smooth ? "smooth" : "linear N = " + std::to_string(o.analysis.fftSize))
       << ", window " << doc.WindowStart << " ... " << doc.WindowEnd - 1 << "\n";

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "files/text_lines.h"
 #include "files/whole_file_write.h"
 
 namespace quarvel::files {
@@ -29,7 +30,7 @@ std::string FormatResponseText(const TResponseTextHeader& header, std::span<cons
   text.reserve(512 + rows.size() * 64);
   text += "* " + header.program + " frequency response\n";
   text += "* Date: " + header.date + "\n";
-  text += "* Source: " + header.source + "\n";
+  text += "* Source: " + PrintableText(header.source) + "\n";
   text += "* Sample rate: " + std::to_string(header.sampleRate) + " Hz\n";
   text += "* Mode: " + header.mode + "\n";
   const std::int32_t length = header.windowEnd - header.windowStart;
@@ -38,7 +39,7 @@ std::string FormatResponseText(const TResponseTextHeader& header, std::span<cons
   AppendFixed(text, header.sampleRate > 0 ? 1000.0 * length / header.sampleRate : 0.0, 3);
   text += " ms)\n";
   text += "* Smoothing: " + header.smoothing + "\n";
-  text += "* Calibration: " + header.calibration + "\n";
+  text += "* Calibration: " + PrintableText(header.calibration) + "\n";
   text += "* Level: " + header.level + "\n";
   text += "* Frequency [Hz]\tLevel [dB]\tPhase [degrees]\n";
   for (const TResponseRow& row : rows) {

@@ -28,7 +28,8 @@ struct TResponseTextHeader {
   std::string level;        // what 0 dB stands for
 };
 
-// The file's text: comment lines starting with "* " for the header, then one line per row,
+// The file's text: comment lines starting with "* " for the header (the source's and the
+// calibration's names as PrintableText, so that a line end in a name cannot end a line), then one line per row,
 // the three values separated by tabs, each in the shortest form that reads back to the same
 // double, with '.' as the decimal point whatever the process locale; lines end with LF.
 std::string FormatResponseText(const TResponseTextHeader& header, std::span<const TResponseRow> rows);

@@ -6,19 +6,19 @@
 #include <cmath>
 #include <string_view>
 
+#include "files/text_lines.h"
 
 namespace quarvel::files {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kLargestLevelDb = 1000;
 constexpr int kLargestPhaseDegrees = 1000000;
 
 class Refusal {
  public:
   Refusal(const std::string& name, std::size_t line, std::string why)
-      : text_("The calibration file \"" + name + "\" cannot be used: " +
+      : text_("The calibration file \"" + PrintableText(name) + "\" cannot be used: " +
               (line == 0 ? std::string("it is empty") : "line " + std::to_string(line) + " " + std::move(why)) +
               ".") {}
   const std::string& Text() const { return text_; }
@@ -29,6 +29,7 @@ class Refusal {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSeparator(char c) { return IsBlank(c) || c == ',' || c == ';'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -47,15 +48,6 @@ std::optional<double> Number(std::string_view text, std::size_t& used) {
   if (start == 1 && (*first == '-' || *first == '+')) return std::nullopt;
   used = static_cast<std::size_t>(end - text.data());
   return value;
-}
-
-std::string Shown(std::string_view field) {
-  constexpr std::size_t kLongest = 40;
-  std::string shown(field.substr(0, kLongest));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  }
-  return "\"" + shown + (field.size() > kLongest ? "...\"" : "\"");
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -80,8 +72,14 @@ std::optional<TSensitivity> SensitivityLine(std::string_view line) {
     return std::nullopt;
   }
   while (!rest.empty() && (IsBlank(rest.front()) || rest.front() == '=' || rest.front() == ':')) rest.remove_prefix(1);
+  // The line holds one number, so a comma between digits can only be its decimal comma.
+  std::string number(rest);
+  if (const auto comma = number.find(','); comma != std::string::npos && comma > 0 && comma + 1 < number.size() &&
+                                           IsDigit(number[comma - 1]) && IsDigit(number[comma + 1])) {
+    number[comma] = '.';
+  }
   std::size_t used = 0;
-  const auto value = Number(rest, used);
+  const auto value = Number(number, used);
   if (!value) return std::nullopt;
   std::string_view unit = rest.substr(used);
   const auto unitEnd = unit.find_first_of("\",;\t");
@@ -89,35 +87,91 @@ std::optional<TSensitivity> SensitivityLine(std::string_view line) {
   return TSensitivity{*value, std::string(unit)};
 }
 
-// Fields of a data line; empty fields between separators do not count.
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
+// A comma with a digit on either side could be a decimal comma ("-1,5"); any other comma
+// separates values.
+bool IsDecimalComma(std::string_view line, std::size_t i) {
+  return line[i] == ',' && i > 0 && i + 1 < line.size() && IsDigit(line[i - 1]) && IsDigit(line[i + 1]);
+}
+
+// Fields of a data line, with commas between digits read as decimal commas ('.' in the
+// field) or as separators; empty fields between separators do not count.
+std::vector<std::string> Fields(std::string_view line, bool decimalCommas) {
+  std::vector<std::string> fields;
   std::size_t i = 0;
+  const auto separates = [&](std::size_t at) {
+    return IsSeparator(line[at]) && !(decimalCommas && IsDecimalComma(line, at));
+  };
   while (i < line.size()) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
+    while (i < line.size() && separates(i)) ++i;
     const std::size_t start = i;
-    while (i < line.size() && !IsSeparator(line[i])) ++i;
-    if (i > start) fields.push_back(line.substr(start, i - start));
+    while (i < line.size() && !separates(i)) ++i;
+    if (i == start) continue;
+    std::string field(line.substr(start, i - start));
+    std::replace(field.begin(), field.end(), ',', '.');
+    fields.push_back(std::move(field));
   }
   return fields;
 }
 
-TCalibrationPoint DataPoint(std::string_view line, std::size_t lineNumber, const std::string& name) {
-  const auto fields = Fields(line);
+// The values of a data line, or why it has none.
+struct LineValues {
+  std::vector<double> values;
+  std::string why;
+};
+
+LineValues ReadValues(std::string_view line, bool decimalCommas) {
+  const auto fields = Fields(line, decimalCommas);
   if (fields.size() < 2 || fields.size() > 3) {
-    throw Refusal(name, lineNumber,
-                  "holds " + std::to_string(fields.size()) +
-                      " values; a line holds frequency and dB, optionally phase in degrees");
+    return {{}, "holds " + std::to_string(fields.size()) +
+                    " values; a line holds frequency and dB, optionally phase in degrees"};
   }
-  double values[3] = {0.0, 0.0, 0.0};
-  for (std::size_t f = 0; f < fields.size(); ++f) {
+  LineValues read;
+  for (const std::string& field : fields) {
     std::size_t used = 0;
-    const auto value = Number(fields[f], used);
-    if (!value || used != fields[f].size()) {
-      throw Refusal(name, lineNumber, Shown(fields[f]) + " is not a number");
-    }
-    values[f] = *value;
+    const auto value = Number(field, used);
+    if (!value || used != field.size()) return {{}, Excerpt(field) + " is not a number"};
+    read.values.push_back(*value);
   }
+  return read;
+}
+
+// A comma between digits is read as a decimal comma only where nothing else could be meant:
+// when the values are parted by blanks, tabs or semicolons and no comma parts them
+// ("20\t-1,5"). Where commas alone part the values ("20,-1,5") they are separators, as they
+// always were. A line that reads as valid values both ways ("20, -1,5") is refused: a
+// silent guess would change its meaning.
+std::vector<double> LineValuesOf(std::string_view line, std::size_t lineNumber, const std::string& name) {
+  bool decimalCandidate = false;
+  bool separatingComma = false;
+  bool otherSeparator = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (IsDecimalComma(line, i)) {
+      decimalCandidate = true;
+    } else if (line[i] == ',') {
+      separatingComma = true;
+    } else if (IsSeparator(line[i])) {
+      otherSeparator = true;
+    }
+  }
+  const LineValues asSeparators = ReadValues(line, false);
+  if (!decimalCandidate || !otherSeparator) {
+    if (asSeparators.values.empty()) throw Refusal(name, lineNumber, asSeparators.why);
+    return asSeparators.values;
+  }
+  const LineValues asDecimals = ReadValues(line, true);
+  if (!separatingComma || asSeparators.values.empty()) {
+    if (asDecimals.values.empty()) throw Refusal(name, lineNumber, asDecimals.why);
+    return asDecimals.values;
+  }
+  if (asDecimals.values.empty()) return asSeparators.values;
+  throw Refusal(name, lineNumber,
+                Excerpt(line) + " reads both with ',' as a decimal comma and with ',' between values; write "
+                                "the decimal point as '.', or part the values with tabs or semicolons only");
+}
+
+TCalibrationPoint DataPoint(const std::vector<double>& read, std::size_t lineNumber, const std::string& name) {
+  double values[3] = {0.0, 0.0, 0.0};
+  std::copy(read.begin(), read.end(), values);
   if (!(values[0] > 0.0)) throw Refusal(name, lineNumber, "gives a frequency that is not above 0 Hz");
   // Far beyond any calibration, and small enough that 10^(dB / 20) and the unwrapped phase
   // stay finite numbers.
@@ -127,37 +181,30 @@ TCalibrationPoint DataPoint(std::string_view line, std::size_t lineNumber, const
   if (std::abs(values[2]) > kLargestPhaseDegrees) {
     throw Refusal(name, lineNumber, "gives a phase beyond ±" + std::to_string(kLargestPhaseDegrees) + " degrees");
   }
-  return {values[0], values[1], fields.size() == 3 ? values[2] : 0.0};
+  return {values[0], values[1], values[2]};
 }
 
 }  // namespace
 
 TextCalibrationRead ParseTextCalibration(std::span<const std::uint8_t> bytes, const std::string& name) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  TextLines lines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   TTextCalibration read;
   std::optional<bool> phaseColumn;
   std::size_t lastDataLine = 0;
   try {
-    std::size_t lineNumber = 0;
-    while (!text.empty()) {
-      ++lineNumber;
-      const std::size_t end = text.find_first_of("\r\n");
-      const std::string_view line = Trimmed(text.substr(0, end));
-      if (end == std::string_view::npos) {
-        text = {};
-      } else {
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        text.remove_prefix(end + (crlf ? 2 : 1));
-      }
+    std::string_view line;
+    while (lines.Next(line)) {
+      const std::size_t lineNumber = lines.LineNumber();
+      line = Trimmed(line);
       if (line.empty()) continue;
       if (auto sensitivity = SensitivityLine(line)) {
         read.sensitivity = std::move(sensitivity);
         continue;
       }
       if (std::string_view("*#;\"").find(line.front()) != std::string_view::npos) continue;
-      TCalibrationPoint point = DataPoint(line, lineNumber, name);
-      const bool hasPhase = Fields(line).size() == 3;
+      const std::vector<double> values = LineValuesOf(line, lineNumber, name);
+      TCalibrationPoint point = DataPoint(values, lineNumber, name);
+      const bool hasPhase = values.size() == 3;
       if (phaseColumn && *phaseColumn != hasPhase) {
         throw Refusal(name, lineNumber,
                       hasPhase ? "has a phase column that the lines before it lack"
@@ -175,7 +222,7 @@ TextCalibrationRead ParseTextCalibration(std::span<const std::uint8_t> bytes, co
       read.points.push_back(point);
       lastDataLine = lineNumber;
     }
-    if (read.points.empty()) throw Refusal(name, lineNumber, "ends the file without a calibration point");
+    if (read.points.empty()) throw Refusal(name, lines.LineNumber(), "ends the file without a calibration point");
     if (read.points.size() < 2) {
       throw Refusal(name, lastDataLine, "holds the only calibration point; at least two are needed");
     }

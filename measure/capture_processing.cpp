@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "dsp/mls_correlation.h"
+#include "dsp/mls_offset.h"
 #include "measure/capture_blocks.h"
 #include "measure/measurement_engine.h"
 
@@ -16,9 +17,12 @@ std::uint8_t OrderOf(std::int32_t blockSize) {
 }
 
 // The correlation leaves the last of the N elements alone; a loaded time file may have put a
-// value there, and a measurement's last element is 0.
+// value there, and a measurement's last element is 0. Its constant offset of −Σh / L would be
+// the response's floor (−96 dB at order 16) and take away its DC; the sum over the period
+// gives it back.
 void Correlate(std::uint8_t order, std::span<const double> in, std::span<double> out) {
   dsp::CorrelateMls(order, in, out);
+  dsp::RestoreMlsOffset(out.first(out.size() - 1));
   out.back() = 0.0;
 }
 

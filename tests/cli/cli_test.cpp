@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,19 +28,28 @@ std::size_t PeakIndex(const std::vector<double>& x) {
       std::max_element(x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }) - x.begin());
 }
 
-TEST(QuarvelCli, ListsTheSimulatedRigAsInputAndOutput) {
+TEST(QuarvelCli, ListsTheSimulatedRigAndSaysWhenNothingElseWasFound) {
   TempDir dir;
   const auto r = RunCli(dir, {"devices"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "input devices:\n  0: Simulated rig\noutput devices:\n  0: Simulated rig\n");
+  const std::string rigOnly = "input devices:\n  0: Simulated rig\noutput devices:\n  0: Simulated rig\n";
+  if (!r.out.starts_with(rigOnly)) GTEST_SKIP() << "this machine has a sound card or a JACK server:\n" << r.out;
+  EXPECT_NE(r.out.find("No sound card and no JACK server were found"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("jackd"), std::string::npos) << "what to start: " << r.out;
+  EXPECT_NE(r.out.find("pw-jack"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(QuarvelCli, AWireMeasurementPutsThePeakAtItsLatencyInTheTimeFile) {
   TempDir dir;
   const auto r = RunCli(dir, Quick({"--model", "wire", "--latency", "200", "--rate", "48000", "--qtf", "ir.qtf"}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("peak position: 201 (4.16666666666667 ms)\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("level: ok\n"), std::string::npos) << r.out;
+  // Units, and digits a reader can use: tenths of a sample unit, hundredths of a dB, microseconds.
+  EXPECT_EQ(r.out,
+            "peak: 16422.0 (16-bit sample units, -6.00 dBFS)\n"
+            "peak position: 201 (4.167 ms)\n"
+            "input peak: 16422 (-6.00 dBFS)\n"
+            "level: ok\n");
   EXPECT_EQ(r.err, "");
   const auto read = files::ReadTimeFile(dir / "ir.qtf");
   ASSERT_TRUE(read.file) << read.error;
@@ -141,6 +151,8 @@ TEST(QuarvelCli, WritesEveryRequestedFileOrNone) {
   const Case cases[] = {
       {"wav into a missing folder", {"--qtf", "out.qtf", "--wav", "missing/x.wav"}, "Cannot create \"missing/x.wav\""},
       {"qtf onto a folder", {"--qtf", "folder", "--wav", "out.wav"}, "Cannot write \"folder\": it is not a regular file"},
+      {"float wav into a missing folder", {"--wav-float", "missing/x.wav", "--qtf", "out.qtf"},
+       "Cannot create \"missing/x.wav\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,8 +160,9 @@ TEST(QuarvelCli, WritesEveryRequestedFileOrNone) {
     std::filesystem::create_directory(dir / "folder");
     std::ofstream(dir / "out.qtf") << "mine";
     const auto r = RunCli(dir, Quick(c.files));
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 4);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "the paths are checked before the devices play";
     std::ifstream kept(dir / "out.qtf");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
@@ -175,7 +188,6 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
       {{"measure", "--atc-mode", "fast"}, "--atc-mode must be one of time, direct"},
       {{"measure", "--model", "speaker"}, "--model must be one of room, wire, gain-delay, fir"},
       {{"measure", "--model", "fir"}, "--model fir and --fir FILE go together"},
-      {{"measure", "--model", "fir", "--fir", "missing.txt"}, "FIR file \"missing.txt\""},
       {{"measure", "--gain", "2"}, "--gain and --delay apply to --model gain-delay only"},
       {{"measure", "--model", "gain-delay", "--gain", "nan"}, "--gain must be a number"},
       {{"measure", "--model", "gain-delay", "--delay", "-1"}, "--delay must be a whole number of samples"},
@@ -201,6 +213,40 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
   }
 }
 
+// One meaning per exit status, whatever the command: 3 for every input file that cannot be used.
+TEST(QuarvelCli, AnInputFileThatCannotBeUsedExitsWithThree) {
+  const Args cases[] = {
+      {"measure", "--model", "fir", "--fir", "missing.txt"},
+      {"plot", "missing.qtf", "--time", "out.png"},
+      {"plot", "missing.qtf", "--response", "out.png"},
+      {"response", "missing.qtf", "--frd", "out.frd"},
+      {"response", "README.md", "--frd", "out.frd"},
+  };
+  for (const Args& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    TempDir dir;
+    std::ofstream(dir / "README.md") << "# not a response\n";
+    const auto r = RunCli(dir, args);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(QuarvelCli, APlotPrintsOnlyWhatItDrew) {
+  TempDir dir;
+  ASSERT_EQ(files::WriteTimeFile(dir / "ir.qtf", 44100, std::vector<double>(4096, 1.0)), "");
+  // Qt's offscreen platform notes a missing runtime folder; the user did not ask for that.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = runtime ? runtime : "";
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const auto r = RunCli(dir, {"plot", "ir.qtf", "--time", "out.png"});
+  if (runtime) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("time view: out.png", 0), 0u) << r.out;
+}
+
 TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
   struct Case {
     Args args;
@@ -215,7 +261,7 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
       {{"measure", "--order", "13", "-h"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
       {{"measure", "--order", "99", "--help"}, "usage: quarvel-cli measure [options]\n", {"--averages N"}, {}},
       {{"devices", "--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n",
-       {"lists the input and output devices", "--connect PORT=PEER", "--help"}, {"--order", "measure"}},
+       {"lists the input and output devices", "--connect PORT=PEER", "--help"}, {"--order", "quarvel-cli measure"}},
       {{"devices", "--connect", "out=x", "-h"}, "usage: quarvel-cli devices [", {}, {"--order"}},
       {{"help", "devices"}, "usage: quarvel-cli devices [", {}, {"--order"}},
       {{"plot", "--help"}, "usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n",
@@ -237,6 +283,9 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
     for (const char* text : c.holds) EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    EXPECT_NE(r.out.find("exit status: 0 success, 1 measurement failed, 2 bad arguments, 3 an input file"),
+              std::string::npos)
+        << "every help names the exit statuses";
     for (const char* text : c.lacks) EXPECT_EQ(r.out.find(text), std::string::npos) << text;
   }
 }
@@ -247,7 +296,7 @@ TEST(QuarvelCli, DevicesCanBeChosenByNumberOrName) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const auto help = RunCli(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("exit status: 0 success, 1 measurement failed, 2 bad arguments"), std::string::npos);
+  EXPECT_NE(help.out.find("4 an output file cannot be written"), std::string::npos);
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ TEST(FirFile, TextFilesHoldOneCoefficientALine) {
       {"plain", "1\n0.5\n-0.25\n", {1.0, 0.5, -0.25}, ""},
       {"comments, blanks, CRLF, spaces", "# h\r\n\r\n  1e-1 \r\n+2\r\n", {0.1, 2.0}, ""},
       {"no final newline", "3", {3.0}, ""},
+      // Read as the calibration reader reads its lines.
+      {"byte-order mark, CR line ends", "\xEF\xBB\xBF# h\r1\r0.5\r", {1.0, 0.5}, ""},
+      {"control bytes shown as ?", "1\n\x1b[31m\n", {}, "line 2 is not a number: \"?[31m\""},
       {"a word", "1\nabc\n", {}, "line 2 is not a number: \"abc\""},
       {"two signs", "+-1\n", {}, "line 1 is not a number"},
       {"two numbers on a line", "1 2\n", {}, "line 1 is not a number"},
@@ -104,6 +107,16 @@ TEST(FirFile, TextFilesHoldOneCoefficientALine) {
       EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
     }
   }
+}
+
+TEST(FirFile, ALongLineIsQuotedShort) {
+  TempDir dir;
+  std::ofstream(dir / "fir.txt", std::ios::binary) << "1\n" << std::string(1'000'000, '9') << "x\n";
+  const auto read = cli::ReadFirFile(dir / "fir.txt");
+  EXPECT_TRUE(read.taps.empty());
+  EXPECT_NE(read.error.find("line 2 is not a number: \"" + std::string(40, '9') + "...\""), std::string::npos)
+      << read.error.substr(0, 200);
+  EXPECT_LT(read.error.size(), 200u);
 }
 
 // A FIFO would make a plain open wait for a writer forever; the test holds one end open so

@@ -178,18 +178,19 @@ TEST_F(PlotResponse, BadArgumentsAreRefusedWithOneLine) {
   struct Case {
     std::vector<std::string> args;
     std::string error;
+    int exitCode = 2;
   };
   const Case cases[] = {
       {{"plot", "ir.qtf", "--response", "c.png", "--window", "5ms"}, "--window must be one of 10ms, 20ms, full"},
       {{"plot", "ir.qtf", "--response", "c.png", "--size", "10x10"}, "--size must be WxH"},
       {{"plot", "ir.qtf", "--response", "c.png", "--smooth", "--window", "full"}, "leave out --window"},
-      {{"plot", "ir.qtf", "--response", "c.png", "--smooth"}, "--smooth needs a response of at least 64 k"},
-      {{"plot", "missing.qtf", "--response", "c.png"}, "missing.qtf"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--smooth"}, "--smooth needs a response of at least 64 k", 3},
+      {{"plot", "missing.qtf", "--response", "c.png"}, "missing.qtf", 3},
       {{"plot", "--response", "c.png"}, "plot needs a time file"},
       {{"plot", "ir.qtf", "--response"}, "--response needs a value"},
       {{"plot", "ir.qtf", "--response", "c.png", "--overlay", "o.txt"}, "--overlay needs a .QFR or .SMR file"},
-      {{"plot", "ir.qtf", "--response", "c.png", "--overlay", "none.qfr"}, "none.qfr"},
-      {{"plot", "ir.qtf", "--response", "c.png", "--cal", "other.cal"}, "Cal data has wrong length or rate"},
+      {{"plot", "ir.qtf", "--response", "c.png", "--overlay", "none.qfr"}, "none.qfr", 3},
+      {{"plot", "ir.qtf", "--response", "c.png", "--cal", "other.cal"}, "Cal data has wrong length or rate", 3},
   };
   ASSERT_EQ(files::WriteLinearResponse(dir / "other.cal", {10, 4096, 48000.0},
                                        std::vector<dsp::TMagPhaseBin>(2048, {5.0, 0.0})),
@@ -197,7 +198,7 @@ TEST_F(PlotResponse, BadArgumentsAreRefusedWithOneLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     const auto r = RunCli(dir, c.args);
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
   }

@@ -84,8 +84,8 @@ TEST_F(QuarvelCliPlot, RefusesBadArgumentsAndUnreadableFiles) {
       {{"plot", "spike.qtf", "--time", "out.png", "--size", "20x400"}, 2, "--size must be WxH"},
       {{"plot", "spike.qtf", "--time", "out.png", "--window", "5ms"}, 2, "--window must be one of"},
       {{"plot", "spike.qtf", "--time", "out.png", "--colour", "x"}, 2, "unknown option \"--colour\""},
-      {{"plot", "missing.qtf", "--time", "out.png"}, 2, "missing.qtf"},
-      {{"plot", "spike.qtf", "--time", "no/such/dir/out.png"}, 1, ""},
+      {{"plot", "missing.qtf", "--time", "out.png"}, 3, "missing.qtf"},
+      {{"plot", "spike.qtf", "--time", "no/such/dir/out.png"}, 4, "no/such/dir/out.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args.back());

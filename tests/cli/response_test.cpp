@@ -133,7 +133,7 @@ TEST_F(ResponseCommand, ABadCalibrationIsRefusedWithItsLineAndNothingIsWritten) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const CliResult r = RunCli(dir, {"response", "taps.qtf", "--frd", "out.frd", "--cal", c.file});
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.frd"));
   }

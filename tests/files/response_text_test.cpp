@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -90,6 +91,17 @@ TEST(ResponseText, TheHeaderNamesTheSettings) {
             "* Calibration: none\n"
             "* Level: dB re 1\n"
             "* Frequency [Hz]\tLevel [dB]\tPhase [degrees]\n");
+}
+
+TEST(ResponseText, ALineEndInANameStaysInsideItsHeaderLine) {
+  TResponseTextHeader header = Header();
+  header.source = "/data/room\n100\t-3\t0.qtf";
+  header.calibration = "mic\r.txt";
+  const std::string text = FormatResponseText(header, {});
+  EXPECT_NE(text.find("* Source: /data/room?100?-3?0.qtf\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("* Calibration: mic?.txt\n"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << text;
+  EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
 }  // namespace

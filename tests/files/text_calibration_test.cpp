@@ -40,6 +40,14 @@ TEST(TextCalibration, RealWorldLayoutsAreAccepted) {
        false, -37.5, {{20, 1, 0}, {30, -2, 0}}},
       {"CR line ends, wrapped phase unwrapped", "20 0 170\r40 0 -170\r80 0 -10\r", true, none,
        {{20, 0, 170}, {40, 0, 190}, {80, 0, 350}}},
+      // Decimal commas, where blanks, tabs or semicolons part the values.
+      {"decimal commas, spaces", "20 -1,5\n1000 0,0\n", false, none, {{20, -1.5, 0}, {1000, 0, 0}}},
+      {"decimal commas, tabs, phase", "20\t-1,5\t10,25\n1000\t0\t0,5\n", true, none,
+       {{20, -1.5, 10.25}, {1000, 0, 0.5}}},
+      {"decimal commas, semicolons", "1,5e3;-2,5\n2000;3\n", false, none, {{1500, -2.5, 0}, {2000, 3, 0}}},
+      {"decimal comma sensitivity", "* Sens Factor =-1,23dB\n20 1\n30 2\n", false, -1.23, {{20, 1, 0}, {30, 2, 0}}},
+      // Commas alone part the values: separators, as before.
+      {"commas alone", "20,-1,5\n1000,0,0\n", true, none, {{20, -1, 5}, {1000, 0, 0}}},
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.what);
@@ -72,7 +80,9 @@ TEST(TextCalibration, RefusalsNameTheLineAndWhy) {
       {"equal frequencies", "20 1\n20 2\n", "line 2 does not rise in frequency above line 1"},
       {"one point", "* only\n\n100 1\n", "line 3 holds the only calibration point; at least two are needed"},
       {"not a number", "20 1\n1000 zero\n", "line 2 \"zero\" is not a number"},
-      {"decimal comma", "20 1\n1000 0,5 1\n", "line 2 holds 4 values"},
+      {"comma both ways", "20 1\n1000, 0,5\n",
+       "line 2 \"1000, 0,5\" reads both with ',' as a decimal comma and with ',' between values"},
+      {"two decimal commas in a value", "20 1\n1000 0,5,1\n", "line 2 \"0.5.1\" is not a number"},
       {"one value", "20 1\n1000\n", "line 2 holds 1 values"},
       {"empty file", "", "cannot be used: it is empty."},
       {"only a byte-order mark", "\xEF\xBB\xBF", "cannot be used: it is empty."},
@@ -88,8 +98,30 @@ TEST(TextCalibration, RefusalsNameTheLineAndWhy) {
     SCOPED_TRACE(c.what);
     const TextCalibrationRead read = ParseTextCalibration(Bytes(c.text), "mic.txt");
     EXPECT_FALSE(read.calibration);
+    EXPECT_EQ(read.error.find('\n'), std::string::npos) << "one line";
     EXPECT_NE(read.error.find("\"mic.txt\""), std::string::npos) << read.error;
     EXPECT_NE(read.error.find(c.expected), std::string::npos) << read.error;
+  }
+}
+
+TEST(TextCalibration, MessagesQuoteAShortPrintableExcerpt) {
+  std::string huge = "20 1\n40 ";
+  huge += std::string(1'000'000, '7') + "x\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {"a megabyte line", huge, "mic.txt", "line 2 \"" + std::string(40, '7') + "...\" is not a number"},
+      {"control bytes", std::string("20 1\n40 \x1b[2J\x07\n"), "mic.txt", "line 2 \"?[2J?\" is not a number"},
+      {"a line end in the name", "", "mic\nrm.txt", "\"mic?rm.txt\" cannot be used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TextCalibrationRead read = ParseTextCalibration(Bytes(c.text), c.name);
+    EXPECT_NE(read.error.find(c.expected), std::string::npos) << read.error.substr(0, 200);
+    EXPECT_LT(read.error.size(), 200u);
   }
 }
 

@@ -278,7 +278,7 @@ TEST_F(JackNativeTest, QuarvelCliMeasuresThroughTheRoutesItIsGiven) {
   std::ostringstream out, err;
   EXPECT_EQ(cli::RunMeasure(parsed.command->measure, out, err), cli::kExitSuccess) << err.str();
   // One period of 1024 frames at 48000 Hz round the loop.
-  EXPECT_NE(out.str().find("peak position: 1025 (21.3333333333333 ms)\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("peak position: 1025 (21.333 ms)\n"), std::string::npos) << out.str();
   EXPECT_EQ(err.str(), "");
 }
 

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 #include <QTextDocument>
+#include <string>
+#include <string_view>
 
 #include "mainwindow/menu_table.h"
 #include "platform/qt/qt_help_viewer.h"
@@ -83,7 +85,10 @@ TEST_P(HelpDocumentsTest, TheWiringNamesBothChannelsAndTheJackPorts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpDocumentsTest, ::testing::Values(":/help/qvl.html", ":/help/qvle.html"));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpDocumentsTest, ::testing::Values(":/help/qvl.html", ":/help/qvle.html"),
+                         [](const auto& info) {
+                           return std::string(std::string_view(info.param).ends_with("qvle.html") ? "English" : "German");
+                         });
 
 }  // namespace
 }  // namespace quarvel::mainwindow

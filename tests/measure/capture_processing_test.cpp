@@ -22,6 +22,7 @@ constexpr double kPeakTolerance = 1e-9 * kAmplitude;
 struct MonoCase {
   std::ptrdiff_t latency;
 };
+void PrintTo(const MonoCase& c, std::ostream* os) { *os << "Latency" << c.latency; }
 
 class MonoWireTest : public EngineTest, public ::testing::WithParamInterface<MonoCase> {};
 
@@ -46,7 +47,8 @@ TEST_P(MonoWireTest, ImpulseLandsAtTheLatencyWithTheOutputAmplitude) {
   EXPECT_EQ(audio.CountOf(C::StopInput), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Latencies, MonoWireTest, ::testing::Values(MonoCase{0}, MonoCase{1}, MonoCase{37}));
+INSTANTIATE_TEST_SUITE_P(Latencies, MonoWireTest, ::testing::Values(MonoCase{0}, MonoCase{1}, MonoCase{37}),
+                         ::testing::PrintToStringParamName());
 
 struct AtcCase {
   std::ptrdiff_t latency;        // of the recording behind the playback
@@ -55,6 +57,10 @@ struct AtcCase {
   bool silentReference;
   std::int32_t expectedPosition;  // with N = 4096, L = 4095
 };
+void PrintTo(const AtcCase& c, std::ostream* os) {
+  *os << "Latency" << c.latency << "_Extra" << c.extraDelay << (c.offset == 0 ? "_CorrectTime" : "_CorrectDirect")
+      << (c.silentReference ? "_SilentReference" : "");
+}
 
 class AtcWireTest : public EngineTest, public ::testing::WithParamInterface<AtcCase> {};
 
@@ -82,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AtcCase{5, 7, 0, false, 7},        // k more samples: lag k - 1
                       AtcCase{5, 7, -20, false, 27},     // lag k + 19
                       AtcCase{0, 1, 0, true, 2},         // silent reference: block from frame N
-                      AtcCase{0, 0, -20, true, 21}));    // ... plus the offset
+                      AtcCase{0, 0, -20, true, 21}),     // ... plus the offset
+    ::testing::PrintToStringParamName());
 
 // A loaded time file fills all N elements; its last one must not pass for the reference's peak.
 TEST_F(EngineTest, LastElementOfALoadedResponseDoesNotMoveTheTimeOrigin) {
@@ -105,6 +112,8 @@ struct ClipCase {
   std::int16_t value;
   bool clipped;
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 class ClipTest : public EngineTest, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -192,6 +201,7 @@ struct LevelCase {
   std::int16_t level;
   bool tooLow;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "Peak" << c.level; }
 
 class InputLevelTest : public EngineTest, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -214,7 +224,8 @@ TEST_P(InputLevelTest, PeakNotAboveTwoWarnsAndOpensNoFrequencyWindow) {
   EXPECT_EQ(host.Count("FFTClick"), c.tooLow ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, InputLevelTest, ::testing::Values(LevelCase{2, true}, LevelCase{3, false}));
+INSTANTIATE_TEST_SUITE_P(Levels, InputLevelTest, ::testing::Values(LevelCase{2, true}, LevelCase{3, false}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(EngineTest, EqualLargestMagnitudesNameTheFirstPosition) {
   Open();
@@ -261,6 +272,8 @@ struct HandOffCase {
   std::int16_t order;                 // before the command; the smooth analysis needs 64 k
   std::vector<std::string> expected;  // window-side calls after the measurement, in order
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const HandOffCase& c, std::ostream* os) { *os << c.name; }
 
 class HandOffTest : public EngineTest, public ::testing::WithParamInterface<HandOffCase> {};
 
@@ -357,6 +370,8 @@ struct LedCase {
   bool measurementChannel;
   std::int32_t shown;
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const LedCase& c, std::ostream* os) { *os << c.name; }
 
 class LedScanTest : public EngineTest, public ::testing::WithParamInterface<LedCase> {};
 

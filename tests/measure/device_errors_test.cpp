@@ -55,6 +55,9 @@ struct FailureCase {
   Where where;
   std::size_t position;  // index of the failing call in the clean sequence
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << NameOf(c.where) << '_' << c.position << '_' << CallName(CleanSequence(c.where)[c.position]);
+}
 
 std::vector<FailureCase> EveryCheckedCall() {
   std::vector<FailureCase> cases;
@@ -156,11 +159,7 @@ TEST_P(DeviceErrorTest, CancelTerminatesAndMakesNoFurtherCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCheckedCall, DeviceErrorTest, ::testing::ValuesIn(EveryCheckedCall()),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                           const C failing = CleanSequence(info.param.where)[info.param.position];
-                           return std::string(NameOf(info.param.where)) + "_" + std::to_string(info.param.position) +
-                                  "_" + std::string(CallName(failing));
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(EngineTest, SuccessfulResultShowsNothing) {
   EXPECT_TRUE(engine.CheckSoundResult(platform::kWaveOk));

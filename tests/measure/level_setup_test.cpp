@@ -88,6 +88,8 @@ struct ReopenCase {
   const char* name;
   std::function<void(measure::MeasurementEngine&)> command;
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelSetupReopenTest : public LevelSetupTest, public ::testing::WithParamInterface<ReopenCase> {};
 

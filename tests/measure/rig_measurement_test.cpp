@@ -25,7 +25,8 @@ using platform::simrig::SimulatedRig;
 using platform::simrig::SimulatedRigOptions;
 
 // The block the engine plays, as the played-sample function P(t), and a direct-sum MLS
-// correlation of a block at chosen lags: the oracle for what the engine must compute.
+// correlation of a block at chosen lags with its constant offset taken out: the oracle for
+// what the engine must compute.
 class PlayedBlock {
  public:
   PlayedBlock(std::int16_t order, std::int32_t amplitude)
@@ -48,6 +49,15 @@ class PlayedBlock {
     long double sum = 0.0L;
     for (std::size_t i = 0; i < l(); ++i) sum += block[i] * unit_[(i + l() - lag) % l()];
     return static_cast<double>(sum / static_cast<long double>(l()));
+  }
+  // The correlation without its offset: a block y = g (*) A m has Correlation(k) =
+  // ((L + 1) g[k] - sum g) / L and sum over i < L of y[i] = A sum g (the sequence sums to 1),
+  // so g[k] = (L Correlation(k) + sum y) / (L + 1), in the units of A g.
+  double Response(const std::vector<double>& block, std::size_t lag) const {
+    long double sum = 0.0L;
+    for (std::size_t i = 0; i < l(); ++i) sum += block[i];
+    const auto length = static_cast<long double>(l());
+    return static_cast<double>((length * Correlation(block, lag) + sum) / (length + 1.0L));
   }
 
  private:
@@ -140,8 +150,10 @@ TEST_P(WireTest, ImpulseLandsWhereTheTimeCorrectionPutsIt) {
   EXPECT_EQ(engine->TimeData().PeakPosition, static_cast<std::int32_t>(expectedLag) + 1);
   for (std::size_t lag : {expectedLag, (expectedLag + 1) % (n - 1), (expectedLag + n - 2) % (n - 1)}) {
     SCOPED_TRACE(lag);
-    EXPECT_NEAR(Response()[lag], played.Correlation(block, lag), 1e-9 * c.amplitude);
+    EXPECT_NEAR(Response()[lag], played.Response(block, lag), 1e-9 * c.amplitude);
   }
+  // A wire has no floor: every other lag is 0, not the correlation's -A / L.
+  EXPECT_NEAR(Response()[(expectedLag + n / 2) % (n - 1)], 0.0, 1e-9 * c.amplitude);
   // Every block is a clean period, whatever the lag: a wire gives the full amplitude.
   EXPECT_NEAR(engine->TimeData().Peak, c.amplitude, 1e-9 * c.amplitude);
   EXPECT_EQ(Response()[n - 1], 0.0);
@@ -159,16 +171,18 @@ std::vector<WireCase> AllWireCases() {
   return cases;
 }
 
-std::string WireCaseName(const ::testing::TestParamInfo<WireCase>& info) {
+void PrintTo(const WireCase& c, std::ostream* os) {
   static const char* const kNames[] = {"NoCorrection", "CorrectTime", "CorrectDirect"};
-  return "Order" + std::to_string(info.param.order) + kNames[static_cast<int>(info.param.correction)];
+  *os << "Order" << c.order << kNames[static_cast<int>(c.correction)];
 }
 
-INSTANTIATE_TEST_SUITE_P(OrdersAndModes, WireTest, ::testing::ValuesIn(AllWireCases()), WireCaseName);
+INSTANTIATE_TEST_SUITE_P(OrdersAndModes, WireTest, ::testing::ValuesIn(AllWireCases()),
+                         ::testing::PrintToStringParamName());
 
 struct FirCase {
   std::int16_t order;
 };
+void PrintTo(const FirCase& c, std::ostream* os) { *os << "Order" << c.order; }
 
 class FirTest : public RigTest, public ::testing::WithParamInterface<FirCase> {};
 
@@ -194,20 +208,25 @@ TEST_P(FirTest, FilterIsRecoveredToWithinRounding) {
     block[i] = static_cast<double>(common::RoundHalfEven(y));
   }
   // Tap k lands at lag k - 1 under "CORRECT TIME". The block is a clean period of the
-  // filtered sequence, so the response is the circular one, A((L + 1) h[k] - sum h) / L, up to
-  // the recording's rounding (at most half a step).
-  double tapSum = 0.0;
-  for (double h : taps) tapSum += h;
+  // filtered sequence, so the response is A h[k], up to the recording's rounding: at most half
+  // a step in the correlation and half a step in the restored sum.
   for (std::size_t k = 0; k < taps.size(); ++k) {
     SCOPED_TRACE(k);
     const std::size_t lag = (k + l - 1) % l;
-    EXPECT_NEAR(Response()[lag], played.Correlation(block, lag), 1e-9 * kAmplitude);
-    EXPECT_NEAR(Response()[lag], kAmplitude * ((double(l) + 1.0) * taps[k] - tapSum) / double(l), 0.5);
+    EXPECT_NEAR(Response()[lag], played.Response(block, lag), 1e-9 * kAmplitude);
+    EXPECT_NEAR(Response()[lag], kAmplitude * taps[k], 1.0);
+  }
+  // Past the taps the floor is the rounding's, not the offset -A sum h / L (-1.7 at order 12).
+  for (std::size_t lag : {std::size_t{10}, l / 2}) {
+    SCOPED_TRACE(lag);
+    EXPECT_NEAR(Response()[lag], played.Response(block, lag), 1e-9 * kAmplitude);
+    EXPECT_NEAR(Response()[lag], 0.0, 1.0);
   }
   EXPECT_EQ(engine->TimeData().PeakPosition, static_cast<std::int32_t>(l));  // tap 0 is the largest
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, FirTest, ::testing::Values(FirCase{12}, FirCase{14}, FirCase{17}));
+INSTANTIATE_TEST_SUITE_P(Orders, FirTest, ::testing::Values(FirCase{12}, FirCase{14}, FirCase{17}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(RigTest, AveragingLowersTheNoiseFloorThreeDecibelsPerDoubling) {
   constexpr std::int16_t kOrder = 12;
@@ -217,7 +236,8 @@ TEST_F(RigTest, AveragingLowersTheNoiseFloorThreeDecibelsPerDoubling) {
   Measure();
   const std::vector<double> clean = Response();
 
-  // White noise of RMS sigma on every sample leaves sigma / sqrt(Averages * L) on every lag.
+  // White noise of RMS sigma on every sample leaves sigma / sqrt(Averages * L) on every lag,
+  // apart from the noise's own mean over the period, which the response keeps as its DC.
   const double sigma = 32768.0 * std::pow(10.0, kNoiseDbfs / 20.0);
   const double l = static_cast<double>((1 << kOrder) - 1);
   double previousDb = 0.0;
@@ -230,9 +250,12 @@ TEST_F(RigTest, AveragingLowersTheNoiseFloorThreeDecibelsPerDoubling) {
     rig->SetOptions(noisy);
     engine->ChooseAveraging(averages);
     Measure();
+    long double mean = 0.0L;
+    for (std::size_t i = 0; i + 1 < clean.size(); ++i) mean += Response()[i] - clean[i];
+    mean /= static_cast<long double>(clean.size() - 1);
     long double power = 0.0L;
     for (std::size_t i = 0; i + 1 < clean.size(); ++i) {
-      const double d = Response()[i] - clean[i];
+      const long double d = Response()[i] - clean[i] - mean;
       power += d * d;
     }
     const double rms = std::sqrt(static_cast<double>(power / static_cast<long double>(clean.size() - 1)));
@@ -249,6 +272,7 @@ struct OriginCase {
   std::int32_t offset;
   std::int32_t expectedPosition;  // order 12
 };
+void PrintTo(const OriginCase& c, std::ostream* os) { *os << (c.offset == 0 ? "CorrectTime" : "CorrectDirect"); }
 
 class TimeOriginTest : public RigTest, public ::testing::WithParamInterface<OriginCase> {};
 
@@ -272,7 +296,8 @@ TEST_P(TimeOriginTest, StaysPutWhileTheLatencyChangesBetweenCaptures) {
 }
 
 // The device under test adds 3 samples: lag 2 ("CORRECT TIME"), lag 22 ("CORRECT DIRECT").
-INSTANTIATE_TEST_SUITE_P(Offsets, TimeOriginTest, ::testing::Values(OriginCase{0, 3}, OriginCase{-20, 23}));
+INSTANTIATE_TEST_SUITE_P(Offsets, TimeOriginTest, ::testing::Values(OriginCase{0, 3}, OriginCase{-20, 23}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(RigTest, WithoutTimeCorrectionTheImpulseFollowsTheLatency) {
   Make(12, Quiet(DutModel::Wire(), {100, 700}));

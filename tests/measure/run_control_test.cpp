@@ -106,6 +106,8 @@ struct Fft10After {
   void (measure::MeasurementEngine::*before)();
   const char* window;
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const Fft10After& c, std::ostream* os) { *os << c.name; }
 
 class Fft10AfterTest : public EngineTest, public ::testing::WithParamInterface<Fft10After> {};
 
@@ -218,6 +220,8 @@ struct ShortResponseCase {
   const char* name;
   void (measure::MeasurementEngine::*command)();
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const ShortResponseCase& c, std::ostream* os) { *os << c.name; }
 
 class SmoothBelowSixtyFourKTest : public EngineTest, public ::testing::WithParamInterface<ShortResponseCase> {};
 
@@ -308,6 +312,8 @@ struct IntervalCase {
   std::vector<void (measure::MeasurementEngine::*)()> commands;
   int interval;
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 
 class RepeatIntervalTest : public EngineTest, public ::testing::WithParamInterface<IntervalCase> {};
 
@@ -343,6 +349,8 @@ struct PresetCase {
   const char* name;
   void (measure::MeasurementEngine::*preset)();
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 class PresetDuringACaptureTest : public EngineTest, public ::testing::WithParamInterface<PresetCase> {};
 

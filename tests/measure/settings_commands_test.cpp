@@ -48,6 +48,8 @@ struct StoredCase {
   std::variant<std::int32_t, bool> stored;
   std::function<void(measure::TSettingsMenus&)> changed;
 };
+// Named in the test's name and log, not as a dump of its bytes.
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredValueTest : public EngineTest, public ::testing::WithParamInterface<StoredCase> {};
 

@@ -45,6 +45,7 @@ struct LayoutCase {
   std::size_t recordSamples;
   std::uint16_t channels;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "Order" << c.order << (c.atc ? "Atc" : "Mono"); }
 
 class LayoutTest : public EngineTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -93,7 +94,8 @@ TEST_P(LayoutTest, BuffersHeadersAndFormatsFollowOrderAndTimeCorrection) {
 INSTANTIATE_TEST_SUITE_P(Orders, LayoutTest,
                          ::testing::Values(LayoutCase{12, false, 8192, 1}, LayoutCase{12, true, 3 * 4096 * 2, 2},
                                            LayoutCase{17, false, 2 * 131072, 1},
-                                           LayoutCase{17, true, 3 * 131072 * 2, 2}));
+                                           LayoutCase{17, true, 3 * 131072 * 2, 2}),
+                         ::testing::PrintToStringParamName());
 
 // The second half is one period as the generator writes it, from its start; the sequence
 // runs on without a break over the whole block (out[k] = m[(k - N) mod L]), at the chosen level.

@@ -132,7 +132,8 @@ TEST_P(FftKnownSignal, ConstantGivesExactZeros) {
 
 INSTANTIATE_TEST_SUITE_P(EverySize, FftKnownSignal,
                          ::testing::Values(2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
-                                           32768));
+                                           32768),
+                         [](const auto& info) { return "N" + std::to_string(info.param); });
 
 TEST(FftTransform, ReadsAndWritesOnlyThePreparedSize) {
   constexpr int kN = 128;
