@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-namespace analysis {
+namespace quarvel::analysis {
 namespace {
 
 enum class Kind { RealForward, RealInverse, ComplexForward, ComplexInverse };
@@ -191,7 +191,7 @@ void ComplexTransform::Inverse(std::span<const Complex> in, std::span<Complex> o
 }
 
 std::size_t FastTransformSize(std::size_t n) {
-  for (std::size_t m = std::max<std::size_t>(n, 1);; ++m) {
+  for (std::size_t m = std::max<std::size_t>(n + n % 2, 2);; m += 2) {
     std::size_t rest = m;
     for (std::size_t p : {2, 3, 5, 7}) {
       while (rest % p == 0) rest /= p;
@@ -200,4 +200,4 @@ std::size_t FastTransformSize(std::size_t n) {
   }
 }
 
-}  // namespace analysis
+}  // namespace quarvel::analysis

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace analysis {
+namespace quarvel::analysis {
 
 using Complex = std::complex<double>;
 
@@ -60,7 +60,8 @@ class ComplexTransform {
   std::unique_ptr<Buffers> buffers_;
 };
 
-// The smallest size ≥ n whose only prime factors are 2, 3, 5 and 7: sizes FFTW is fast at.
+// The smallest even size ≥ n whose only prime factors are 2, 3, 5 and 7: sizes FFTW's real
+// transforms are fast at (an odd size of small factors takes two or three times as long).
 std::size_t FastTransformSize(std::size_t n);
 
-}  // namespace analysis
+}  // namespace quarvel::analysis

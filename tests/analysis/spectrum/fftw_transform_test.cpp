@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace analysis {
+namespace quarvel::analysis {
 namespace {
 
 std::vector<Complex> NaiveDft(const std::vector<Complex>& x, std::size_t n, double sign) {
@@ -115,10 +115,10 @@ TEST(TransformTest, ObjectsOfOneSizeRunOnTwoThreadsAtOnce) {
   EXPECT_EQ(errors[1], 0.0);
 }
 
-TEST(FastTransformSizeTest, TakesTheNextSizeOfSmallPrimes) {
-  const std::pair<std::size_t, std::size_t> cases[] = {{0, 1}, {1, 1}, {11, 12}, {67200, 67200}, {65537, 65610}, {1 << 20, 1 << 20}};
+TEST(FastTransformSizeTest, TakesTheNextEvenSizeOfSmallPrimes) {
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 2}, {1, 2}, {11, 12}, {67200, 67200}, {65537, 65610}, {137451, 138240}, {1 << 20, 1 << 20}};
   for (auto [n, want] : cases) EXPECT_EQ(FastTransformSize(n), want) << n;
 }
 
 }  // namespace
-}  // namespace analysis
+}  // namespace quarvel::analysis
