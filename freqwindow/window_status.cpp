@@ -114,7 +114,9 @@ std::string NameOf(const TWindowStatus::NameSlot& slot) {
 }
 
 void SetName(TWindowStatus::NameSlot& slot, const std::string& name) {
-  const std::size_t length = std::min(name.size(), TWindowStatus::kNameChars);
+  std::size_t length = std::min(name.size(), TWindowStatus::kNameChars);
+  // Never inside a UTF-8 character: a byte 10xxxxxx continues the one before it.
+  while (length < name.size() && length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
   slot[0] = static_cast<std::uint8_t>(length);
   std::copy_n(name.begin(), length, slot.begin() + 1);
 }

@@ -196,6 +196,25 @@ TEST(WindowStatus, NamesAreCutTo150Characters) {
   EXPECT_TRUE(NamesOverlayFile(slot));
 }
 
+TEST(WindowStatus, ANameIsNeverCutInsideACharacter) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string stored;
+  } cases[] = {
+      {"a two-byte letter across the end", std::string(149, 'a') + "\xC3\xA9", std::string(149, 'a')},
+      {"a two-byte letter just inside", std::string(148, 'a') + "\xC3\xA9z", std::string(148, 'a') + "\xC3\xA9"},
+      {"a four-byte character across the end", std::string(147, 'a') + "\xF0\x9F\x8E\xB5", std::string(147, 'a')},
+      {"letters only, 150 bytes", std::string(150, 'b'), std::string(150, 'b')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWindowStatus::NameSlot slot{};
+    SetName(slot, c.name);
+    EXPECT_EQ(NameOf(slot), c.stored);
+  }
+}
+
 TEST(WindowSettings, CloseWritesEveryValueAndTheNextWindowReadsThem) {
   MemorySettingsStore store;
   TWindowCloseValues values;
