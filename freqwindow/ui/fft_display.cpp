@@ -261,7 +261,10 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
 
 void TFFTDISPLAY::ComputeResponse() {
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
-  if (outcome == TComputeOutcome::coRepeat) return RepaintResponse();
+  if (outcome == TComputeOutcome::coRepeat) {
+    view_.LowerBin = CalibratedLowerBin(doc_, view_.LowerBin);
+    return RepaintResponse();
+  }
   if (doc_.CalPending) RestoreCalibration();
   CompleteFirstComputation(doc_, view_, host_.SampleRate());
   RepaintResponse();

@@ -135,6 +135,7 @@ void TFFTDISPLAY::LoadCal() {
     const std::uint16_t rate = host_.SampleRate();
     // A file that cannot be read is told in both modes, the smooth one included.
     TakeCalibration(LoadCalibration(doc_, answer->fileName, rate, host_.Settings()), true);
+    view_.LowerBin = CalibratedLowerBin(doc_, view_.LowerBin);
   }
   RepaintResponse();
 }

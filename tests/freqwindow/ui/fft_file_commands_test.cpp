@@ -278,6 +278,30 @@ TEST_F(FftFileCommandsTest, UseCalMovesTheFirstBinRunsAutoGainAndShowsCal) {
   EXPECT_EQ(host.store.ReadBool("CALM0"), false);
 }
 
+TEST_F(FftFileCommandsTest, WhileUseCalIsCheckedTheLowerLimitStaysOnTheCalibration) {
+  std::vector<dsp::TMagPhaseBin> bins(8192, {10.0, 0.0});
+  ASSERT_EQ(files::WriteLinearResponse(dir / "ten.cal", {40, 16384, 44100.0}, bins), "");
+  ASSERT_EQ(files::WriteLinearResponse(dir / "late.cal", {90, 16384, 44100.0}, bins), "");
+  Open();
+  Answer(dir / "ten.cal");
+  Act("LOADCAL1").trigger();
+  Act("USECAL1").trigger();
+  ASSERT_EQ(window->View().LowerBin, 40);
+  // A repeat measurement, then FIT.
+  window->ComputeResponse();
+  EXPECT_EQ(window->Document().FirstBin, 40);
+  EXPECT_EQ(window->View().LowerBin, 40);
+  Act("FIT1").trigger();
+  EXPECT_EQ(window->View().LowerBin, 40);
+  // A calibration with a later first bin, loaded while USE CAL stays checked.
+  dialogs.messageAnswers.push_back(MessageResult::Yes);
+  Answer(dir / "late.cal");
+  Act("LOADCAL1").trigger();
+  ASSERT_TRUE(Act("USECAL1").isChecked());
+  EXPECT_EQ(window->Document().FirstBin, 90);
+  EXPECT_EQ(window->View().LowerBin, 90);
+}
+
 TEST_F(FftFileCommandsTest, AResponseCalibratedByItsOwnTextExportReadsZeroDecibelsAtEveryBin) {
   struct Case {
     const char* what;
@@ -525,6 +549,14 @@ TEST_F(FftFileCommandsTest, TheStoredCalibrationIsRestoredAtTheFirstComputation)
   EXPECT_EQ(window->Document().FirstBin, 60);
   EXPECT_EQ(window->View().LowerBin, 60);
   EXPECT_TRUE(dialogs.shownMessages.empty());
+
+  // A window of another size than the file's: nothing told, nothing used, nothing forgotten.
+  host.fftSize = 4096;
+  Open();
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_FALSE(Act("USECAL1").isEnabled());
+  EXPECT_EQ(host.store.ReadBool("CALM0"), true);
+  host.fftSize = 16384;
 
   // A stored file of another rate: its box, and USE CAL off.
   ASSERT_EQ(files::WriteLinearResponse(dir / "ten.cal", {60, 16384, 48000.0}, bins), "");
