@@ -108,6 +108,14 @@ std::optional<TWindowStatus> DecodeWindowStatus(std::span<const std::uint8_t> by
   return status;
 }
 
+TWindowSize UsableWindowSize(const TWindowStatus& status, TWindowSize desktop) {
+  const bool usable = status.Width >= kMinWindowSize.width && status.Height >= kMinWindowSize.height &&
+                      status.Width <= desktop.width && status.Height <= desktop.height;
+  if (usable) return {status.Width, status.Height};
+  const TWindowStatus defaults;
+  return {defaults.Width, defaults.Height};
+}
+
 std::string NameOf(const TWindowStatus::NameSlot& slot) {
   const std::size_t length = std::min<std::size_t>(slot[0], TWindowStatus::kNameChars);
   return std::string(slot.begin() + 1, slot.begin() + 1 + static_cast<std::ptrdiff_t>(length));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "freqwindow/display/response_chart.h"
@@ -52,6 +54,13 @@ constexpr std::array<ModeItem, 7> kModeItems{{
     {TValueEditMode::Smoothing, "SMOOTHING1", "PSMOOTH"},
 }};
 
+// The box around every screen's available area; the size of none when there is no screen.
+TWindowSize DesktopSize() {
+  QRect desktop;
+  for (const QScreen* screen : QGuiApplication::screens()) desktop = desktop.united(screen->availableGeometry());
+  return {desktop.width(), desktop.height()};
+}
+
 }  // namespace
 
 char DecimalSeparator() {
@@ -89,7 +98,8 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   view_.GainDb = stored.GainDb;
   SetEditorMode(TValueEditMode::Gain);
   doc_.Status = stored.Status;
-  resize(doc_.Status.Width, doc_.Status.Height);
+  const TWindowSize size = UsableWindowSize(doc_.Status, DesktopSize());
+  resize(size.width, size.height);
   move(doc_.Status.Left, doc_.Status.Top);
   doc_.Marks.ShowOverlay = doc_.Status.ShowOverlay;
   view_.OverlayGainDb = 0;

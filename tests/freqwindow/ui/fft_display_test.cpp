@@ -111,6 +111,21 @@ TEST_F(FftDisplayTest, TheStatusPanelsKeepTheirWidthsSideBySideAndAreCutAtTheEdg
   EXPECT_EQ(w.width(), 492);
 }
 
+TEST_F(FftDisplayTest, AStoredSizeNoScreenHoldsOpensTheWindowAtItsDefaultSize) {
+  for (const QSize stored : {QSize(65535, 65535), QSize(20, 10)}) {
+    SCOPED_TRACE(stored.width());
+    TWindowStatus status = DefaultWindowStatus(8192);
+    status.Width = static_cast<std::uint16_t>(stored.width());
+    status.Height = static_cast<std::uint16_t>(stored.height());
+    const auto bytes = EncodeWindowStatus(status);
+    host.store.WriteBinary("Status", {bytes.begin(), bytes.end()});
+    TFFTDISPLAY& w = Open();
+    EXPECT_EQ(w.size(), QSize(492, 319));
+    EXPECT_EQ(w.PBFFT().Picture().width(), w.PBFFT().width());
+    w.close();
+  }
+}
+
 TEST_F(FftDisplayTest, StoredValuesAndStatusAreRestored) {
   TWindowStatus status = DefaultWindowStatus(8192);
   status.Left = 10;
