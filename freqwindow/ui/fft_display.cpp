@@ -240,8 +240,7 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
       werte_->setText(QStringLiteral("0"));
       return;
     case FftCommand::Preset:
-      werte_->setText(QString::number(action.data().toInt()));
-      return;
+      return ApplyPreset(action.data().toInt());
     case FftCommand::PhaseResponse:
       doc_.Marks.PhaseResponse = action.isChecked();
       return RepaintResponse();
@@ -311,6 +310,14 @@ void TFFTDISPLAY::SetEditorMode(TValueEditMode mode) {
   upDown_.position = static_cast<std::int16_t>(std::clamp(setup.shown, setup.minimum, std::max(setup.minimum, setup.maximum)));
   mode_ = mode;
   ShowModeMarks();
+}
+
+void TFFTDISPLAY::ApplyPreset(int value) {
+  // A preset beyond the editor's limits takes the nearest value within them; the mode shown
+  // afresh then holds the value that holds, as a limit lands on a whole bin and the view's
+  // own rules may move it further.
+  werte_->setText(QString::number(std::clamp(value, upDown_.minimum, std::max(upDown_.minimum, upDown_.maximum))));
+  if (mode_ != TValueEditMode::None) SetEditorMode(mode_);
 }
 
 void TFFTDISPLAY::ShowModeMarks() {
