@@ -1,6 +1,9 @@
 #include "files/response_file.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numbers>
 
 #include "files/little_endian.h"
 #include "files/whole_file_read.h"
@@ -20,12 +23,35 @@ bool WholeRecords(std::size_t size, std::size_t record) { return size % record =
 // Ample for every form written: the largest linear file (N = 32768) is 262 176 bytes.
 constexpr std::size_t kMaxResponseFileBytes = std::size_t{1} << 20;
 
+// Far above what a 16-bit measurement gives (N samples of at most 1e12 each), far below
+// what overflows a sum of bins or a level in dB.
+constexpr double kMaxMagnitude = 1e20;
+// A phase within ±2π, taken from a measured one and wrapped once, lies within ±π again.
+constexpr double kMaxPhase = 2 * std::numbers::pi;
+// Hz; above every rate and frequency a measurement has, below what overflows a bin number.
+constexpr double kMaxFrequency = 1e6;
+
+// Each test fails for NaN.
+bool UsableMagnitude(double m) { return m >= 0.0 && m <= kMaxMagnitude; }
+bool UsablePhase(double p) { return std::abs(p) <= kMaxPhase; }
+bool UsableRate(double hz) { return hz > 0.0 && hz <= kMaxFrequency; }
+bool UsableFrequency(double hz) { return hz >= 0.0 && hz <= kMaxFrequency; }
+
+std::string NoResponseHas(const std::string& kind, const std::string& name, const std::string& where) {
+  return "The " + kind + " \"" + name + "\" holds " + where + " that no response has.";
+}
+
 template <typename T>
 FileRead<T> ReadAndParse(const std::filesystem::path& path,
                          FileRead<T> (*parse)(std::span<const std::uint8_t>, const std::string&)) {
-  auto read = ReadWholeFile(path, kMaxResponseFileBytes);
+  auto read = ReadResponseBytes(path);
   if (!read.bytes) return Refused<T>(std::move(read.error));
   return parse(*read.bytes, path.string());
+}
+
+bool GivesFftSize(double n) {
+  return n >= 2 && n <= dsp::kMaxFftSize && std::has_single_bit(static_cast<unsigned>(n)) &&
+         static_cast<double>(static_cast<unsigned>(n)) == n;
 }
 
 }  // namespace
@@ -74,17 +100,25 @@ FileRead<TLinearResponseFile> ParseLinearResponse(std::span<const std::uint8_t> 
   read.firstBin = DoubleAt(bytes.data());
   read.fftSize = DoubleAt(bytes.data() + kLinearRecordBytes);
   read.sampleRate = DoubleAt(bytes.data() + kLinearRecordBytes + 8);
-  const bool sizeUsable = read.fftSize >= 2 && read.fftSize <= dsp::kMaxFftSize &&
-                          std::has_single_bit(static_cast<unsigned>(read.fftSize)) &&
-                          static_cast<double>(static_cast<unsigned>(read.fftSize)) == read.fftSize;
-  if (!sizeUsable) {
+  if (!GivesFftSize(read.fftSize)) {
     return Refused<Read>("The response file \"" + name + "\" gives an FFT size that no measurement has.");
   }
-  const std::size_t count = bytes.size() / kLinearRecordBytes - 2;
+  const std::string kind = "response file";
+  if (!UsableRate(read.sampleRate)) return Refused<Read>(NoResponseHas(kind, name, "a sample rate"));
+  // The first bin lies among the file's own N/2 bins, so that it stays one on any other grid.
+  const auto half = static_cast<std::size_t>(read.fftSize) / 2;
+  if (!(read.firstBin > -0.5 && read.firstBin < static_cast<double>(half) - 0.5)) {
+    return Refused<Read>(NoResponseHas(kind, name, "a first bin"));
+  }
+  // Records past the file's N/2 bins belong to no bin and are left unread.
+  const std::size_t count = std::min(bytes.size() / kLinearRecordBytes - 2, half);
   read.bins.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint8_t* at = bytes.data() + (k + 2) * kLinearRecordBytes;
     read.bins[k] = dsp::TMagPhaseBin{DoubleAt(at), DoubleAt(at + 8)};
+    if (!UsableMagnitude(read.bins[k].magnitude) || !UsablePhase(read.bins[k].phase)) {
+      return Refused<Read>(NoResponseHas(kind, name, "a value at bin " + std::to_string(k)));
+    }
   }
   return FileRead<Read>{std::move(read), {}};
 }
@@ -97,13 +131,32 @@ FileRead<TSmoothResponseFile> ParseSmoothResponse(std::span<const std::uint8_t> 
   }
   Read read;
   read.sampleRate = DoubleAt(bytes.data() + 8);
+  const std::string kind = "smooth response file";
+  if (!UsableRate(read.sampleRate)) return Refused<Read>(NoResponseHas(kind, name, "a sample rate"));
   const std::size_t count = bytes.size() / kSmoothRecordBytes - 1;
   read.points.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* at = bytes.data() + (i + 1) * kSmoothRecordBytes;
-    read.points[i] = dsp::TFreqPoint{DoubleAt(at), DoubleAt(at + 8), DoubleAt(at + 16)};
+    const dsp::TFreqPoint point{DoubleAt(at), DoubleAt(at + 8), DoubleAt(at + 16)};
+    if (!UsableFrequency(point.frequency) || !UsableMagnitude(point.magnitude) || !UsablePhase(point.phase)) {
+      return Refused<Read>(NoResponseHas(kind, name, "a value at point " + std::to_string(i)));
+    }
+    read.points[i] = point;
   }
   return FileRead<Read>{std::move(read), {}};
+}
+
+ResponseForm DetectResponseForm(std::span<const std::uint8_t> bytes) {
+  if (WholeRecords(bytes.size(), kLinearRecordBytes) && bytes.size() >= 2 * kLinearRecordBytes &&
+      GivesFftSize(DoubleAt(bytes.data() + kLinearRecordBytes))) {
+    return ResponseForm::Linear;
+  }
+  if (WholeRecords(bytes.size(), kSmoothRecordBytes) && !bytes.empty()) return ResponseForm::Smooth;
+  return ResponseForm::Neither;
+}
+
+WholeFileRead ReadResponseBytes(const std::filesystem::path& path) {
+  return ReadWholeFile(path, kMaxResponseFileBytes);
 }
 
 FileRead<TLinearResponseFile> ReadLinearResponse(const std::filesystem::path& path) {

@@ -9,6 +9,7 @@
 
 #include "dsp/fft.h"
 #include "dsp/multires.h"
+#include "files/whole_file_read.h"
 
 namespace quarvel::files {
 
@@ -57,13 +58,26 @@ struct FileRead {
   std::string error;  // when `file` is empty: the text to show
 };
 
-// The contents of a linear file; refused, with a text naming `name`, when the bytes are not
-// a whole number of records, hold no header, or give an N that is not a power of two from 2
-// to 32768 (any other N cannot be laid on an FFT grid).
+// The contents of a linear file, at most its own N/2 bins; refused, with a text naming `name`,
+// when the bytes are not a whole number of records, hold no header, give an N that is not a
+// power of two from 2 to 32768 (any other N cannot be laid on an FFT grid), a rate outside
+// 0 … 1 MHz, a first bin that does not round to one of its N/2 bins, or a bin whose magnitude
+// is not within 0 … 1e20 or whose phase is not within ±2π (NaN and infinities included).
 FileRead<TLinearResponseFile> ParseLinearResponse(std::span<const std::uint8_t> bytes, const std::string& name);
-// The contents of a smooth file; refused when the bytes are not a whole number of records.
+// The contents of a smooth file; refused when the bytes are not a whole number of records, or
+// give a rate outside 0 … 1 MHz or a point whose frequency is not within 0 … 1 MHz, or whose
+// magnitude or phase is not as a linear file's bins must be.
 FileRead<TSmoothResponseFile> ParseSmoothResponse(std::span<const std::uint8_t> bytes, const std::string& name);
 
+// The form bytes are in, told by their content: linear when they are whole 16-byte records
+// whose record 1 gives an FFT size, smooth when they are whole 24-byte records (a smooth
+// file's 7224 bytes are no whole number of 16-byte records, and the field a linear reader
+// would take as its N is one a smooth file holds 0 in), neither otherwise.
+enum class ResponseForm { Linear, Smooth, Neither };
+ResponseForm DetectResponseForm(std::span<const std::uint8_t> bytes);
+
+// The bytes of a response file of either form, refusing what ReadWholeFile refuses.
+WholeFileRead ReadResponseBytes(const std::filesystem::path& path);
 // Read and parse a file of either form, refusing what ReadWholeFile refuses.
 FileRead<TLinearResponseFile> ReadLinearResponse(const std::filesystem::path& path);
 FileRead<TSmoothResponseFile> ReadSmoothResponse(const std::filesystem::path& path);

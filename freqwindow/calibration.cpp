@@ -38,7 +38,10 @@ TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::pa
   // calibration's lower limit.
   if (file.fftSize != static_cast<double>(n) || file.sampleRate != static_cast<double>(rate)) {
     doc.Marks.UseCal = false;
-    return {TLoadOutcome::Kind::Refused, "Can not use cal data", "Cal data has wrong length or rate"};
+    SettleFirstBin(doc);
+    TLoadOutcome refused{TLoadOutcome::Kind::Refused, "Can not use cal data", "Cal data has wrong length or rate"};
+    refused.otherSize = file.fftSize != static_cast<double>(n);
+    return refused;
   }
   const auto half = static_cast<std::size_t>(doc.HalfSize);
   if (file.bins.size() < half) {
@@ -47,7 +50,9 @@ TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::pa
   }
   doc.LinCalData.resize(half + 1);
   std::copy_n(file.bins.begin(), half, doc.LinCalData.begin());
+  // The reader keeps the first bin among the file's N/2 bins.
   doc.CalFirstBin = static_cast<std::int32_t>(common::RoundHalfEven(file.firstBin));
+  SettleFirstBin(doc);
   store.WriteString(kLinCalValue, FullPath(path));
   doc.Marks.UseCalEnabled = true;
   return {};
@@ -59,6 +64,7 @@ TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::pa
   if (read.file && read.file->sampleRate != static_cast<double>(rate)) {
     doc.Marks.UseCal = false;
     doc.Marks.UseCalEnabled = false;
+    SettleFirstBin(doc);
     return {TLoadOutcome::Kind::Refused, "Samplerate Problem:",
             "Cal File recordet with: " + common::FormatNumber(read.file->sampleRate) +
                 " Measurement Samplerate: " + std::to_string(rate)};
@@ -83,6 +89,7 @@ TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path
     files::TextCalibrationRead text = files::ParseTextCalibration(*whole.bytes, path.string());
     if (!text.calibration) return {Unreadable(std::move(text.error)), {}};
     ApplyTextCalibration(doc, *text.calibration, rate);
+    SettleFirstBin(doc);
     store.WriteString(IsLinear(doc) ? kLinCalValue : kLogCalValue, FullPath(path));
     return {TLoadOutcome{}, text.calibration->sensitivity};
   }
@@ -93,7 +100,7 @@ TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path
 
 std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store) {
   doc.Marks.UseCal = !doc.Marks.UseCal;
-  doc.FirstBin = doc.Marks.UseCal ? std::max(doc.FirstBin, doc.CalFirstBin) : doc.FirstBinNoCal;
+  SettleFirstBin(doc);
   store.WriteBool(IsLinear(doc) ? kCalm0Value : kCalm1Value, doc.Marks.UseCal);
   return doc.FirstBin;
 }
@@ -107,6 +114,9 @@ TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint16_t rate, plat
     outcome = LoadCalibration(doc, path, rate, store);
     // A linear file that cannot be read fails the restore; the smooth reader settles its own.
     failed = linear && outcome.kind == TLoadOutcome::Kind::Unreadable;
+    // A calibration of another size is meant for other windows: not one to tell of at every
+    // opening of this one. Its name and stored check stay for them.
+    if (outcome.otherSize) outcome = {TLoadOutcome{TLoadOutcome::Kind::Ignored, {}, {}}, {}};
   }
   if (!failed) {
     if (doc.Marks.UseCalEnabled) {
@@ -122,9 +132,8 @@ TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint16_t rate, plat
     doc.Marks.UseCalEnabled = false;
     store.WriteBool(kCalm0Value, false);
     store.WriteBool(kCalm1Value, false);
-    return outcome;
   }
-  if (doc.Marks.UseCal) doc.FirstBin = std::max(doc.FirstBin, doc.CalFirstBin);
+  SettleFirstBin(doc);
   return outcome;
 }
 

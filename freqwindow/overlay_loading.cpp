@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "common/rounding.h"
-#include "files/response_file.h"
 
 namespace quarvel::freqwindow {
 
@@ -19,10 +18,15 @@ std::string Upper(std::string text) {
 
 TOverlayLoad Unreadable(std::string error) { return {{TLoadOutcome::Kind::Unreadable, {}, std::move(error)}, {}}; }
 
+// A refusal that changes nothing: the curve could not be drawn, as its reference level is 0.
+TOverlayLoad NothingToDraw(const std::filesystem::path& path) {
+  return Unreadable("The overlay file \"" + path.string() + "\" holds no magnitude above 0: it has no curve to draw.");
+}
+
 TOverlayLoad Accepted(TResponseData& doc, const std::filesystem::path& path) {
   SetName(doc.Status.OverlayName, FullPath(path));
   doc.Marks.ShowOverlayEnabled = true;
-  return {{}, "O: " + Upper(path.filename().string())};
+  return {{}, path.filename().string()};
 }
 
 // Lays the file's bins on the window's grid of N/2 bins; returns the overlay's first bin.
@@ -39,6 +43,7 @@ std::int32_t Resample(const files::TLinearResponseFile& file, std::int32_t n, TR
     }
   } else if (nf < n) {
     const std::size_t repeat = static_cast<std::size_t>(n / nf);
+    // The reader keeps the first bin below the file's Nf/2, so this stays below N/2.
     overlayFirst = firstBin * static_cast<std::int32_t>(repeat);
     for (std::size_t j = 0; j < half / repeat; ++j) {
       for (std::size_t r = 0; r < repeat; ++r) {
@@ -67,12 +72,8 @@ std::size_t BinsNeeded(double nf, std::int32_t n) {
   return half * static_cast<std::size_t>(fileSize / n);
 }
 
-}  // namespace
-
-TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate) {
-  auto read = files::ReadLinearResponse(path);
-  if (!read.file) return Unreadable(std::move(read.error));
-  const files::TLinearResponseFile& file = *read.file;
+TOverlayLoad TakeLinearOverlay(TResponseData& doc, const files::TLinearResponseFile& file,
+                               const std::filesystem::path& path, std::uint16_t rate) {
   const std::int32_t n = 2 * doc.HalfSize;
   if (file.sampleRate != static_cast<double>(rate)) {
     doc.OverlayRef = 0.0;
@@ -85,31 +86,76 @@ TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& 
     return Unreadable("The overlay file \"" + path.string() + "\" holds " + std::to_string(file.bins.size()) +
                       " bins instead of " + std::to_string(needed) + ".");
   }
+  // Every bin of the file is used, whichever way it is laid on the grid.
+  if (std::none_of(file.bins.begin(), file.bins.end(), [](const dsp::TMagPhaseBin& b) { return b.magnitude > 0; })) {
+    return NothingToDraw(path);
+  }
   doc.OverlayFirstBin = Resample(file, n, doc);
   doc.OverlayKind = TOverlayKind::okLinear;
   return Accepted(doc, path);
 }
 
-TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate) {
-  auto read = files::ReadSmoothResponse(path);
-  if (!read.file) return Unreadable(std::move(read.error));
-  if (read.file->sampleRate != static_cast<double>(rate)) {
+TOverlayLoad TakeSmoothOverlay(TResponseData& doc, const files::TSmoothResponseFile& file,
+                               const std::filesystem::path& path, std::uint16_t rate) {
+  if (file.sampleRate != static_cast<double>(rate)) {
     SetName(doc.Status.OverlayName, kNoOverlayName);
+    // Disabled, SHOW OVERLAY must not stay checked: the previous overlay could not be hidden.
     doc.Marks.ShowOverlayEnabled = false;
+    doc.Marks.ShowOverlay = false;
     return {{TLoadOutcome::Kind::Refused, "Brenvos Quarvel", "Data has wrong samplerate"}, {}};
   }
-  if (read.file->points.size() < kSmoothOverlayPoints) {
+  if (file.points.size() < kSmoothOverlayPoints) {
     return Unreadable("The overlay file \"" + path.string() + "\" is too short.");
+  }
+  const auto used = std::span(file.points).first(kSmoothOverlayPoints);
+  if (std::none_of(used.begin(), used.end(), [](const dsp::TFreqPoint& p) { return p.magnitude > 0; })) {
+    return NothingToDraw(path);
   }
   long double sum = 0;
   for (std::size_t i = 0; i < kSmoothOverlayPoints; ++i) {
-    doc.SmoothOverlay[i] = read.file->points[i];
-    sum += read.file->points[i].magnitude;
+    doc.SmoothOverlay[i] = used[i];
+    sum += used[i].magnitude;
   }
   doc.OverlayRef = static_cast<double>(sum / kSmoothOverlayPoints);
   doc.OverlayKind = TOverlayKind::okSmooth;
   doc.OverlayFirstBin = doc.FirstBin;
   return Accepted(doc, path);
+}
+
+}  // namespace
+
+TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate) {
+  auto read = files::ReadLinearResponse(path);
+  if (!read.file) return Unreadable(std::move(read.error));
+  return TakeLinearOverlay(doc, *read.file, path, rate);
+}
+
+TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate) {
+  auto read = files::ReadSmoothResponse(path);
+  if (!read.file) return Unreadable(std::move(read.error));
+  return TakeSmoothOverlay(doc, *read.file, path, rate);
+}
+
+TOverlayLoad LoadOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+                         TOverlayKind& dialogKind) {
+  const files::WholeFileRead whole = files::ReadResponseBytes(path);
+  if (!whole.bytes) return Unreadable(whole.error);
+  files::ResponseForm form = files::DetectResponseForm(*whole.bytes);
+  if (form == files::ResponseForm::Neither) {
+    // Neither form: refused by the reader of the kind its name or the dialog names.
+    form = OverlayKindOfFile(path, dialogKind) == TOverlayKind::okSmooth ? files::ResponseForm::Smooth
+                                                                         : files::ResponseForm::Linear;
+  }
+  if (form == files::ResponseForm::Linear) {
+    auto parsed = files::ParseLinearResponse(*whole.bytes, path.string());
+    if (!parsed.file) return Unreadable(std::move(parsed.error));
+    dialogKind = TOverlayKind::okLinear;
+    return TakeLinearOverlay(doc, *parsed.file, path, rate);
+  }
+  auto parsed = files::ParseSmoothResponse(*whole.bytes, path.string());
+  if (!parsed.file) return Unreadable(std::move(parsed.error));
+  dialogKind = TOverlayKind::okSmooth;
+  return TakeSmoothOverlay(doc, *parsed.file, path, rate);
 }
 
 std::optional<TOverlayKind> OverlayKindOfName(const std::filesystem::path& path) {

@@ -80,6 +80,8 @@ TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& windo
   } else {
     ComputeSmooth(doc, sampleRate);
   }
+  // A calibration in use keeps its own first bin across measurements.
+  SettleFirstBin(doc);
   return doc.Computed ? TComputeOutcome::coRepeat : TComputeOutcome::coFirst;
 }
 

@@ -18,7 +18,8 @@ enum class TComputeOutcome {
 // engine prepared for it when needed) over the window kept in its place in positions 1 … N,
 // FirstBin = Round(N / length) + 1 of the part inside them, 2 when none is; smooth,
 // MultiResAnalysis of sample indices CutLeft … 32767 followed by zeros, FirstBin = 27. Sets
-// FirstBin and FirstBinNoCal and allocates the arrays of the mode at the first computation.
+// FirstBinNoCal, and FirstBin from it as SettleFirstBin does (so at least CalFirstBin while
+// USE CAL is checked), and allocates the arrays of the mode at the first computation.
 // Samples past the response read as 0. Uses the global FFT engine; UI thread only.
 TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate);
 

@@ -1,5 +1,7 @@
 #include "freqwindow/response_data.h"
 
+#include <algorithm>
+
 namespace quarvel::freqwindow {
 
 TResponseData::TResponseData(std::int32_t fftSize)
@@ -9,6 +11,14 @@ TResponseData::TResponseData(std::int32_t fftSize)
       SmoothOverlay(kSmoothArrayPoints),
       Status(DefaultWindowStatus(HalfSize)) {
   SmoothOverlay[kEndMarkerPoint] = dsp::TFreqPoint{kEndMarkerFrequency, 0.0, 0.0};
+}
+
+void SettleFirstBin(TResponseData& doc) {
+  doc.FirstBin = doc.Marks.UseCal ? std::max(doc.FirstBinNoCal, doc.CalFirstBin) : doc.FirstBinNoCal;
+}
+
+std::int32_t CalibratedLowerBin(const TResponseData& doc, std::int32_t lowerBin) {
+  return doc.Marks.UseCal ? std::max(lowerBin, doc.FirstBin) : lowerBin;
 }
 
 }  // namespace quarvel::freqwindow

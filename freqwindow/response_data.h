@@ -82,4 +82,13 @@ struct TResponseData {
   TWindowStatus Status;                     // read at creation, written at close
 };
 
+// FirstBin from the measurement's and the calibration's first bins: while USE CAL is checked
+// the larger of FirstBinNoCal and CalFirstBin, so that no bin the calibration does not hold
+// is prepared or drawn; otherwise FirstBinNoCal. Run after anything that changes one of them.
+void SettleFirstBin(TResponseData& doc);
+
+// The lower display limit `lowerBin`, raised to FirstBin while USE CAL is checked: what a
+// new measurement or calibration gives never leaves the chart below the calibration.
+std::int32_t CalibratedLowerBin(const TResponseData& doc, std::int32_t lowerBin);
+
 }  // namespace quarvel::freqwindow

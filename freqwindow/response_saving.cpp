@@ -41,9 +41,7 @@ TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, 
                               TOverlayKind& dialogKind) {
   const std::string path = store.ReadString(QuicksaveValue(slot)).value_or("");
   if (path.size() <= 4) return {{TLoadOutcome::Kind::Unreadable, {}, {}}, {}};
-  dialogKind = OverlayKindOfFile(path, dialogKind);
-  TOverlayLoad load = dialogKind == TOverlayKind::okLinear ? LoadLinearOverlay(doc, path, rate)
-                                                           : LoadSmoothOverlay(doc, path, rate);
+  TOverlayLoad load = LoadOverlay(doc, path, rate, dialogKind);
   if (load.outcome.kind == TLoadOutcome::Kind::Loaded) doc.Marks.ShowOverlay = true;
   return load;
 }

@@ -26,9 +26,9 @@ const char* QuicksaveValue(int slot);
 // slot's value. Returns an empty text, or the error to show.
 std::string QuickSave(const TResponseData& doc, int slot, std::uint16_t rate, platform::SettingsStore& store);
 
-// OVERLAY QUICKSAVE n: loads the file the slot's value names as the overlay of the kind its
-// extension selects (`dialogKind`, the overlay load dialog's choice, takes it; any other
-// extension keeps that choice), and checks SHOW OVERLAY when that worked. Nothing happens for
+// OVERLAY QUICKSAVE n: loads the file the slot's value names as the overlay (LoadOverlay, which
+// tells its form by its content and sets `dialogKind`, the overlay load dialog's choice), and
+// checks SHOW OVERLAY when that worked. Nothing happens for
 // a stored path of 4 characters or fewer. The window shows nothing of a file it cannot read.
 TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, const platform::SettingsStore& store,
                               TOverlayKind& dialogKind);

@@ -108,13 +108,23 @@ std::optional<TWindowStatus> DecodeWindowStatus(std::span<const std::uint8_t> by
   return status;
 }
 
+TWindowSize UsableWindowSize(const TWindowStatus& status, TWindowSize desktop) {
+  const bool usable = status.Width >= kMinWindowSize.width && status.Height >= kMinWindowSize.height &&
+                      status.Width <= desktop.width && status.Height <= desktop.height;
+  if (usable) return {status.Width, status.Height};
+  const TWindowStatus defaults;
+  return {defaults.Width, defaults.Height};
+}
+
 std::string NameOf(const TWindowStatus::NameSlot& slot) {
   const std::size_t length = std::min<std::size_t>(slot[0], TWindowStatus::kNameChars);
   return std::string(slot.begin() + 1, slot.begin() + 1 + static_cast<std::ptrdiff_t>(length));
 }
 
 void SetName(TWindowStatus::NameSlot& slot, const std::string& name) {
-  const std::size_t length = std::min(name.size(), TWindowStatus::kNameChars);
+  std::size_t length = std::min(name.size(), TWindowStatus::kNameChars);
+  // Never inside a UTF-8 character: a byte 10xxxxxx continues the one before it.
+  while (length < name.size() && length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
   slot[0] = static_cast<std::uint8_t>(length);
   std::copy_n(name.begin(), length, slot.begin() + 1);
 }

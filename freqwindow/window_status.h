@@ -52,9 +52,22 @@ std::array<std::uint8_t, kWindowStatusBytes> EncodeWindowStatus(const TWindowSta
 // Empty unless `bytes` holds exactly 400 bytes. A flag byte other than 0 reads as checked.
 std::optional<TWindowStatus> DecodeWindowStatus(std::span<const std::uint8_t> bytes);
 
-// The name a slot holds: its length byte (at most 150) of characters.
+// The size a window opens at: the stored width and height, or the record's defaults when
+// either lies below the usable minimum or beyond the desktop (the box around the screens'
+// available areas, in pixels), so that a stored size can neither hide the window's contents
+// nor claim memory for a picture no screen shows.
+struct TWindowSize {
+  int width = 0;
+  int height = 0;
+};
+// A window smaller cannot show its menu bar, a chart and the status bar together.
+constexpr TWindowSize kMinWindowSize{200, 120};
+TWindowSize UsableWindowSize(const TWindowStatus& status, TWindowSize desktop);
+
+// The name a slot holds: its length byte (at most 150) of bytes.
 std::string NameOf(const TWindowStatus::NameSlot& slot);
-// Stores `name` cut to its first 150 characters; bytes past it keep their values.
+// Stores `name` (UTF-8) cut to at most 150 bytes, and never inside a character; bytes past it
+// keep their values.
 void SetName(TWindowStatus::NameSlot& slot, const std::string& name);
 // A stored name of 4 characters or fewer means that no overlay is to be loaded.
 bool NamesOverlayFile(const TWindowStatus::NameSlot& slot);

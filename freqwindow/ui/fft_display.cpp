@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "freqwindow/display/response_chart.h"
@@ -52,6 +54,13 @@ constexpr std::array<ModeItem, 7> kModeItems{{
     {TValueEditMode::Smoothing, "SMOOTHING1", "PSMOOTH"},
 }};
 
+// The box around every screen's available area; the size of none when there is no screen.
+TWindowSize DesktopSize() {
+  QRect desktop;
+  for (const QScreen* screen : QGuiApplication::screens()) desktop = desktop.united(screen->availableGeometry());
+  return {desktop.width(), desktop.height()};
+}
+
 }  // namespace
 
 char DecimalSeparator() {
@@ -89,7 +98,8 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   view_.GainDb = stored.GainDb;
   SetEditorMode(TValueEditMode::Gain);
   doc_.Status = stored.Status;
-  resize(doc_.Status.Width, doc_.Status.Height);
+  const TWindowSize size = UsableWindowSize(doc_.Status, DesktopSize());
+  resize(size.width, size.height);
   move(doc_.Status.Left, doc_.Status.Top);
   doc_.Marks.ShowOverlay = doc_.Status.ShowOverlay;
   view_.OverlayGainDb = 0;
@@ -230,8 +240,7 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
       werte_->setText(QStringLiteral("0"));
       return;
     case FftCommand::Preset:
-      werte_->setText(QString::number(action.data().toInt()));
-      return;
+      return ApplyPreset(action.data().toInt());
     case FftCommand::PhaseResponse:
       doc_.Marks.PhaseResponse = action.isChecked();
       return RepaintResponse();
@@ -261,7 +270,10 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
 
 void TFFTDISPLAY::ComputeResponse() {
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
-  if (outcome == TComputeOutcome::coRepeat) return RepaintResponse();
+  if (outcome == TComputeOutcome::coRepeat) {
+    view_.LowerBin = CalibratedLowerBin(doc_, view_.LowerBin);
+    return RepaintResponse();
+  }
   if (doc_.CalPending) RestoreCalibration();
   CompleteFirstComputation(doc_, view_, host_.SampleRate());
   RepaintResponse();
@@ -298,6 +310,14 @@ void TFFTDISPLAY::SetEditorMode(TValueEditMode mode) {
   upDown_.position = static_cast<std::int16_t>(std::clamp(setup.shown, setup.minimum, std::max(setup.minimum, setup.maximum)));
   mode_ = mode;
   ShowModeMarks();
+}
+
+void TFFTDISPLAY::ApplyPreset(int value) {
+  // A preset beyond the editor's limits takes the nearest value within them; the mode shown
+  // afresh then holds the value that holds, as a limit lands on a whole bin and the view's
+  // own rules may move it further.
+  werte_->setText(QString::number(std::clamp(value, upDown_.minimum, std::max(upDown_.minimum, upDown_.maximum))));
+  if (mode_ != TValueEditMode::None) SetEditorMode(mode_);
 }
 
 void TFFTDISPLAY::ShowModeMarks() {

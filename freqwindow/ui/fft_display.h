@@ -80,6 +80,7 @@ class TFFTDISPLAY : public QMainWindow {
   void SetEditorMode(TValueEditMode mode);
   void ShowModeMarks();
   void WerteChange();
+  void ApplyPreset(int value);
   void Step(int direction);
   void BuildLinesGapPresets();
 

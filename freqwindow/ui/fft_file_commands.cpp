@@ -44,7 +44,10 @@ void TFFTDISPLAY::ShowLoad(const TLoadOutcome& outcome, bool reportUnreadable) {
 
 void TFFTDISPLAY::TakeOverlay(const TOverlayLoad& load, bool reportUnreadable) {
   ShowLoad(load.outcome, reportUnreadable);
-  if (load.outcome.kind == TLoadOutcome::Kind::Loaded) SetPanel(1, Text(load.panelText));
+  // Upper-cased by character: a byte-wise upper-casing leaves every non-ASCII letter as it is.
+  if (load.outcome.kind == TLoadOutcome::Kind::Loaded) {
+    SetPanel(1, QStringLiteral("O: ") + Text(load.fileName).toUpper());
+  }
   ShowCheckMarks();
 }
 
@@ -132,6 +135,7 @@ void TFFTDISPLAY::LoadCal() {
     const std::uint16_t rate = host_.SampleRate();
     // A file that cannot be read is told in both modes, the smooth one included.
     TakeCalibration(LoadCalibration(doc_, answer->fileName, rate, host_.Settings()), true);
+    view_.LowerBin = CalibratedLowerBin(doc_, view_.LowerBin);
   }
   RepaintResponse();
 }
@@ -166,10 +170,11 @@ void TFFTDISPLAY::LoadOverlay() {
                                             .fileMustExist = true};
   if (const auto answer = dialogs_.OpenFile(request)) {
     overlayDialogKind_ = KindOfFilterIndex(answer->filterIndex);
-    const std::uint16_t rate = host_.SampleRate();
-    TakeOverlay(overlayDialogKind_ == TOverlayKind::okSmooth ? LoadSmoothOverlay(doc_, answer->fileName, rate)
-                                                             : LoadLinearOverlay(doc_, answer->fileName, rate),
-                true);
+    // The file's content tells its form; the filter only helps to find it.
+    const TOverlayLoad load = freqwindow::LoadOverlay(doc_, answer->fileName, host_.SampleRate(), overlayDialogKind_);
+    // An overlay the user has just loaded is shown.
+    if (load.outcome.kind == TLoadOutcome::Kind::Loaded) doc_.Marks.ShowOverlay = true;
+    TakeOverlay(load, true);
   }
   RepaintResponse();
 }
@@ -183,10 +188,7 @@ void TFFTDISPLAY::OverlayQuickSave(int slot) {
 void TFFTDISPLAY::ReloadOverlay() {
   const std::string name = NameOf(doc_.Status.OverlayName);
   if (name.size() <= 4) return;
-  overlayDialogKind_ = OverlayKindOfFile(name, overlayDialogKind_);
-  const std::uint16_t rate = host_.SampleRate();
-  const TOverlayLoad load = overlayDialogKind_ == TOverlayKind::okSmooth ? LoadSmoothOverlay(doc_, name, rate)
-                                                                         : LoadLinearOverlay(doc_, name, rate);
+  const TOverlayLoad load = freqwindow::LoadOverlay(doc_, name, host_.SampleRate(), overlayDialogKind_);
   // The window opens without the overlay; it forgets the name, so the error is told once.
   if (load.outcome.kind == TLoadOutcome::Kind::Unreadable) SetName(doc_.Status.OverlayName, kNoOverlayName);
   TakeOverlay(load, true);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -42,7 +43,9 @@ std::vector<std::uint8_t> Records(std::initializer_list<double> values) {
 TEST(ResponseFile, LinearFileOf4096PointsHoldsHeaderAndHalfTheBins) {
   TempDir dir;
   std::vector<dsp::TMagPhaseBin> bins(2049);
-  for (std::size_t k = 0; k < bins.size(); ++k) bins[k] = {1.0 + static_cast<double>(k), -0.5 * static_cast<double>(k)};
+  for (std::size_t k = 0; k < bins.size(); ++k) {
+    bins[k] = {1.0 + static_cast<double>(k), -0.0015 * static_cast<double>(k)};
+  }
   ASSERT_EQ(WriteLinearResponse(dir / "a.qfr", {10, 4096, 44100.0}, bins), "");
   const auto bytes = Bytes(dir / "a.qfr");
   ASSERT_EQ(bytes.size(), 16u * (4096 / 2 + 2));
@@ -52,7 +55,7 @@ TEST(ResponseFile, LinearFileOf4096PointsHoldsHeaderAndHalfTheBins) {
   EXPECT_EQ(FloatAt(bytes, 24), 44100.0);
   EXPECT_EQ(FloatAt(bytes, 32), 1.0);
   EXPECT_EQ(FloatAt(bytes, bytes.size() - 16), 2048.0);  // bin 2047; bin N/2 is not stored
-  EXPECT_EQ(FloatAt(bytes, bytes.size() - 8), -0.5 * 2047);
+  EXPECT_EQ(FloatAt(bytes, bytes.size() - 8), -0.0015 * 2047);
 
   const auto read = ParseLinearResponse(bytes, "a.qfr");
   ASSERT_TRUE(read.file) << read.error;
@@ -126,6 +129,79 @@ TEST(ResponseFile, SmoothFilesOfBrokenRecordsAreRefused) {
   ASSERT_TRUE(headerOnly.file);
   EXPECT_EQ(headerOnly.file->sampleRate, 32000.0);
   EXPECT_TRUE(headerOnly.file->points.empty());
+}
+
+TEST(ResponseFile, ValuesNoResponseHasAreRefusedAndTheBoundsThemselvesRead) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double pi = std::numbers::pi;
+  // Linear files of N = 4, so two bins: first bin, rate, then (magnitude, phase) twice.
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool read;
+  } linear[] = {
+      {"plain", Records({1.0, 0.0, 4.0, 44100.0, 2.0, 0.5, 3.0, -0.5}), true},
+      {"bounds", Records({1.4, 0.0, 4.0, 1e6, 0.0, 2 * pi, 1e20, -2 * pi}), true},
+      {"first bin past the file's bins", Records({2.0, 0.0, 4.0, 44100.0, 2.0, 0.5, 3.0, -0.5}), false},
+      {"first bin 2^30 of N 2", Records({1073741824.0, 0.0, 2.0, 44100.0, 1.0, 0.0}), false},
+      {"first bin negative", Records({-1.0, 0.0, 4.0, 44100.0, 2.0, 0.5, 3.0, -0.5}), false},
+      {"first bin not a number", Records({nan, 0.0, 4.0, 44100.0, 2.0, 0.5, 3.0, -0.5}), false},
+      {"rate not a number", Records({1.0, 0.0, 4.0, nan, 2.0, 0.5, 3.0, -0.5}), false},
+      {"rate 0", Records({1.0, 0.0, 4.0, 0.0, 2.0, 0.5, 3.0, -0.5}), false},
+      {"magnitude infinite", Records({1.0, 0.0, 4.0, 44100.0, 2.0, 0.5, inf, -0.5}), false},
+      {"magnitude 1e300", Records({1.0, 0.0, 4.0, 44100.0, 1e300, 0.5, 3.0, -0.5}), false},
+      {"magnitude negative", Records({1.0, 0.0, 4.0, 44100.0, -2.0, 0.5, 3.0, -0.5}), false},
+      {"phase not a number", Records({1.0, 0.0, 4.0, 44100.0, 2.0, nan, 3.0, -0.5}), false},
+      {"phase 1e300", Records({1.0, 0.0, 4.0, 44100.0, 2.0, 0.5, 3.0, 1e300}), false},
+      {"phase minus infinity", Records({1.0, 0.0, 4.0, 44100.0, 2.0, -inf, 3.0, -0.5}), false},
+  };
+  for (const auto& c : linear) {
+    SCOPED_TRACE(c.what);
+    const auto read = ParseLinearResponse(c.bytes, "x.qfr");
+    EXPECT_EQ(read.file.has_value(), c.read) << read.error;
+    if (!c.read) {
+      EXPECT_NE(read.error.find("x.qfr"), std::string::npos) << read.error;
+    }
+  }
+  // Records past the file's own bins are no bins of it.
+  const auto longer = ParseLinearResponse(Records({1.0, 0.0, 4.0, 44100.0, 2.0, 0.5, 3.0, -0.5, nan, nan}), "x.qfr");
+  ASSERT_TRUE(longer.file) << longer.error;
+  EXPECT_EQ(longer.file->bins.size(), 2u);
+
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool read;
+  } smooth[] = {
+      {"plain", Records({0.0, 44100.0, 0.0, 20.0, 2.0, 0.5}), true},
+      {"an unprepared point", Records({0.0, 44100.0, 0.0, 0.0, 0.0, 0.0}), true},
+      {"rate infinite", Records({0.0, inf, 0.0, 20.0, 2.0, 0.5}), false},
+      {"frequency not a number", Records({0.0, 44100.0, 0.0, nan, 2.0, 0.5}), false},
+      {"frequency negative", Records({0.0, 44100.0, 0.0, -20.0, 2.0, 0.5}), false},
+      {"magnitude 1e300", Records({0.0, 44100.0, 0.0, 20.0, 1e300, 0.5}), false},
+      {"phase infinite", Records({0.0, 44100.0, 0.0, 20.0, 2.0, inf}), false},
+  };
+  for (const auto& c : smooth) {
+    SCOPED_TRACE(c.what);
+    const auto read = ParseSmoothResponse(c.bytes, "x.smr");
+    EXPECT_EQ(read.file.has_value(), c.read) << read.error;
+    if (!c.read) {
+      EXPECT_NE(read.error.find("x.smr"), std::string::npos) << read.error;
+    }
+  }
+}
+
+TEST(ResponseFile, TheFormIsToldByTheContent) {
+  TempDir dir;
+  ASSERT_EQ(WriteSmoothResponse(dir / "a.qfr", 44100.0, std::vector<dsp::TFreqPoint>(300, {100.0, 2.0, 0.0})), "");
+  ASSERT_EQ(WriteLinearResponse(dir / "b.smr", {1, 2, 44100.0}, std::vector<dsp::TMagPhaseBin>(1, {1.0, 0.0})), "");
+  ASSERT_EQ(WriteLinearResponse(dir / "c.smr", {1, 4096, 44100.0}, std::vector<dsp::TMagPhaseBin>(2048)), "");
+  EXPECT_EQ(DetectResponseForm(Bytes(dir / "a.qfr")), ResponseForm::Smooth);
+  EXPECT_EQ(DetectResponseForm(Bytes(dir / "b.smr")), ResponseForm::Linear);  // 48 bytes: two 24-byte records too
+  EXPECT_EQ(DetectResponseForm(Bytes(dir / "c.smr")), ResponseForm::Linear);
+  EXPECT_EQ(DetectResponseForm(std::vector<std::uint8_t>(7223)), ResponseForm::Neither);
+  EXPECT_EQ(DetectResponseForm({}), ResponseForm::Neither);
 }
 
 TEST(ResponseFile, ReadersRefuseWhatIsNotARegularFile) {

@@ -207,19 +207,25 @@ TEST(ComputeResponse, SmoothImpulseAtTheCutIsFlat) {
   }
 }
 
-TEST(ComputeResponse, RecomputationResetsFirstBinAndKeepsTheCalibration) {
+TEST(ComputeResponse, RecomputationKeepsTheCalibrationAndItsFirstBin) {
   const std::vector<double> samples = RandomSignal(16384, 17);
   TResponseData doc(4096);
   ComputeResponse(doc, Linear(samples, 1, 442), kRate);
   doc.Computed = true;
   doc.LinCalData[5] = {7.0, 1.0};
-  doc.CalFirstBin = 15;
+  doc.CalFirstBin = 40;
   doc.Marks.UseCal = true;
-  doc.FirstBin = 15;  // raised by USE CAL
+  doc.FirstBin = 40;  // raised by USE CAL
   const dsp::TMagPhaseBin* calibration = doc.LinCalData.data();
   EXPECT_EQ(ComputeResponse(doc, Linear(samples, 1, 442), kRate), TComputeOutcome::coRepeat);
-  EXPECT_EQ(doc.FirstBin, 10);
+  EXPECT_EQ(doc.FirstBin, 40);  // no bin the calibration does not hold
   EXPECT_EQ(doc.FirstBinNoCal, 10);
+  // A measurement with a later first bin than the calibration's gives its own.
+  ComputeResponse(doc, Linear(samples, 1, 52), kRate);
+  EXPECT_EQ(doc.FirstBin, 81);
+  doc.Marks.UseCal = false;
+  ComputeResponse(doc, Linear(samples, 1, 442), kRate);
+  EXPECT_EQ(doc.FirstBin, 10);
   EXPECT_EQ(doc.LinCalData.data(), calibration);  // the arrays are reused, not reallocated
   EXPECT_EQ(doc.LinCalData[5].magnitude, 7.0);
   EXPECT_EQ(doc.LinCalData[5].phase, 1.0);

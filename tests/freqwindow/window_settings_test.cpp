@@ -196,6 +196,52 @@ TEST(WindowStatus, NamesAreCutTo150Characters) {
   EXPECT_TRUE(NamesOverlayFile(slot));
 }
 
+TEST(WindowStatus, ANameIsNeverCutInsideACharacter) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string stored;
+  } cases[] = {
+      {"a two-byte letter across the end", std::string(149, 'a') + "\xC3\xA9", std::string(149, 'a')},
+      {"a two-byte letter just inside", std::string(148, 'a') + "\xC3\xA9z", std::string(148, 'a') + "\xC3\xA9"},
+      {"a four-byte character across the end", std::string(147, 'a') + "\xF0\x9F\x8E\xB5", std::string(147, 'a')},
+      {"letters only, 150 bytes", std::string(150, 'b'), std::string(150, 'b')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWindowStatus::NameSlot slot{};
+    SetName(slot, c.name);
+    EXPECT_EQ(NameOf(slot), c.stored);
+  }
+}
+
+TEST(WindowStatus, AStoredSizeBeyondTheDesktopOrTooSmallToUseOpensAtTheDefault) {
+  const struct {
+    const char* what;
+    std::uint16_t width, height;
+    int openWidth, openHeight;
+  } cases[] = {
+      {"as stored", 600, 400, 600, 400},
+      {"the whole desktop", 1920, 1080, 1920, 1080},
+      {"the least usable", 200, 120, 200, 120},
+      {"65535 square", 65535, 65535, 492, 319},
+      {"one pixel wider than the desktop", 1921, 400, 492, 319},
+      {"one pixel taller than the desktop", 600, 1081, 492, 319},
+      {"too narrow", 199, 400, 492, 319},
+      {"too low", 600, 119, 492, 319},
+      {"nothing", 0, 0, 492, 319},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWindowStatus status = DefaultWindowStatus(2048);
+    status.Width = c.width;
+    status.Height = c.height;
+    const TWindowSize size = UsableWindowSize(status, {1920, 1080});
+    EXPECT_EQ(size.width, c.openWidth);
+    EXPECT_EQ(size.height, c.openHeight);
+  }
+}
+
 TEST(WindowSettings, CloseWritesEveryValueAndTheNextWindowReadsThem) {
   MemorySettingsStore store;
   TWindowCloseValues values;

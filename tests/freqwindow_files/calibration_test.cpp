@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "files/response_file.h"
@@ -181,6 +182,80 @@ TEST(Calibration, TheFirstRestoreWithoutAStoredCheckDisablesThenLaterWindowsRest
   RestoreCalibration(checked, 44100, store);
   EXPECT_TRUE(checked.Marks.UseCal);
   EXPECT_EQ(checked.FirstBin, 12);
+}
+
+TEST(Calibration, WhileUseCalIsCheckedFirstBinFollowsTheCalibrationLoaded) {
+  TempDir dir;
+  platform::MemorySettingsStore store;
+  TResponseData doc = LinearDocument(4096, 9);
+  ASSERT_EQ(files::WriteLinearResponse(dir / "early.cal", {12, 4096, 44100.0}, doc.LinRaw), "");
+  ASSERT_EQ(files::WriteLinearResponse(dir / "late.cal", {40, 4096, 44100.0}, doc.LinRaw), "");
+  ASSERT_EQ(files::WriteLinearResponse(dir / "other.cal", {40, 8192, 44100.0}, LinearDocument(8192, 9).LinRaw), "");
+  ASSERT_EQ(LoadCalibration(doc, dir / "early.cal", 44100, store).kind, TLoadOutcome::Kind::Loaded);
+  ToggleUseCal(doc, store);
+  EXPECT_EQ(doc.FirstBin, 12);
+  ASSERT_EQ(LoadCalibration(doc, dir / "late.cal", 44100, store).kind, TLoadOutcome::Kind::Loaded);
+  EXPECT_EQ(doc.FirstBin, 40);
+  EXPECT_EQ(CalibratedLowerBin(doc, 10), 40);
+  ASSERT_EQ(LoadCalibration(doc, dir / "early.cal", 44100, store).kind, TLoadOutcome::Kind::Loaded);
+  EXPECT_EQ(doc.FirstBin, 12);
+  // A refusal unchecks USE CAL: the measurement's own first bin again.
+  ASSERT_EQ(LoadCalibration(doc, dir / "other.cal", 44100, store).kind, TLoadOutcome::Kind::Refused);
+  EXPECT_FALSE(doc.Marks.UseCal);
+  EXPECT_EQ(doc.FirstBin, 10);
+  EXPECT_EQ(CalibratedLowerBin(doc, 5), 5);
+}
+
+TEST(Calibration, FilesWithValuesNoResponseHasAreRefusedWithAMessageAndChangeNothing) {
+  TempDir dir;
+  platform::MemorySettingsStore store;
+  TResponseData doc = LinearDocument(4096, 10);
+  std::vector<dsp::TMagPhaseBin> bins = doc.LinRaw;
+  bins[100].phase = std::numeric_limits<double>::quiet_NaN();
+  ASSERT_EQ(files::WriteLinearResponse(dir / "nan.cal", {12, 4096, 44100.0}, bins), "");
+  bins = doc.LinRaw;
+  bins[7].magnitude = 1e300;
+  ASSERT_EQ(files::WriteLinearResponse(dir / "huge.cal", {12, 4096, 44100.0}, bins), "");
+  ASSERT_EQ(files::WriteLinearResponse(dir / "late.cal", {2048, 4096, 44100.0}, doc.LinRaw), "");
+  doc.LinCalData[100] = {3.0, 0.5};
+  doc.CalFirstBin = 11;
+  for (const char* name : {"nan.cal", "huge.cal", "late.cal"}) {
+    SCOPED_TRACE(name);
+    const auto load = LoadCalibration(doc, dir / name, 44100, store);
+    EXPECT_EQ(load.kind, TLoadOutcome::Kind::Unreadable);
+    EXPECT_NE(load.text.find(name), std::string::npos) << load.text;
+    EXPECT_EQ(doc.LinCalData[100].magnitude, 3.0);
+    EXPECT_EQ(doc.CalFirstBin, 11);
+    EXPECT_FALSE(doc.Marks.UseCalEnabled);
+  }
+  TResponseData smooth = SmoothDocument();
+  std::vector<dsp::TFreqPoint> points(300, {100.0, 2.0, 0.0});
+  points[3].phase = -std::numeric_limits<double>::infinity();
+  ASSERT_EQ(files::WriteSmoothResponse(dir / "inf.csm", 44100.0, points), "");
+  EXPECT_EQ(LoadCalibration(smooth, dir / "inf.csm", 44100, store).kind, TLoadOutcome::Kind::Unreadable);
+  EXPECT_FALSE(store.ReadString(kLinCalValue));
+  EXPECT_FALSE(store.ReadString(kLogCalValue));
+}
+
+TEST(Calibration, ARestoreOfACalibrationForAnotherSizeTellsNothingAndKeepsItForItsWindows) {
+  TempDir dir;
+  platform::MemorySettingsStore store;
+  ASSERT_EQ(files::WriteLinearResponse(dir / "big.cal", {12, 16384, 44100.0}, LinearDocument(16384, 3).LinRaw), "");
+  ASSERT_EQ(files::WriteLinearResponse(dir / "rate.cal", {12, 4096, 48000.0}, LinearDocument(4096, 3).LinRaw), "");
+  store.WriteString(kLinCalValue, (dir / "big.cal").string());
+  store.WriteBool(kCalm0Value, true);
+  TResponseData small = LinearDocument(4096, 4);
+  EXPECT_EQ(RestoreCalibration(small, 44100, store).kind, TLoadOutcome::Kind::Ignored);
+  EXPECT_FALSE(small.Marks.UseCalEnabled);
+  EXPECT_EQ(store.ReadBool(kCalm0Value), true);
+  TResponseData big = LinearDocument(16384, 5);
+  RestoreCalibration(big, 44100, store);
+  EXPECT_TRUE(big.Marks.UseCal);
+  EXPECT_EQ(big.FirstBin, 12);
+  // Another rate is the measurement's setting, not the window's size: told.
+  store.WriteString(kLinCalValue, (dir / "rate.cal").string());
+  TResponseData rate = LinearDocument(4096, 6);
+  EXPECT_EQ(RestoreCalibration(rate, 44100, store).kind, TLoadOutcome::Kind::Refused);
 }
 
 TEST(Calibration, ARestoreOfAVanishedLinearFileDisablesUseCalAndClearsBothChecks) {

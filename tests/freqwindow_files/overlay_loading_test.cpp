@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "files/response_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,7 +71,7 @@ TEST(OverlayLoading, ALinearFileOfAnotherRateIsRefusedAndNotDrawn) {
   EXPECT_EQ(NameOf(doc.Status.OverlayName), "nix");
 }
 
-TEST(OverlayLoading, ASmoothFileOfAnotherRateKeepsThePreviousOverlay) {
+TEST(OverlayLoading, ASmoothFileOfAnotherRateKeepsThePreviousOverlaysDataButHidesIt) {
   TempDir dir;
   TResponseData doc(4096);
   doc.OverlayKind = TOverlayKind::okLinear;
@@ -80,7 +82,7 @@ TEST(OverlayLoading, ASmoothFileOfAnotherRateKeepsThePreviousOverlay) {
   EXPECT_EQ(load.outcome.caption, "Brenvos Quarvel");
   EXPECT_EQ(load.outcome.text, "Data has wrong samplerate");
   EXPECT_FALSE(doc.Marks.ShowOverlayEnabled);
-  EXPECT_TRUE(doc.Marks.ShowOverlay);
+  EXPECT_FALSE(doc.Marks.ShowOverlay);  // a disabled check mark could not be taken off
   EXPECT_EQ(doc.OverlayRef, 3.0);
   EXPECT_EQ(doc.OverlayKind, TOverlayKind::okLinear);
   EXPECT_EQ(NameOf(doc.Status.OverlayName), "nix");
@@ -95,7 +97,7 @@ TEST(OverlayLoading, ASmoothOverlayTakes294PointsAndKeepsItsEndMarker) {
   doc.FirstBin = 10;
   const auto load = LoadSmoothOverlay(doc, dir / "quicky1.smr", 44100);
   ASSERT_EQ(load.outcome.kind, TLoadOutcome::Kind::Loaded);
-  EXPECT_EQ(load.panelText, "O: QUICKY1.SMR");
+  EXPECT_EQ(load.fileName, "quicky1.smr");
   EXPECT_EQ(doc.OverlayRef, 4.0);
   EXPECT_EQ(doc.OverlayKind, TOverlayKind::okSmooth);
   EXPECT_EQ(doc.OverlayFirstBin, 10);
@@ -111,16 +113,58 @@ TEST(OverlayLoading, ThePanelNamesTheFileAndTheStatusKeepsTheFirst150CharactersO
   TResponseData doc(4096);
   const auto load = LoadLinearOverlay(doc, deep / "quicky1.qfr", 44100);
   ASSERT_EQ(load.outcome.kind, TLoadOutcome::Kind::Loaded);
-  EXPECT_EQ(load.panelText, "O: QUICKY1.QFR");
+  EXPECT_EQ(load.fileName, "quicky1.qfr");
   EXPECT_EQ(NameOf(doc.Status.OverlayName), (deep / "quicky1.qfr").string().substr(0, 150));
 }
 
-TEST(OverlayLoading, AnOverlayOfZeroMagnitudesHasNoReferenceLevel) {
+TEST(OverlayLoading, FilesThatGiveNoDrawableCurveAreRefusedAndChangeNothing) {
   TempDir dir;
+  const double inf = std::numeric_limits<double>::infinity();
   ASSERT_EQ(files::WriteLinearResponse(dir / "z.qfr", {10, 4096, 44100.0}, std::vector<dsp::TMagPhaseBin>(2048)), "");
-  TResponseData doc(4096);
-  ASSERT_EQ(LoadLinearOverlay(doc, dir / "z.qfr", 44100).outcome.kind, TLoadOutcome::Kind::Loaded);
-  EXPECT_EQ(doc.OverlayRef, 0.0);
+  ASSERT_EQ(files::WriteSmoothResponse(dir / "z.smr", 44100.0, std::vector<dsp::TFreqPoint>(300, {100.0, 0.0, 0.0})),
+            "");
+  auto infinite = Ramp(4096);
+  infinite[700].magnitude = inf;
+  ASSERT_EQ(files::WriteLinearResponse(dir / "inf.qfr", {10, 4096, 44100.0}, infinite), "");
+  // A first bin of 2^30 in a file of N 2, laid on a grid of 4096: once an int overflow.
+  const std::vector<dsp::TMagPhaseBin> oneBin(1, {1.0, 0.0});
+  ASSERT_EQ(files::WriteLinearResponse(dir / "far.qfr", {1 << 30, 2, 44100.0}, oneBin), "");
+  for (const char* name : {"z.qfr", "z.smr", "inf.qfr", "far.qfr"}) {
+    SCOPED_TRACE(name);
+    TResponseData doc(4096);
+    doc.LinOverlay[0].magnitude = 5.0;
+    doc.OverlayRef = 5.0;
+    TOverlayKind kind = TOverlayKind::okLinear;
+    const auto load = LoadOverlay(doc, dir / name, 44100, kind);
+    EXPECT_EQ(load.outcome.kind, TLoadOutcome::Kind::Unreadable);
+    EXPECT_NE(load.outcome.text.find(name), std::string::npos) << load.outcome.text;
+    EXPECT_EQ(doc.LinOverlay[0].magnitude, 5.0);
+    EXPECT_EQ(doc.OverlayRef, 5.0);
+    EXPECT_FALSE(doc.Marks.ShowOverlayEnabled);
+    EXPECT_EQ(NameOf(doc.Status.OverlayName), "nix");
+  }
+}
+
+TEST(OverlayLoading, TheContentNotTheNameOrTheFilterTellsTheForm) {
+  TempDir dir;
+  ASSERT_EQ(files::WriteLinearResponse(dir / "lin.smr", {10, 4096, 44100.0}, Ramp(4096)), "");
+  std::vector<dsp::TFreqPoint> points(300, {100.0, 4.0, 0.0});
+  ASSERT_EQ(files::WriteSmoothResponse(dir / "smooth.qfr", 44100.0, points), "");
+  {
+    TResponseData doc(4096);
+    TOverlayKind kind = TOverlayKind::okSmooth;
+    ASSERT_EQ(LoadOverlay(doc, dir / "lin.smr", 44100, kind).outcome.kind, TLoadOutcome::Kind::Loaded);
+    EXPECT_EQ(doc.OverlayKind, TOverlayKind::okLinear);
+    EXPECT_EQ(kind, TOverlayKind::okLinear);
+  }
+  {
+    TResponseData doc(4096);
+    TOverlayKind kind = TOverlayKind::okLinear;
+    ASSERT_EQ(LoadOverlay(doc, dir / "smooth.qfr", 44100, kind).outcome.kind, TLoadOutcome::Kind::Loaded);
+    EXPECT_EQ(doc.OverlayKind, TOverlayKind::okSmooth);
+    EXPECT_EQ(doc.OverlayRef, 4.0);
+    EXPECT_EQ(kind, TOverlayKind::okSmooth);
+  }
 }
 
 TEST(OverlayLoading, AFileWithTooFewBinsChangesNothing) {

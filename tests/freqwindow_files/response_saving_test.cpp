@@ -75,7 +75,7 @@ TEST(ResponseSaving, AFailedQuicksaveLeavesTheSlotAsItWas) {
   }
 }
 
-TEST(ResponseSaving, ASmoothQuicksaveLaysOverALinearWindowByItsExtension) {
+TEST(ResponseSaving, ASmoothQuicksaveLaysOverALinearWindow) {
   TempDir dir;
   InDirectory here(dir.path());
   platform::MemorySettingsStore store;
@@ -87,7 +87,7 @@ TEST(ResponseSaving, ASmoothQuicksaveLaysOverALinearWindowByItsExtension) {
   EXPECT_EQ(linear.OverlayKind, TOverlayKind::okSmooth);
   EXPECT_EQ(dialogKind, TOverlayKind::okSmooth);
   EXPECT_TRUE(linear.Marks.ShowOverlay);
-  EXPECT_EQ(load.panelText, "O: QUICKY1.SMR");
+  EXPECT_EQ(load.fileName, "Quicky1.SMR");
 }
 
 TEST(ResponseSaving, AnOverlayQuicksaveOfAnEmptySlotDoesNothing) {

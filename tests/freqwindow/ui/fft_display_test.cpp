@@ -111,6 +111,21 @@ TEST_F(FftDisplayTest, TheStatusPanelsKeepTheirWidthsSideBySideAndAreCutAtTheEdg
   EXPECT_EQ(w.width(), 492);
 }
 
+TEST_F(FftDisplayTest, AStoredSizeNoScreenHoldsOpensTheWindowAtItsDefaultSize) {
+  for (const QSize stored : {QSize(65535, 65535), QSize(20, 10)}) {
+    SCOPED_TRACE(stored.width());
+    TWindowStatus status = DefaultWindowStatus(8192);
+    status.Width = static_cast<std::uint16_t>(stored.width());
+    status.Height = static_cast<std::uint16_t>(stored.height());
+    const auto bytes = EncodeWindowStatus(status);
+    host.store.WriteBinary("Status", {bytes.begin(), bytes.end()});
+    TFFTDISPLAY& w = Open();
+    EXPECT_EQ(w.size(), QSize(492, 319));
+    EXPECT_EQ(w.PBFFT().Picture().width(), w.PBFFT().width());
+    w.close();
+  }
+}
+
 TEST_F(FftDisplayTest, StoredValuesAndStatusAreRestored) {
   TWindowStatus status = DefaultWindowStatus(8192);
   status.Left = 10;
@@ -250,7 +265,7 @@ TEST_F(FftDisplayTest, TypingAndPresetsApplyThroughTheChangeEvent) {
   EXPECT_EQ(w.View().UpperBin, 372);
   Act("N10kHz1").trigger();
   EXPECT_EQ(w.View().UpperBin, 3715);
-  EXPECT_EQ(w.Werte().text(), "10000");
+  EXPECT_EQ(w.Werte().text(), "9999");  // the bin's 9999.5 Hz, as the mode then shows it
 
   Act("SCALE1").trigger();
   Act("N10dB1").trigger();
@@ -272,6 +287,29 @@ TEST_F(FftDisplayTest, TypingAndPresetsApplyThroughTheChangeEvent) {
   Act("NO1").trigger();
   EXPECT_EQ(w.Document().SmoothWidth, 1);
   EXPECT_EQ(w.StatusPanelText(0), "Smooth: 0");
+}
+
+TEST_F(FftDisplayTest, APresetShowsTheValueThatHolds) {
+  host.fftSize = 4096;  // bins of 10.77 Hz at 44.1 kHz
+  TFFTDISPLAY& w = Open();
+  Act("LEFT1").trigger();
+  ASSERT_EQ(w.EditorPosition().minimum, 11);
+  Act("N10Hz1").trigger();  // below the editor's minimum: the lowest limit it takes
+  EXPECT_EQ(w.View().LowerBin, 1);
+  EXPECT_EQ(w.Werte().text(), "11");
+  Act("N100Hz1").trigger();
+  EXPECT_EQ(w.View().LowerBin, 9);
+  EXPECT_EQ(w.Werte().text(), "97");  // bin 9 lies at 96.9 Hz
+  Act("LEFT1").trigger();
+  EXPECT_EQ(w.Werte().text(), "97");  // as the mode shows it
+  // 20 kHz at 32 kHz lies past the last bin: the limit stops at 16 kHz.
+  host.sampleRate = 32000;
+  w.close();
+  TFFTDISPLAY& slow = Open();
+  Act("RIGHT1").trigger();
+  Act("N20kHz1").trigger();
+  EXPECT_EQ(slow.View().UpperBin, 2048);
+  EXPECT_EQ(slow.Werte().text(), "16000");
 }
 
 TEST_F(FftDisplayTest, TheArrowsStepByTheIncrementWithinTheLimits) {

@@ -278,6 +278,30 @@ TEST_F(FftFileCommandsTest, UseCalMovesTheFirstBinRunsAutoGainAndShowsCal) {
   EXPECT_EQ(host.store.ReadBool("CALM0"), false);
 }
 
+TEST_F(FftFileCommandsTest, WhileUseCalIsCheckedTheLowerLimitStaysOnTheCalibration) {
+  std::vector<dsp::TMagPhaseBin> bins(8192, {10.0, 0.0});
+  ASSERT_EQ(files::WriteLinearResponse(dir / "ten.cal", {40, 16384, 44100.0}, bins), "");
+  ASSERT_EQ(files::WriteLinearResponse(dir / "late.cal", {90, 16384, 44100.0}, bins), "");
+  Open();
+  Answer(dir / "ten.cal");
+  Act("LOADCAL1").trigger();
+  Act("USECAL1").trigger();
+  ASSERT_EQ(window->View().LowerBin, 40);
+  // A repeat measurement, then FIT.
+  window->ComputeResponse();
+  EXPECT_EQ(window->Document().FirstBin, 40);
+  EXPECT_EQ(window->View().LowerBin, 40);
+  Act("FIT1").trigger();
+  EXPECT_EQ(window->View().LowerBin, 40);
+  // A calibration with a later first bin, loaded while USE CAL stays checked.
+  dialogs.messageAnswers.push_back(MessageResult::Yes);
+  Answer(dir / "late.cal");
+  Act("LOADCAL1").trigger();
+  ASSERT_TRUE(Act("USECAL1").isChecked());
+  EXPECT_EQ(window->Document().FirstBin, 90);
+  EXPECT_EQ(window->View().LowerBin, 90);
+}
+
 TEST_F(FftFileCommandsTest, AResponseCalibratedByItsOwnTextExportReadsZeroDecibelsAtEveryBin) {
   struct Case {
     const char* what;
@@ -526,6 +550,14 @@ TEST_F(FftFileCommandsTest, TheStoredCalibrationIsRestoredAtTheFirstComputation)
   EXPECT_EQ(window->View().LowerBin, 60);
   EXPECT_TRUE(dialogs.shownMessages.empty());
 
+  // A window of another size than the file's: nothing told, nothing used, nothing forgotten.
+  host.fftSize = 4096;
+  Open();
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_FALSE(Act("USECAL1").isEnabled());
+  EXPECT_EQ(host.store.ReadBool("CALM0"), true);
+  host.fftSize = 16384;
+
   // A stored file of another rate: its box, and USE CAL off.
   ASSERT_EQ(files::WriteLinearResponse(dir / "ten.cal", {60, 16384, 48000.0}, bins), "");
   Open();
@@ -557,8 +589,8 @@ TEST_F(FftFileCommandsTest, TheOverlayIsReloadedAtCreationAndA151CharacterPathIs
   EXPECT_EQ(dialogs.openRequests[0].defaultExtension, "QFR");
   EXPECT_EQ(window->StatusPanelText(1), "O: ROOM.QFR");
   EXPECT_TRUE(Act("SHOWOVERLAY1").isEnabled());
-  EXPECT_FALSE(Act("SHOWOVERLAY1").isChecked());  // shown once the user checks it
-  Act("SHOWOVERLAY1").trigger();
+  EXPECT_TRUE(Act("SHOWOVERLAY1").isChecked());  // a loaded overlay is shown at once
+  EXPECT_GT(PixelsOf(host.colors[TDisplayColors::Overlay]), 300);
   window->close();
 
   Open();
@@ -587,16 +619,54 @@ TEST_F(FftFileCommandsTest, TheOverlayIsReloadedAtCreationAndA151CharacterPathIs
   EXPECT_EQ(dialogs.shownMessages.size(), 1u);
 }
 
-TEST_F(FftFileCommandsTest, AnOverlayOfZeroMagnitudesIsNotDrawn) {
+TEST_F(FftFileCommandsTest, AnOverlayOfZeroMagnitudesIsRefusedWithAMessage) {
   ASSERT_EQ(files::WriteLinearResponse(dir / "zero.QFR", {10, 16384, 44100.0}, std::vector<dsp::TMagPhaseBin>(8192)),
             "");
   Open();
   Answer(dir / "zero.QFR");
   Act("LOAD1").trigger();
-  Act("SHOWOVERLAY1").trigger();
-  ASSERT_TRUE(Act("SHOWOVERLAY1").isChecked());
-  EXPECT_EQ(window->StatusPanelText(1), "O: ZERO.QFR");
-  EXPECT_EQ(window->Document().OverlayRef, 0.0);
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_NE(dialogs.shownMessages[0].text.find("zero.QFR"), std::string::npos);
+  EXPECT_FALSE(Act("SHOWOVERLAY1").isEnabled());
+  EXPECT_FALSE(Act("SHOWOVERLAY1").isChecked());
+  EXPECT_EQ(window->StatusPanelText(1), "");
+  EXPECT_EQ(PixelsOf(host.colors[TDisplayColors::Overlay]), 0);
+}
+
+TEST_F(FftFileCommandsTest, LoadTellsTheFormByTheFileAndNamesItByCharacter) {
+  // A linear file with a smooth file's extension, chosen under the smooth filter.
+  const std::filesystem::path name = dir / "r\xC3\xA9ponse_\xC3\x9F.smr";
+  ASSERT_EQ(files::WriteLinearResponse(name, {10, 16384, 44100.0}, std::vector<dsp::TMagPhaseBin>(8192, {7.0, 0.0})),
+            "");
+  Open();
+  Answer(name, 2);
+  Act("LOAD1").trigger();
+  EXPECT_TRUE(dialogs.shownMessages.empty()) << dialogs.shownMessages[0].text;
+  EXPECT_EQ(window->Document().OverlayKind, TOverlayKind::okLinear);
+  EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("O: R\u00C9PONSE_SS.SMR"));
+  EXPECT_TRUE(Act("SHOWOVERLAY1").isChecked());
+  EXPECT_GT(PixelsOf(host.colors[TDisplayColors::Overlay]), 300);
+  // The dialog then opens at the filter of the form loaded.
+  Answer(name);
+  Act("LOAD1").trigger();
+  ASSERT_EQ(dialogs.openRequests.size(), 2u);
+  EXPECT_EQ(dialogs.openRequests[1].filterIndex, 1);
+}
+
+TEST_F(FftFileCommandsTest, ARefusedSmoothOverlayLeavesNoOverlayThatCannotBeHidden) {
+  ASSERT_EQ(files::WriteLinearResponse(dir / "room.qfr", {10, 16384, 44100.0},
+                                       std::vector<dsp::TMagPhaseBin>(8192, {7.0, 0.0})),
+            "");
+  ASSERT_EQ(files::WriteSmoothResponse(dir / "other.smr", 48000.0, std::vector<dsp::TFreqPoint>(300, {100, 2, 0})), "");
+  Open();
+  Answer(dir / "room.qfr");
+  Act("LOAD1").trigger();
+  ASSERT_GT(PixelsOf(host.colors[TDisplayColors::Overlay]), 300);
+  Answer(dir / "other.smr", 2);
+  Act("LOAD1").trigger();
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].text, "Data has wrong samplerate");
+  EXPECT_FALSE(Act("SHOWOVERLAY1").isChecked());
   EXPECT_EQ(PixelsOf(host.colors[TDisplayColors::Overlay]), 0);
 }
 

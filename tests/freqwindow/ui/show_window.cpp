@@ -1,11 +1,14 @@
 // Shows one frequency window on a simulated-rig room response, for looking at it on a real
-// display: show_window [smooth] [phase] [zoom] [readout] [eq] [overlay] [cal] [textcal]. With
-// overlay, the response is quicksaved, changed by a strong reflection and laid over; with cal, a
+// display: show_window [smooth] [phase] [zoom] [readout] [eq] [overlay] [load] [cal] [textcal].
+// With overlay, the response is quicksaved, changed by a strong reflection and laid over; with
+// load, the same through LOAD, from a linear file named like a smooth one with non-ASCII letters,
+// chosen under the smooth filter; with cal, a
 // calibration rising by 12 dB over the band is loaded and used; with textcal, a microphone's
 // text calibration with its sensitivity line. It stays open until closed.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -59,6 +62,15 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i + 200 < host.samples.size(); ++i) host.samples[i + 200] -= 0.7 * host.samples[i];
     window->ComputeResponse();
     act("OVERLAYQUICKSAVE11");
+  }
+  if (has("load")) {
+    act("QUICKSAVE11");
+    for (std::size_t i = 0; i + 200 < host.samples.size(); ++i) host.samples[i + 200] -= 0.7 * host.samples[i];
+    window->ComputeResponse();
+    const QString name = files.filePath(QString::fromUtf8("r\u00e9ponse_\u00df.smr"));
+    QFile::copy(files.filePath(host.smooth ? "Quicky1.SMR" : "Quicky1.QFR"), name);
+    dialogs.fileAnswers.push_back(quarvel::platform::FileDialogAnswer{name.toStdString(), 2});
+    act("LOAD1");
   }
   if (has("cal") && !host.smooth) {
     const std::int32_t half = host.fftSize / 2;
