@@ -26,7 +26,9 @@ MeasurementEngine::MeasurementEngine(platform::WaveAudio& audio, platform::Setti
     // that queueing it again is no failure. Unchecked: a device that lost it may fail these.
     audio_.StopInput();
     audio_.ResetOutput();
+    watchdogRestart_ = true;
     STARTClick();
+    watchdogRestart_ = false;
   });
 }
 
