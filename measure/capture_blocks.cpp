@@ -40,7 +40,6 @@ TSegmentLevels SegmentLevels(std::span<const std::int16_t> samples, std::size_t 
     levels.lowest = std::min(levels.lowest, rms);
     levels.highest = std::max(levels.highest, rms);
   }
-  if (segments == 0) levels.lowest = 0.0;
   return levels;
 }
 

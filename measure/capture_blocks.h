@@ -20,8 +20,8 @@ std::int32_t PeakMagnitude(std::span<const std::int16_t> samples, std::size_t fi
 bool AccumulateBlock(std::span<const std::int16_t> samples, std::size_t first, std::size_t stride,
                      std::span<double> sum);
 
-// The lowest and the highest RMS among the `segments` equal parts of `count` samples taken
-// every `stride` from samples[first]; a rest shorter than a part is left out.
+// The lowest and the highest RMS among the `segments` (at least one) equal parts of `count`
+// samples taken every `stride` from samples[first]; a rest shorter than a part is left out.
 struct TSegmentLevels {
   double lowest = 0.0;
   double highest = 0.0;
