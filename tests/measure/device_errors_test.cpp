@@ -226,6 +226,21 @@ TEST_F(EngineTest, AStartThatKeepsFailingAlikeIsReportedOnceAndTheWatchdogTriesO
   EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 5);
 }
 
+// A run the user stopped stays stopped, though its start failed and the watchdog was set to
+// try again.
+TEST_F(EngineTest, TheWatchdogDoesNotStartAStoppedRunAgain) {
+  Open();
+  audio.Fail(C::AddInputBuffer, 9);
+  engine.RunMlsOnly();
+  ASSERT_TRUE(engine.Watchdog().Enabled());
+  engine.MenuTitleClicked();
+  Fake(engine.Watchdog()).Fire();
+  app.RunUntilIdle();
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_FALSE(engine.Watchdog().Enabled());
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+}
+
 // A run command is the user's: a start that fails is told, even as the watchdog's did before.
 TEST_F(EngineTest, ARunCommandReportsAFailedStartAgain) {
   Open();
