@@ -145,12 +145,15 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   }
   engine.RunMlsOnly();
   const auto& data = engine.TimeData();
-  const bool ended = app.RunUntil([&] { return data.DataValid || dialogs.Shown(kClippingText); }, Patience(o));
+  const auto failed = [&] {
+    return dialogs.Shown(kClippingText) || dialogs.Shown(measure::MeasurementEngine::kUnevenAverageText);
+  };
+  const bool ended = app.RunUntil([&] { return data.DataValid || failed(); }, Patience(o));
   if (!ended) {
     err << "quarvel-cli: no capture came back from the input device\n";
     return kExitMeasurementFailed;
   }
-  if (!data.DataValid) return kExitMeasurementFailed;  // clipped; the box said so
+  if (!data.DataValid) return kExitMeasurementFailed;  // clipped or uneven; the box said so
 
   const double lag = data.PeakPosition > 0 ? data.PeakPosition - 1 : 0;
   // Tenths of a sample unit, hundredths of a dB and microseconds: what a reading can tell apart.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace quarvel::measure {
 
@@ -25,6 +26,21 @@ bool AccumulateBlock(std::span<const std::int16_t> samples, std::size_t first, s
     sample += stride;
   }
   return peak > kClipLevel;
+}
+
+TSegmentLevels SegmentLevels(std::span<const std::int16_t> samples, std::size_t first, std::size_t stride,
+                             std::size_t count, std::size_t segments) {
+  TSegmentLevels levels{std::numeric_limits<double>::infinity(), 0.0};
+  const std::size_t length = count / segments;
+  const std::int16_t* sample = samples.data() + first;
+  for (std::size_t segment = 0; segment < segments; ++segment) {
+    long double squares = 0.0L;
+    for (std::size_t i = 0; i < length; ++i, sample += stride) squares += static_cast<long double>(*sample) * *sample;
+    const double rms = length == 0 ? 0.0 : static_cast<double>(std::sqrt(squares / length));
+    levels.lowest = std::min(levels.lowest, rms);
+    levels.highest = std::max(levels.highest, rms);
+  }
+  return levels;
 }
 
 void CompactLeftChannel(std::span<std::int16_t> samples, std::size_t frames) {

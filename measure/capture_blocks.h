@@ -20,6 +20,15 @@ std::int32_t PeakMagnitude(std::span<const std::int16_t> samples, std::size_t fi
 bool AccumulateBlock(std::span<const std::int16_t> samples, std::size_t first, std::size_t stride,
                      std::span<double> sum);
 
+// The lowest and the highest RMS among the `segments` (at least one) equal parts of `count`
+// samples taken every `stride` from samples[first]; a rest shorter than a part is left out.
+struct TSegmentLevels {
+  double lowest = 0.0;
+  double highest = 0.0;
+};
+TSegmentLevels SegmentLevels(std::span<const std::int16_t> samples, std::size_t first, std::size_t stride,
+                             std::size_t count, std::size_t segments);
+
 // Moves the left samples of the first `frames` stereo frames, in order, to the first
 // `frames` positions of `samples` (in place: every source lies at or after its destination).
 void CompactLeftChannel(std::span<std::int16_t> samples, std::size_t frames);

@@ -11,6 +11,11 @@ namespace quarvel::measure {
 namespace {
 
 constexpr double kLowestUsablePeak = 2.0;
+// Parts of a capture's block whose levels are compared. The played period is steady noise,
+// so every part of every capture of one average has nearly one level; a part more than 20 dB
+// below the loudest of the average heard the device under test (or a route) go away.
+constexpr std::size_t kLevelParts = 8;
+constexpr double kUnevenRatio = 0.1;
 
 std::uint8_t OrderOf(std::int32_t blockSize) {
   return static_cast<std::uint8_t>(std::countr_zero(static_cast<std::uint32_t>(blockSize)));
@@ -45,27 +50,33 @@ bool MeasurementEngine::StereoCapture() const {
 }
 
 void MeasurementEngine::ProcessCapture(platform::WaveHeader& header) {
+  // A buffer handed back before it was full: the device stopped or was lost.
+  const bool cutShort = header.bytesRecorded < header.bufferLength;
   if (run_.LevelSetupActive) {
-    ProcessLevelCapture();
+    ProcessLevelCapture(cutShort);
     return;
   }
   if (!captureInFlight_) return;
   captureInFlight_ = false;
-  // What the device did not record before it handed the buffer back (it stopped or was
-  // lost) reads as silence, never as an earlier capture.
-  if (header.bytesRecorded < header.bufferLength) {
-    std::fill(header.data + header.bytesRecorded, header.data + header.bufferLength, std::uint8_t{0});
-  }
-  ProcessMeasurementCapture();
+  ProcessMeasurementCapture(cutShort);
 }
 
-void MeasurementEngine::ProcessMeasurementCapture() {
-  if (!CheckSoundResult(audio_.StopInput())) return;
+void MeasurementEngine::ProcessMeasurementCapture(bool cutShort) {
+  // Stopped first: no capture may start behind the box of a failed stop.
   watchdog_->SetEnabled(false);
+  if (!CheckSoundResult(audio_.StopInput())) return;
+  // A recording cut short is no measurement: after Retry the same capture runs again, unless
+  // the run was stopped meanwhile.
+  if (cutShort) {
+    if (run_.Running) STARTClick();
+    return;
+  }
   const auto n = static_cast<std::size_t>(data_.BlockSize);
   host_.ShowPeak(PeakMagnitude(data_.RecordBuffer, 0, StereoCapture() ? 2 : 1, 2 * n));
   if (AccumulateCapture()) {
     DiscardClippedCapture();
+  } else if (UnevenAverage()) {
+    DiscardUnevenAverage();
   } else if (++data_.CapturesDone != settings_.Averages) {
     STARTClick();
   } else {
@@ -77,7 +88,7 @@ void MeasurementEngine::ProcessMeasurementCapture() {
 bool MeasurementEngine::AccumulateCapture() {
   const auto n = static_cast<std::size_t>(data_.BlockSize);
   std::span<std::int16_t> recording(data_.RecordBuffer);
-  if (!StereoCapture()) return AccumulateBlock(recording, n, 1, data_.Accumulator);
+  if (!StereoCapture()) return AccumulateBlockAt(n, 1);
   // The reference's peak gives the recording's lag behind the playback; the measurement
   // block starts that much later, so every capture has the same time origin. The playback's
   // first half runs one sample ahead of a period's start, so the peak sits one position
@@ -87,7 +98,33 @@ bool MeasurementEngine::AccumulateCapture() {
   const std::int32_t position = FindPeak(data_.ImpulseResponse).position;
   const std::int32_t shift = position == 0 ? 0 : position - 1;
   const auto start = static_cast<std::size_t>(data_.BlockSize + shift + settings_.AtcOffset);
-  return AccumulateBlock(recording, 2 * start + 1, 2, data_.Accumulator);
+  return AccumulateBlockAt(2 * start + 1, 2);
+}
+
+bool MeasurementEngine::AccumulateBlockAt(std::size_t first, std::size_t stride) {
+  const TSegmentLevels levels = SegmentLevels(data_.RecordBuffer, first, stride, data_.Accumulator.size(), kLevelParts);
+  const bool firstOfAverage = data_.CapturesDone == 0;
+  averageLowest_ = firstOfAverage ? levels.lowest : std::min(averageLowest_, levels.lowest);
+  averageHighest_ = firstOfAverage ? levels.highest : std::max(averageHighest_, levels.highest);
+  return AccumulateBlock(data_.RecordBuffer, first, stride, data_.Accumulator);
+}
+
+bool MeasurementEngine::UnevenAverage() const {
+  // One capture alone has nothing to be compared with; a level too low for a measurement at
+  // all is told by the level check instead.
+  return settings_.Averages > 1 && averageHighest_ > kLowestUsablePeak && averageLowest_ < kUnevenRatio * averageHighest_;
+}
+
+void MeasurementEngine::DiscardUnevenAverage() {
+  dialogs_.ShowMessage(kUnevenAverageText, kUnevenAverageCaption, platform::MessageIcon::Error,
+                       platform::MessageButtons::Ok);
+  // Unlike a clipped capture the run ends here: measuring on would average the same fault.
+  run_.ClearRequests();
+  run_.Running = false;
+  host_.SetRunCaption("RUN");
+  data_.CapturesDone = 0;
+  std::ranges::fill(data_.Accumulator, 0.0);
+  host_.EnableSetupMenu(true);
 }
 
 void MeasurementEngine::DiscardClippedCapture() {
@@ -154,17 +191,30 @@ void MeasurementEngine::HandOffToWindows() {
   if (run_.WantFft10 || run_.WantFft20 || run_.WantDirect) refreshOr(&MeasureHost::FFTClick);
 }
 
-void MeasurementEngine::ProcessLevelCapture() {
+void MeasurementEngine::ProcessLevelCapture(bool cutShort) {
   run_.LevelSetupActive = !run_.LeaveLevelSetup;
   run_.LeaveLevelSetup = false;
   if (!run_.LevelSetupActive) {
     PrepareMeasurement();
     return;
   }
+  if (cutShort) {
+    LoseLevelSetup(audio_.StopInput());
+    return;
+  }
   const std::int32_t left = PeakMagnitude(data_.RecordBuffer, 0, 2, kLevelSetupFrames);
   const std::int32_t right = PeakMagnitude(data_.RecordBuffer, 1, 2, kLevelSetupFrames);
-  audio_.AddInputBuffer(inputHeader_);
+  const platform::WaveResult requeued = audio_.AddInputBuffer(inputHeader_);
   host_.ShowLevels(left, right);
+  if (requeued != platform::kWaveOk) LoseLevelSetup(requeued);
+}
+
+void MeasurementEngine::LoseLevelSetup(platform::WaveResult reason) {
+  // No buffer will come back to end it: level setup ends here, and its window with it.
+  run_.LevelSetupActive = false;
+  if (!CheckSoundResult(reason)) return;
+  host_.CloseLevelSetupWindow();
+  PrepareMeasurement();
 }
 
 }  // namespace quarvel::measure

@@ -22,11 +22,19 @@ MeasurementEngine::MeasurementEngine(platform::WaveAudio& audio, platform::Setti
   });
   watchdog_->SetInterval(kWatchdogInterval);
   watchdog_->SetHandler([this] {
+    // A stopped run is not started again behind the user's back, be its capture lost or
+    // never started (a device that keeps failing).
+    if (!run_.Running) {
+      watchdog_->SetEnabled(false);
+      return;
+    }
     // The capture that never came back may still be with the devices: taken back first, so
     // that queueing it again is no failure. Unchecked: a device that lost it may fail these.
     audio_.StopInput();
     audio_.ResetOutput();
+    watchdogRestart_ = true;
     STARTClick();
+    watchdogRestart_ = false;
   });
 }
 

@@ -26,6 +26,12 @@ class MeasurementEngine {
   static constexpr int kWatchdogInterval = 10000;  // ms
   static constexpr int kFft10RepeatInterval = 30;  // ms; "SMOOTH FFT" uses it too
   static constexpr int kFft20RepeatInterval = 50;  // ms
+  // The box of an average with a capture that was silent, or far below the others, in part.
+  static constexpr const char* kUnevenAverageText =
+      "A capture of the average was silent or far below the others: the device under test or a "
+      "connection went away during the measurement. Nothing was averaged; check the connections "
+      "and measure again.";
+  static constexpr const char* kUnevenAverageCaption = "Measurement failed";
 
   MeasurementEngine(platform::WaveAudio& audio, platform::SettingsStore& store, platform::Dialogs& dialogs,
                     platform::Application& app, MeasureHost& host);
@@ -123,12 +129,19 @@ class MeasurementEngine {
 
   // The notification of `header`, the input header, handed back by the device.
   void ProcessCapture(platform::WaveHeader& header);
-  void ProcessMeasurementCapture();
-  void ProcessLevelCapture();
+  // `cutShort`: the device handed the buffer back before it was full.
+  void ProcessMeasurementCapture(bool cutShort);
+  void ProcessLevelCapture(bool cutShort);
+  // The devices failed under level setup: says why, ends it and reopens for measurement.
+  void LoseLevelSetup(platform::WaveResult reason);
   // The layout the buffers were prepared for: 3N stereo frames with time correction.
   bool StereoCapture() const;
   bool AccumulateCapture();
+  bool AccumulateBlockAt(std::size_t first, std::size_t stride);
+  // A capture of the average was silent, or far below the others, in some part.
+  bool UnevenAverage() const;
   void DiscardClippedCapture();
+  void DiscardUnevenAverage();
   void CompleteMeasurement();
   void HandOffToWindows();
 
@@ -159,6 +172,12 @@ class MeasurementEngine {
   // devices may be open again; it belongs to an earlier preparation and is ignored, so that
   // level setup neither reads a buffer being recorded nor queues one twice.
   std::uint32_t preparations_ = 0;
+  // The quietest and loudest part of any capture of the average so far.
+  double averageLowest_ = 0.0;
+  double averageHighest_ = 0.0;
+  // A capture start that failed: a watchdog restart that fails alike says nothing again.
+  platform::WaveResult lastStartFailure_ = platform::kWaveOk;
+  bool watchdogRestart_ = false;
 
   // Lets a notification posted after the engine is gone find out.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -141,13 +141,17 @@ void MeasurementEngine::STARTClick() {
   app_.ProcessPendingEvents();
   captureInFlight_ = true;
   const platform::WaveResult result = QueueCapture();
+  const bool failedAlike = watchdogRestart_ && result == lastStartFailure_;
+  lastStartFailure_ = result;
   if (result == platform::kWaveOk) return;
   // A capture that did not start would record silence or never come back: no measurement,
   // and no watchdog restart behind the open box. After Retry the capture counts as started,
-  // so the watchdog starts it again after its interval, as one whose notification never came.
+  // so the watchdog starts it again after its interval, as one whose notification never came;
+  // it says nothing when it fails as the last attempt did (the user knows; a box every ten
+  // seconds would only pile up).
   captureInFlight_ = false;
   watchdog_->SetEnabled(false);
-  if (!CheckSoundResult(result)) return;
+  if (!failedAlike && !CheckSoundResult(result)) return;
   // Unchecked: whatever still fails is reported by the next attempt.
   audio_.StopInput();
   audio_.ResetOutput();
@@ -179,6 +183,11 @@ void MeasurementEngine::StartLevelSetup() {
 }
 
 void MeasurementEngine::EndLevelSetup() {
+  // Level setup the devices ended already: only its window is left.
+  if (!run_.LevelSetupActive) {
+    host_.CloseLevelSetupWindow();
+    return;
+  }
   if (!CheckEach({[this] { return audio_.StopInput(); }, [this] { return audio_.PauseOutput(); },
                   [this] { return audio_.ResetOutput(); }})) {
     return;

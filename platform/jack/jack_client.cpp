@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace quarvel::platform::jack {
 namespace {
@@ -38,10 +39,13 @@ JackClient::JackClient(jack_client_t* client, capture::CaptureCore& core,
   jack_set_process_callback(client_, &JackClient::Process, this);
   jack_set_xrun_callback(client_, &JackClient::Xrun, this);
   jack_on_info_shutdown(client_, &JackClient::ShutDown, this);
+  jack_set_client_registration_callback(client_, &JackClient::ClientRegistration, this);
 }
 
 JackClient::~JackClient() {
-  // After a shutdown the library only frees what it holds; the server is not asked.
+  // Closing a client whose server died crashes inside libjack once a new server of that name
+  // runs (measured with JACK 2), so such a client is left as it is: a few kilobytes per loss.
+  if (Gone()) return;
   jack_client_close(client_);
 }
 
@@ -82,6 +86,23 @@ int JackClient::Xrun(void* self) {
 void JackClient::ShutDown(jack_status_t, const char*, void* self) {
   // Runs like a signal handler, on a thread of the library: a flag only.
   static_cast<JackClient*>(self)->gone_.store(true, std::memory_order_release);
+}
+
+void JackClient::ClientRegistration(const char* name, int registered, void* self) {
+  if (registered != 0 || name == nullptr) return;
+  auto& c = *static_cast<JackClient*>(self);
+  const std::lock_guard lock(c.departuresMutex_);
+  c.departures_.insert(name);
+}
+
+std::set<std::string> JackClient::TakeDepartures() {
+  const std::lock_guard lock(departuresMutex_);
+  return std::exchange(departures_, {});
+}
+
+bool JackClient::HasDepartures() {
+  const std::lock_guard lock(departuresMutex_);
+  return !departures_.empty();
 }
 
 jack_port_t* JackClient::Port(std::string_view name) const {

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ class JackClient {
   // The present connections of our ports, out first.
   std::vector<JackRoute> Routes() const;
   bool PeerExists(const std::string& peer) const;
+  // The names of the clients that left the server since the last call.
+  std::set<std::string> TakeDepartures();
+  bool HasDepartures();
   // False when JACK refuses (no such peer, wrong direction).
   bool Connect(const JackRoute& route);
   void DisconnectAll();
@@ -52,6 +57,7 @@ class JackClient {
   static int Process(jack_nframes_t frames, void* self);
   static int Xrun(void* self);
   static void ShutDown(jack_status_t, const char*, void* self);
+  static void ClientRegistration(const char* name, int registered, void* self);
   jack_port_t* Port(std::string_view name) const;
   std::string FullName(std::string_view port) const;
 
@@ -66,6 +72,9 @@ class JackClient {
   std::vector<float> interleaved_;  // stereo input of one chunk; allocated here, not in the callback
   std::atomic<bool> xrun_{false};
   std::atomic<bool> gone_{false};
+  // Filled on the library's notification thread (not the process thread), taken on the UI thread.
+  std::mutex departuresMutex_;
+  std::set<std::string> departures_;
 };
 
 }  // namespace quarvel::platform::jack

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "platform/capture/capture_codes.h"
 #include "platform/capture/wave_checks.h"
@@ -45,7 +46,9 @@ void JackWaveAudio::RestoreRoutes(const SettingsStore& store) {
   if (EnsureClient() != kWaveOk) return;
   const auto stored = store.ReadString(kRoutesValue);
   if (stored) {
-    ConnectThoseThatExist(DecodeRoutes(*stored));
+    // Those whose peer is not there yet are kept for its arrival.
+    knownRoutes_ = DecodeRoutes(*stored);
+    ConnectThoseThatExist(knownRoutes_);
   } else {
     client_->ConnectPhysical();
   }
@@ -61,6 +64,8 @@ void JackWaveAudio::SaveRoutes(SettingsStore& store) {
 std::string JackWaveAudio::ConnectExactly(const std::vector<JackRoute>& routes) {
   if (EnsureClient() != kWaveOk) return "no JACK server is running";
   client_->DisconnectAll();
+  knownRoutes_.clear();
+  awayRoutes_.clear();
   std::string error;
   for (const JackRoute& route : routes) {
     if (!client_->Connect(route) && error.empty()) {
@@ -73,11 +78,15 @@ std::string JackWaveAudio::ConnectExactly(const std::vector<JackRoute>& routes) 
 
 std::vector<JackRoute> JackWaveAudio::Routes() {
   Remember();
-  return knownRoutes_;
+  std::vector<JackRoute> present;
+  for (const JackRoute& route : knownRoutes_) {
+    if (std::find(awayRoutes_.begin(), awayRoutes_.end(), route) == awayRoutes_.end()) present.push_back(route);
+  }
+  return present;
 }
 
 std::vector<JackWaveAudio::PortLatency> JackWaveAudio::RoundTrips() {
-  if (!client_ || client_->Gone()) return {};
+  if (!Live()) return {};
   const auto routes = client_->Routes();
   const auto connected = [&](std::string_view port) {
     return std::any_of(routes.begin(), routes.end(), [&](const JackRoute& r) { return r.port == port; });
@@ -97,24 +106,52 @@ void JackWaveAudio::ConnectThoseThatExist(const std::vector<JackRoute>& routes) 
 }
 
 void JackWaveAudio::Remember() {
-  if (client_ && !client_->Gone()) knownRoutes_ = client_->Routes();
+  if (!Live()) return;
+  // JACK drops the routes of a client that ends. One that restarted since the last look has
+  // its ports again but none of its routes: it counts as away and back, not as rewired.
+  const std::set<std::string> departed = client_->TakeDepartures();
+  const auto leftAndCameBack = [&](const JackRoute& route) {
+    return departed.contains(route.peer.substr(0, route.peer.find(':'))) ||
+           std::find(awayRoutes_.begin(), awayRoutes_.end(), route) != awayRoutes_.end();
+  };
+  std::vector<JackRoute> present = client_->Routes();
+  std::vector<JackRoute> away;
+  for (const JackRoute& route : knownRoutes_) {
+    if (std::find(present.begin(), present.end(), route) != present.end()) continue;
+    if (!client_->PeerExists(route.peer)) {
+      away.push_back(route);
+    } else if (leftAndCameBack(route) && client_->Connect(route)) {
+      present.push_back(route);
+    }
+    // Otherwise someone disconnected it while both ends stayed: it is gone.
+  }
+  knownRoutes_ = std::move(present);
+  knownRoutes_.insert(knownRoutes_.end(), away.begin(), away.end());
+  awayRoutes_ = std::move(away);
 }
 
 WaveResult JackWaveAudio::EnsureClient() {
   if (!serving_) return kNoDevice;
-  if (client_ && !client_->Gone()) return kWaveOk;
-  // The server went away: a new client on the server of the same name, when one runs again.
-  client_.reset();
-  client_ = OpenQuietly(core_, inputChannels_);
-  if (!client_) return kDeviceLost;
-  if (client_->SampleRate() != rate_) {
+  if (!client_ || client_->Gone()) {
+    // The server went away: a new client on the server of the same name, when one runs again.
     client_.reset();
-    return kBadFormat;
+    client_ = OpenQuietly(core_, inputChannels_);
+    if (!client_) return kServerNotRunning;
+    if (client_->SampleRate() == rate_) {
+      ConnectThoseThatExist(knownRoutes_);
+      Revive();
+    }
   }
-  ConnectThoseThatExist(knownRoutes_);
-  Revive();
+  // A server back at another rate keeps its client, idle, until it ends: asking it again at
+  // every call would only give the same answer.
+  if (client_->SampleRate() != rate_) {
+    returnedRate_ = client_->SampleRate();
+    return kServerRateChanged;
+  }
   return kWaveOk;
 }
+
+bool JackWaveAudio::Live() const { return client_ && !client_->Gone() && client_->SampleRate() == rate_; }
 
 void JackWaveAudio::Revive() {
   // What the lost capture left unplayed must not run into the next one.
@@ -155,7 +192,6 @@ WaveResult JackWaveAudio::QueryInputFormat(unsigned device, const WaveFormat& fo
 WaveResult JackWaveAudio::OpenInput(unsigned device, const WaveFormat& format, InputDoneHandler onDone) {
   if (input_.open) return kAlreadyOpen;
   if (const WaveResult result = CheckFormat(device, format, 2)) return result;
-  if (const WaveResult result = EnsureClient()) return result;
   input_ = {true, format};
   handler_ = std::make_shared<const InputDoneHandler>(std::move(onDone));
   core_.SetInputStarted(false);
@@ -167,7 +203,6 @@ WaveResult JackWaveAudio::OpenInput(unsigned device, const WaveFormat& format, I
 WaveResult JackWaveAudio::OpenOutput(unsigned device, const WaveFormat& format) {
   if (output_.open) return kAlreadyOpen;
   if (const WaveResult result = CheckFormat(device, format, 1)) return result;
-  if (const WaveResult result = EnsureClient()) return result;
   output_ = {true, format};
   core_.SetOutputPaused(false);
   return kWaveOk;
@@ -223,6 +258,8 @@ WaveResult JackWaveAudio::AddInputBuffer(WaveHeader& header) {
   if (const WaveResult result = EnsureClient()) return result;
   // A capture given up as lost on a server that still runs gets its chance again.
   if (core_.Lost()) Revive();
+  // A peer that came back since the last capture is wired before this one.
+  if (!awayRoutes_.empty() || client_->HasDepartures()) Remember();
   return core_.QueueInput(header, frames, input_.format.channels, handler_);
 }
 
@@ -239,9 +276,8 @@ WaveResult JackWaveAudio::StopInput() {
   core_.ReclaimInput();
   // After the capture, not at its start, where it would delay the start.
   Remember();
-  const WaveResult error = core_.TakeCaptureError();
-  if (error == kWaveOk && core_.Lost()) return kDeviceLost;
-  return error;
+  // A loss is reported once, by the stop that ends the capture it cut short.
+  return core_.TakeCaptureError();
 }
 
 WaveResult JackWaveAudio::WriteOutput(WaveHeader& header) {
@@ -273,6 +309,17 @@ WaveResult JackWaveAudio::ResetOutput() {
 }
 
 std::string JackWaveAudio::ErrorText(WaveResult result) {
+  const std::string rate = std::to_string(rate_) + " Hz";
+  if (result == kServerNotRunning) {
+    return "No JACK server is running: it ended, or it was not started again yet. Start it again "
+           "under the same name, at " + rate + "; the next RUN connects to it, with the routes last seen.";
+  }
+  if (result == kServerRateChanged) {
+    const std::string now = std::to_string(returnedRate_) + " Hz";
+    return "The JACK server runs at " + now + " now; this program measures at " + rate +
+           ", the rate the server had when it started. Restart the server at " + rate +
+           ", or restart the program to measure at " + now + ".";
+  }
   if (result == kBadFormat && serving_) {
     return "The JACK server runs at " + std::to_string(rate_) +
            " Hz; the sound device takes 16-bit PCM at that rate only, one output channel and up "

@@ -25,14 +25,21 @@ namespace quarvel::platform::jack {
 // A capture follows the start rule of the capture core: recording and playback begin on the
 // same frame, so the recording lags by the loop's round trip. An xrun during a capture is
 // kInputOverflow from the next StopInput. A server that ends during a capture hands the
-// buffer back with kDeviceLost; the next call that needs the server (an open, a new buffer,
-// a start) connects to a server that has come back, with the routes last seen. Result codes
-// are those of capture_codes.h. All calls from the UI thread.
+// buffer back with kDeviceLost, reported once. The devices open and close without a server;
+// the next call that moves samples (a new buffer, a write, a start) connects to a server that
+// has come back, with the routes last seen, or fails with kServerNotRunning or
+// kServerRateChanged. Routes to a peer client that is away are kept and made again when it
+// returns. Result codes are those of capture_codes.h and the two below. All calls from the
+// UI thread.
 class JackWaveAudio : public WaveAudio {
  public:
   static constexpr const char* kDeviceName = "JACK";
   // Routes between runs: one string value, a "PORT=PEER" line per connection (jack_routes.h).
   static constexpr const char* kRoutesValue = "JACK Routes";
+  // No server answers under the name the program started with.
+  static constexpr WaveResult kServerNotRunning = 96;
+  // A server answers again, at another rate than the one the program measures at.
+  static constexpr WaveResult kServerRateChanged = 97;
 
   struct PortLatency {
     std::string port;
@@ -58,7 +65,7 @@ class JackWaveAudio : public WaveAudio {
   void SaveRoutes(SettingsStore& store);
   // Exactly these routes and no others; on failure the text names the route JACK refused.
   std::string ConnectExactly(const std::vector<JackRoute>& routes);
-  // The present connections of our ports.
+  // The present connections of our ports (not those kept for a peer that is away).
   std::vector<JackRoute> Routes();
   // The round trip JACK reports from out to each connected input, for the present
   // connections; none while out is not connected.
@@ -96,13 +103,16 @@ class JackWaveAudio : public WaveAudio {
 
   WaveResult CheckFormat(unsigned device, const WaveFormat& format, std::uint16_t maxChannels) const;
   WaveResult PrepareHeader(const Direction& direction, WaveHeader& header) const;
-  // A live client, connecting again after the server went away; kDeviceLost without one.
+  // A live client at our rate, connecting again after the server went away;
+  // kServerNotRunning or kServerRateChanged without one.
   WaveResult EnsureClient();
+  bool Live() const;
   // After a loss: forgets the output's rest and gives the open input a fresh generation,
   // so that it can run again.
   void Revive();
   void NewGeneration();
-  // Keeps the present routes, to restore them on a server that comes back.
+  // Keeps the present routes, to restore them on a server that comes back, and those whose
+  // peer is away; makes again those whose peer has come back.
   void Remember();
   void ConnectThoseThatExist(const std::vector<JackRoute>& routes);
 
@@ -111,7 +121,9 @@ class JackWaveAudio : public WaveAudio {
   std::unique_ptr<JackClient> client_;
   bool serving_ = false;
   std::uint32_t rate_ = 0;
+  std::uint32_t returnedRate_ = 0;  // of a server that came back at another rate
   std::vector<JackRoute> knownRoutes_;
+  std::vector<JackRoute> awayRoutes_;  // part of knownRoutes_: their peer port was missing
   Direction input_;
   Direction output_;
   capture::CaptureCore::Handler handler_;

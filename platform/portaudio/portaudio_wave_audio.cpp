@@ -228,9 +228,9 @@ WaveResult PortAudioWaveAudio::StopInput() {
   if (!input_.open) return kNotOpen;
   core_.SetInputStarted(false);
   core_.ReclaimInput();
-  const WaveResult error = core_.TakeCaptureError();
-  if (error == kWaveOk && core_.Lost()) return kDeviceLost;
-  return error;
+  // A loss is reported once, by the stop that ends the capture it cut short; a second box at
+  // the reopening that follows would only repeat it.
+  return core_.TakeCaptureError();
 }
 
 WaveResult PortAudioWaveAudio::WriteOutput(WaveHeader& header) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
 #include <sstream>
 
 #include "cli/backends.h"
@@ -11,6 +15,7 @@
 #include "tests/jack/jack_native_fixture.h"
 #include "tests/portaudio/jack_environment.h"
 #include "tests/portaudio/jack_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
@@ -280,6 +285,35 @@ TEST_F(JackNativeTest, QuarvelCliMeasuresThroughTheRoutesItIsGiven) {
   // One period of 1024 frames at 48000 Hz round the loop.
   EXPECT_NE(out.str().find("peak position: 1025 (21.333 ms)\n"), std::string::npos) << out.str();
   EXPECT_EQ(err.str(), "");
+}
+
+// The device under test ends in the middle of an averaged measurement: a silent capture in
+// the average fails the command, and nothing is written.
+TEST_F(JackNativeTest, QuarvelCliFailsAnAverageWhoseDeviceUnderTestEnds) {
+  audio_.reset();
+  auto dut = std::make_unique<JackFilterClient>(Biquad{}, 0);
+  ASSERT_TRUE(dut->ok());
+  const std::string connectOut = "out=" + dut->input();
+  const std::string connectIn = "in_right=" + dut->output();
+  TempDir dir;
+  const std::string qtf = (dir.path() / "x.qtf").string();
+  const std::string_view args[] = {"measure", "--input", "JACK", "--output", "JACK", "--rate", "48000", "--order", "17",
+                                   "--averages", "2", "--connect", connectOut, "--connect", connectIn, "--qtf", qtf};
+  const cli::ParsedCommand parsed = cli::ParseCommandLine(args);
+  ASSERT_TRUE(parsed.command) << parsed.error;
+  // Two captures of 5.5 s each; the device ends 3 s after the program's client appeared,
+  // inside one of them.
+  std::jthread killer([&](std::stop_token stop) {
+    while (!stop.stop_requested() && !ClientExists("Quarvel")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 150 && !stop.stop_requested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    dut.reset();
+  });
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunMeasure(parsed.command->measure, out, err), cli::kExitMeasurementFailed) << out.str();
+  EXPECT_NE(err.str().find(measure::MeasurementEngine::kUnevenAverageText), std::string::npos) << err.str();
+  EXPECT_EQ(out.str().find("level: ok"), std::string::npos) << out.str();
+  EXPECT_FALSE(std::filesystem::exists(qtf));
+  killer.request_stop();
 }
 
 TEST(JackCliOptionsTest, ConnectIsRepeatableAndEveryOtherFormIsABadArgument) {

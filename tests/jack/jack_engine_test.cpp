@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dsp/fft.h"
@@ -124,6 +125,41 @@ TEST_F(JackNativeTest, AFilterBetweenOutAndInRightIsMeasuredWithinATenthOfADecib
     worst = std::max(worst, std::abs(measured - filter.GainDb(hz, 48000)));
   }
   EXPECT_LT(worst, 0.1) << "dB off the filter's analytic response between 50 Hz and 20 kHz";
+}
+
+// A device under test that is a JACK client of its own may restart: JACK drops its routes
+// then. They are kept while it is away (and stored at the end of the program) and made again
+// when it is back, whether the program looked while it was away or not.
+TEST_F(JackNativeTest, RoutesToAPeerThatRestartsAreKeptWhileItIsAwayAndMadeAgainOnItsReturn) {
+  auto dut = std::make_unique<JackFilterClient>(Biquad{}, 0);
+  ASSERT_TRUE(dut->ok());
+  const std::vector<JackRoute> routes = Sorted({{"out", dut->input()}, {"in_right", dut->output()}});
+  ASSERT_EQ(audio_->ConnectExactly(routes), "");
+  MakeEngine(12, false);
+  Measure();
+  const std::int32_t position = engine_->TimeData().PeakPosition;
+  for (const bool looked : {true, false}) {
+    SCOPED_TRACE(looked ? "looked while away" : "restarted between two looks");
+    dut.reset();
+    ASSERT_TRUE(patchbay_->Settle());
+    if (looked) {
+      EXPECT_TRUE(audio_->Routes().empty());
+      audio_->SaveRoutes(store_);
+      const auto stored = store_.ReadString(platform::jack::JackWaveAudio::kRoutesValue);
+      ASSERT_TRUE(stored.has_value());
+      EXPECT_EQ(Sorted(platform::jack::DecodeRoutes(*stored)), routes) << "not the empty routing";
+    }
+    dut = std::make_unique<JackFilterClient>(Biquad{}, 0);
+    ASSERT_TRUE(dut->ok());
+    ASSERT_TRUE(patchbay_->Settle());
+    Measure();
+    EXPECT_EQ(engine_->TimeData().PeakPosition, position) << "measured through the peer again";
+    EXPECT_GT(engine_->TimeData().Peak, 0.9 * 16422);
+    EXPECT_EQ(Sorted(audio_->Routes()), routes);
+  }
+  // A route taken away while both of its ends stay is gone for good.
+  patchbay_->DisconnectAll(dut->output());
+  EXPECT_EQ(audio_->Routes(), (std::vector<JackRoute>{{"out", dut->input()}}));
 }
 
 }  // namespace

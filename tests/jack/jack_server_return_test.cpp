@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "measure/headless_host.h"
 #include "measure/measurement_engine.h"
@@ -21,66 +24,149 @@ namespace {
 // Long enough that a server without real-time scheduling keeps up on a loaded machine.
 constexpr int kPeriod = 1024;
 
-TEST(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackMeasuresAgain) {
-  const std::string name = "quarvel-return-" + std::to_string(getpid());
-  const DefaultServerScope useIt(name);
-  NamedJackServer server(name, 48000, kPeriod);
-  ASSERT_EQ(server.error(), "");
+// A private server under a name of the test's own, and an engine on it, measuring a loop of
+// our own ports.
+class JackServerReturnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(server_.error(), "");
+    ASSERT_TRUE(audio_.Serving());
+    ASSERT_EQ(audio_.ConnectExactly({{"out", "Quarvel:in_right"}}), "");
+  }
 
-  FakeApplication app;
-  FakeDialogs dialogs;
-  platform::MemorySettingsStore store;
-  measure::HeadlessHost host;
-  platform::jack::JackWaveAudio audio(app);
-  ASSERT_TRUE(audio.Serving());
-  ASSERT_EQ(audio.ConnectExactly({{"out", "Quarvel:in_right"}}), "");
-  measure::SetMlsOrder(17);  // 2N frames: more than five seconds of capture to be killed in
-  measure::SetSampleRate(48000);
-  measure::SetFftSize(4096);
-  measure::MeasurementEngine engine(audio, store, dialogs, app, host);
-  engine.Settings().InputDevice = 0;
-  engine.Settings().OutputDevice = 0;
-  engine.PrepareMeasurement();
-  ASSERT_TRUE(engine.RunState().DevicesOpen);
+  void MakeEngine(std::int16_t order) {
+    measure::SetMlsOrder(order);
+    measure::SetSampleRate(48000);
+    measure::SetFftSize(4096);
+    engine_ = std::make_unique<measure::MeasurementEngine>(audio_, store_, dialogs_, app_, host_);
+    engine_->Settings().InputDevice = 0;
+    engine_->Settings().OutputDevice = 0;
+    engine_->PrepareMeasurement();
+    ASSERT_TRUE(engine_->RunState().DevicesOpen);
+  }
 
+  bool Boxed(const std::string& text) const {
+    return std::any_of(dialogs_.shownMessages.begin(), dialogs_.shownMessages.end(),
+                       [&](const FakeDialogs::ShownMessage& m) { return m.caption == "Sound I/O Error" && m.text == text; });
+  }
+  FakeTimer& Watchdog() { return *app_.timers()[1]; }
+  // The watchdog's tick, and what it started, to its end.
+  void FireWatchdog() {
+    Watchdog().Fire();
+    app_.RunUntilIdle();
+  }
+  void ExpectTheLoopMeasured() {
+    ASSERT_TRUE(PumpUntil(app_, [&] { return !engine_->RunState().Running; }));
+    for (const auto& shown : dialogs_.shownMessages) ADD_FAILURE() << shown.caption << ": " << shown.text;
+    ASSERT_TRUE(engine_->TimeData().DataValid);
+    EXPECT_EQ(engine_->TimeData().PeakPosition, kPeriod + 1) << "the loop is wired again on the new server";
+    EXPECT_EQ(audio_.Routes(), (std::vector<JackRoute>{{"out", "Quarvel:in_right"}, {"in_right", "Quarvel:out"}}));
+  }
+
+  const std::string name_ = "quarvel-return-" + std::to_string(getpid());
+  const DefaultServerScope useIt_{name_};
+  NamedJackServer server_{name_, 48000, kPeriod};
+  FakeApplication app_;
+  FakeDialogs dialogs_;
+  platform::MemorySettingsStore store_;
+  LevelHost host_;
+  platform::jack::JackWaveAudio audio_{app_};
+  std::unique_ptr<measure::MeasurementEngine> engine_;
+};
+
+TEST_F(JackServerReturnTest, AKilledServerEndsTheCaptureAsLostAndOneThatComesBackMeasuresAgain) {
+  MakeEngine(17);  // 2N frames: more than five seconds of capture to be killed in
   {
     JackPatchbay patchbay;
     ASSERT_TRUE(patchbay.ok());
-    engine.RunMlsOnly();
+    engine_->RunMlsOnly();
     ASSERT_TRUE(patchbay.Settle());  // the capture runs
   }
-  server.Kill();
+  server_.Kill();
   // The engine reports the lost device in its box before its watchdog would restart the
   // capture; the answer is Retry, and the process goes on.
-  const std::string lost = audio.ErrorText(platform::capture::kDeviceLost);
-  const auto boxed = [&] {
-    return std::any_of(dialogs.shownMessages.begin(), dialogs.shownMessages.end(),
-                       [&](const FakeDialogs::ShownMessage& m) { return m.caption == "Sound I/O Error" && m.text == lost; });
-  };
-  ASSERT_TRUE(PumpUntil(app, boxed, std::chrono::seconds(measure::MeasurementEngine::kWatchdogInterval / 1000)));
+  const std::string lost = audio_.ErrorText(platform::capture::kDeviceLost);
+  ASSERT_TRUE(PumpUntil(app_, [&] { return Boxed(lost); },
+                        std::chrono::seconds(measure::MeasurementEngine::kWatchdogInterval / 1000)));
   EXPECT_NE(lost.find("audio server ended"), std::string::npos) << lost;
-  EXPECT_EQ(app.terminations(), 0);
-  ASSERT_TRUE(PumpUntil(app, [&] { return !engine.RunState().Running; }));
+  EXPECT_EQ(app_.terminations(), 0);
+  // Retry measures again instead of taking the cut recording; with no server that capture
+  // cannot start, and the box says so, not that a capture stopped.
+  const std::string away = audio_.ErrorText(platform::jack::JackWaveAudio::kServerNotRunning);
+  ASSERT_TRUE(PumpUntil(app_, [&] { return Boxed(away); }));
+  EXPECT_EQ(away.find("during the capture"), std::string::npos) << away;
+  EXPECT_FALSE(engine_->TimeData().DataValid) << "the cut recording is no measurement";
+  EXPECT_TRUE(engine_->RunState().Running);
+  // The watchdog tries on without a box while the server is away.
+  dialogs_.shownMessages.clear();
+  ASSERT_TRUE(Watchdog().Enabled());
+  FireWatchdog();
+  EXPECT_TRUE(dialogs_.shownMessages.empty());
+  // A RUN while no server runs starts nothing and says why (the first RUN stops the run).
+  engine_->RunMlsOnly();
+  engine_->RunMlsOnly();
+  app_.RunUntilIdle();
+  EXPECT_TRUE(engine_->RunState().Running);
+  EXPECT_TRUE(Boxed(away));
+  dialogs_.shownMessages.clear();
 
-  // A RUN while no server runs starts nothing and says why; after Retry the watchdog tries again.
-  dialogs.shownMessages.clear();
-  engine.RunMlsOnly();
-  app.RunUntilIdle();
-  EXPECT_TRUE(engine.RunState().Running);
-  EXPECT_TRUE(boxed());
-  dialogs.shownMessages.clear();
+  server_.Start();
+  ASSERT_EQ(server_.error(), "");
+  ASSERT_TRUE(Watchdog().Enabled());
+  Watchdog().Fire();
+  ExpectTheLoopMeasured();
+}
 
-  server.Start();
-  ASSERT_EQ(server.error(), "");
-  ASSERT_EQ(app.timers().size(), 2u);
-  FakeTimer& watchdog = *app.timers()[1];
-  ASSERT_TRUE(watchdog.Enabled());
-  watchdog.Fire();
-  ASSERT_TRUE(PumpUntil(app, [&] { return !engine.RunState().Running; }));
-  for (const auto& shown : dialogs.shownMessages) ADD_FAILURE() << shown.caption << ": " << shown.text;
-  ASSERT_TRUE(engine.TimeData().DataValid);
-  EXPECT_EQ(engine.TimeData().PeakPosition, kPeriod + 1) << "the loop is wired again on the new server";
-  EXPECT_EQ(audio.Routes(), (std::vector<platform::jack::JackRoute>{{"out", "Quarvel:in_right"}, {"in_right", "Quarvel:out"}}));
+TEST_F(JackServerReturnTest, AServerBackAtAnotherRateIsToldOnceWithItsRateAndWhatToDo) {
+  MakeEngine(12);
+  server_.Kill();
+  server_.Start(44100);
+  ASSERT_EQ(server_.error(), "");
+  engine_->RunMlsOnly();
+  app_.RunUntilIdle();
+  ASSERT_EQ(dialogs_.shownMessages.size(), 1u);
+  const std::string text = dialogs_.shownMessages[0].text;
+  EXPECT_EQ(text, audio_.ErrorText(platform::jack::JackWaveAudio::kServerRateChanged));
+  for (const char* part : {"runs at 44100 Hz now", "measures at 48000 Hz", "Restart the server at 48000 Hz",
+                           "restart the program to measure at 44100 Hz"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
+  }
+  for (int tick = 0; tick < 3; ++tick) FireWatchdog();
+  EXPECT_EQ(dialogs_.shownMessages.size(), 1u) << "the watchdog does not repeat the box";
+
+  dialogs_.shownMessages.clear();
+  server_.Kill();
+  server_.Start(48000);
+  ASSERT_EQ(server_.error(), "");
+  Watchdog().Fire();
+  ExpectTheLoopMeasured();
+}
+
+TEST_F(JackServerReturnTest, AServerThatEndsDuringLevelSetupIsToldAndTheNextRunMeasuresOnItsReturn) {
+  MakeEngine(12);
+  engine_->StartLevelSetup();
+  ASSERT_TRUE(PumpUntil(app_, [&] { return host_.levels.size() >= 2; }));
+  server_.Kill();
+  const std::string lost = audio_.ErrorText(platform::capture::kDeviceLost);
+  const std::string away = audio_.ErrorText(platform::jack::JackWaveAudio::kServerNotRunning);
+  ASSERT_TRUE(PumpUntil(app_, [&] { return !dialogs_.shownMessages.empty(); }));
+  app_.RunUntilIdle();
+  ASSERT_EQ(dialogs_.shownMessages.size(), 1u);
+  // Lost under a waiting buffer, or found gone when the next one was queued.
+  EXPECT_TRUE(Boxed(lost) || Boxed(away)) << dialogs_.shownMessages[0].text;
+  EXPECT_FALSE(engine_->RunState().LevelSetupActive);
+  EXPECT_TRUE(engine_->RunState().DevicesOpen);
+  const std::size_t levels = host_.levels.size();
+  engine_->EndLevelSetup();  // the window's OK
+  app_.RunUntilIdle();
+  EXPECT_EQ(dialogs_.shownMessages.size(), 1u);
+  EXPECT_EQ(host_.levels.size(), levels);
+
+  dialogs_.shownMessages.clear();
+  server_.Start();
+  ASSERT_EQ(server_.error(), "");
+  engine_->RunMlsOnly();
+  ExpectTheLoopMeasured();
 }
 
 }  // namespace

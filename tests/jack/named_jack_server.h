@@ -22,6 +22,11 @@ class NamedJackServer {
 
   // Starts it again after Kill and waits (up to ten seconds) until a client can connect.
   void Start();
+  // The same at another sample rate.
+  void Start(int sampleRate) {
+    sampleRate_ = sampleRate;
+    Start();
+  }
   const std::string& error() const { return error_; }
   // SIGKILL: the server ends without a word to its clients. Reaps it.
   void Kill();

@@ -427,26 +427,124 @@ TEST_F(EngineTest, AStopWithdrawsARefreshSoTheNextRunOpensItsOwnWindow) {
   EXPECT_EQ(host.Count("ComputeResponse"), 0);
 }
 
-// A device that hands the buffer back part-filled (it stopped, or was lost and Retry went
-// on): the rest reads as silence, not as what the last capture left there.
-TEST_F(EngineTest, WhatTheDeviceDidNotRecordReadsAsSilence) {
-  for (const bool atc : {false, true}) {
-    SCOPED_TRACE(atc);
-    engine.Settings().AtcEnabled = atc;
+// A device that hands the buffer back part-filled stopped or was lost: what it recorded is no
+// measurement, whatever the stop says; after the box (if any) the same capture runs again.
+TEST_F(EngineTest, ARecordingCutShortIsNeverProcessedAndTheCaptureRunsAgain) {
+  struct CutCase {
+    bool atc;
+    platform::WaveResult stopResult;
+  };
+  for (const CutCase c : {CutCase{false, 64}, CutCase{true, 64}, CutCase{false, platform::kWaveOk}}) {
+    SCOPED_TRACE(::testing::Message() << c.atc << " " << c.stopResult);
+    engine.Settings().AtcEnabled = c.atc;
+    engine.ChooseAveraging(2);
     Open();
     engine.RunMlsOnly();
     Complete(Wire(0));
-    ASSERT_EQ(host.ledPeak, engine.Settings().OutputAmplitude);
-    dialogs.shownMessages.clear();
-    engine.RunMlsOnly();
-    ASSERT_TRUE(audio.CompleteCapture(std::vector<std::int16_t>(100, 0), true));
+    if (c.stopResult != platform::kWaveOk) audio.Fail(C::StopInput, c.stopResult);
+    // Three quarters recorded, the last of them garbage, as a device may leave it when lost.
+    auto garbage = Wire(0);
+    for (std::size_t i = garbage.size() / 2; i < garbage.size(); ++i) garbage[i] = static_cast<std::int16_t>(i * 7919);
+    ASSERT_TRUE(audio.CompleteCapture(std::span(garbage).first(garbage.size() * 3 / 4), true));
     app.RunUntilIdle();
-    EXPECT_EQ(host.ledPeak, 0);
-    EXPECT_EQ(engine.TimeData().Peak, 0.0);
-    EXPECT_TRUE(engine.TimeData().LevelTooLow);
-    EXPECT_TRUE(std::all_of(engine.TimeData().RecordBuffer.begin(), engine.TimeData().RecordBuffer.end(),
-                            [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(dialogs.shownMessages.size(), c.stopResult == platform::kWaveOk ? 0u : 1u);
+    EXPECT_FALSE(engine.TimeData().DataValid);
+    EXPECT_EQ(engine.TimeData().CapturesDone, 1) << "the cut capture does not count";
+    EXPECT_TRUE(engine.RunState().Running);
+    EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 3);
+    Complete(Wire(0, 0.5));
+    EXPECT_TRUE(engine.TimeData().DataValid);
+    EXPECT_NEAR(engine.TimeData().Peak, 0.75 * kAmplitude, 5.0) << "the mean of gains 1 and 0.5";
+    EXPECT_FALSE(engine.RunState().Running);
   }
+}
+
+TEST_F(EngineTest, ARecordingCutShortEndsAStoppedRunWithoutACapture) {
+  Open();
+  engine.RunMlsOnly();
+  engine.StopRun();
+  ASSERT_TRUE(audio.CompleteCapture(std::vector<std::int16_t>(100, 1000), true));
+  app.RunUntilIdle();
+  EXPECT_FALSE(engine.TimeData().DataValid);
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+}
+
+// A capture of an average whose device under test went away, wholly or in part: the run fails
+// with a box and no average is made; captures of different but steady levels still average.
+struct UnevenCase {
+  const char* name;
+  std::vector<double> gains;      // of each capture
+  std::size_t silentFrom;         // of the last capture's block, in eighths; 8: none
+  bool fails;
+};
+
+class UnevenAverageTest : public EngineTest, public ::testing::WithParamInterface<UnevenCase> {};
+
+TEST_P(UnevenAverageTest, ASilentPartFailsTheRunAndSteadyLevelsAverage) {
+  const UnevenCase c = GetParam();
+  engine.ChooseAveraging(static_cast<std::int32_t>(c.gains.size()));
+  engine.ToggleRepeat();
+  Open();
+  engine.RunFft10();
+  for (std::size_t k = 0; k < c.gains.size(); ++k) {
+    auto recording = Wire(0, c.gains[k]);
+    if (k + 1 == c.gains.size()) {
+      for (std::size_t i = N() + c.silentFrom * N() / 8; i < 2 * N(); ++i) recording[i] = 0;
+    }
+    Complete(recording);
+  }
+  const bool boxed = std::ranges::any_of(dialogs.shownMessages, [](const auto& m) {
+    return m.text == measure::MeasurementEngine::kUnevenAverageText && m.icon == platform::MessageIcon::Error;
+  });
+  EXPECT_EQ(boxed, c.fails);
+  EXPECT_EQ(engine.TimeData().DataValid, !c.fails);
+  EXPECT_EQ(host.Count("FFTClick"), c.fails ? 0 : 1);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), static_cast<int>(c.gains.size()));
+  if (c.fails) {
+    EXPECT_FALSE(engine.RunState().Running);
+    EXPECT_FALSE(engine.RunState().AnyRequest());
+    EXPECT_EQ(host.runCaption, "RUN");
+    EXPECT_TRUE(host.setupEnabled);
+    EXPECT_FALSE(engine.RepeatTimer().Enabled());
+    EXPECT_EQ(engine.TimeData().CapturesDone, 0);
+    EXPECT_TRUE(std::ranges::all_of(engine.TimeData().Accumulator, [](double v) { return v == 0.0; }));
+    // The next run measures anew.
+    engine.Settings().RepeatRuns = false;
+    engine.RunFft10();
+    for (std::size_t k = 0; k < c.gains.size(); ++k) Complete(Wire(0));
+    EXPECT_TRUE(engine.TimeData().DataValid);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captures, UnevenAverageTest,
+    ::testing::Values(UnevenCase{"SecondSilent", {1.0, 0.0}, 8, true},
+                      UnevenCase{"FirstSilent", {0.0, 1.0}, 8, true},
+                      UnevenCase{"SecondCutAfterThreeQuarters", {1.0, 1.0}, 6, true},
+                      UnevenCase{"SecondTwentyFiveDecibelsDown", {1.0, 0.056}, 8, true},
+                      UnevenCase{"SecondFifteenDecibelsDown", {1.0, 0.178}, 8, false},
+                      UnevenCase{"OneCaptureHasNoOthers", {1.0}, 4, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While a device error box is open the watchdog must not start a capture behind it, and no
+// second box may follow from it.
+TEST_F(EngineTest, NoCaptureStartsBehindTheBoxOfAFailedStop) {
+  Open();
+  engine.RunMlsOnly();
+  int startedBehind = 0;
+  dialogs.whileOpen = [&] {
+    const int before = audio.CountOf(C::AddInputBuffer);
+    Fake(engine.Watchdog()).Fire();
+    startedBehind += audio.CountOf(C::AddInputBuffer) - before;
+  };
+  audio.Fail(C::StopInput, 65);
+  Complete(Wire(0));
+  EXPECT_EQ(startedBehind, 0);
+  EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_TRUE(engine.TimeData().DataValid) << "after Retry the capture is processed";
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_EQ(audio.queuedInput(), nullptr);
 }
 
 }  // namespace

@@ -202,20 +202,52 @@ TEST_P(StartFailureTest, RetryReportsTheCallAndTheWatchdogStartsTheCaptureAnew) 
   EXPECT_EQ(dialogs.shownMessages.size(), 1u);
 }
 
-// A device that keeps failing is reported at every attempt, one box each, never in a loop.
-TEST_F(EngineTest, AStartThatKeepsFailingIsReportedOnceAnAttempt) {
+// A device that keeps failing alike is reported once: the watchdog goes on trying quietly every
+// interval, and says so again only when the failure changes.
+TEST_F(EngineTest, AStartThatKeepsFailingAlikeIsReportedOnceAndTheWatchdogTriesOnQuietly) {
   Open();
   for (int attempt = 1; attempt <= 3; ++attempt) audio.Fail(C::AddInputBuffer, 9, attempt);
+  audio.Fail(C::AddInputBuffer, 8, 4);
   engine.RunMlsOnly();
   EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  for (int tick = 0; tick < 2; ++tick) {
+    ASSERT_TRUE(engine.Watchdog().Enabled());
+    Fake(engine.Watchdog()).Fire();
+    EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  }
+  Fake(engine.Watchdog()).Fire();
+  ASSERT_EQ(dialogs.shownMessages.size(), 2u);
+  EXPECT_EQ(dialogs.shownMessages[1].text, "fake error 8");
   Fake(engine.Watchdog()).Fire();
   EXPECT_EQ(dialogs.shownMessages.size(), 2u);
-  Fake(engine.Watchdog()).Fire();
-  EXPECT_EQ(dialogs.shownMessages.size(), 3u);
-  Fake(engine.Watchdog()).Fire();
-  EXPECT_EQ(dialogs.shownMessages.size(), 3u);
   Complete(Wire(0));
   EXPECT_TRUE(engine.TimeData().DataValid);
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 5);
+}
+
+// A run the user stopped stays stopped, though its start failed and the watchdog was set to
+// try again.
+TEST_F(EngineTest, TheWatchdogDoesNotStartAStoppedRunAgain) {
+  Open();
+  audio.Fail(C::AddInputBuffer, 9);
+  engine.RunMlsOnly();
+  ASSERT_TRUE(engine.Watchdog().Enabled());
+  engine.MenuTitleClicked();
+  Fake(engine.Watchdog()).Fire();
+  app.RunUntilIdle();
+  EXPECT_FALSE(engine.RunState().Running);
+  EXPECT_FALSE(engine.Watchdog().Enabled());
+  EXPECT_EQ(audio.CountOf(C::AddInputBuffer), 1);
+}
+
+// A run command is the user's: a start that fails is told, even as the watchdog's did before.
+TEST_F(EngineTest, ARunCommandReportsAFailedStartAgain) {
+  Open();
+  for (int attempt = 1; attempt <= 2; ++attempt) audio.Fail(C::AddInputBuffer, 9, attempt);
+  engine.RunMlsOnly();
+  engine.StopRun();
+  engine.RunMlsOnly();
+  EXPECT_EQ(dialogs.shownMessages.size(), 2u);
 }
 
 TEST_P(StartFailureTest, CancelTerminatesAndNoCaptureIsProcessed) {

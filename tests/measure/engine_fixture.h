@@ -26,6 +26,17 @@ struct ProcessValuesAtStart {
   }
 };
 
+// Dialogs that run `whileOpen` as a box's own event loop would, before it is answered.
+class OpenBoxDialogs : public FakeDialogs {
+ public:
+  platform::MessageResult ShowMessage(std::string_view text, std::string_view caption, platform::MessageIcon icon,
+                                      platform::MessageButtons buttons) override {
+    if (whileOpen) whileOpen();
+    return FakeDialogs::ShowMessage(text, caption, icon, buttons);
+  }
+  std::function<void()> whileOpen;
+};
+
 // An engine on the scripted sound card, with the recordings a test needs built from what
 // the engine plays.
 class EngineTest : public ::testing::Test {
@@ -52,7 +63,7 @@ class EngineTest : public ::testing::Test {
 
   ProcessValuesAtStart processValues;
   FakeApplication app;
-  FakeDialogs dialogs;
+  OpenBoxDialogs dialogs;
   platform::MemorySettingsStore store;
   FakeMeasureHost host;
   FakeWaveAudio audio{app};

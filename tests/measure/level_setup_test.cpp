@@ -71,15 +71,42 @@ TEST_F(LevelSetupTest, EveryBufferShowsBothChannelsAndIsQueuedAgain) {
   EXPECT_TRUE(engine.RunState().LevelSetupActive);
 }
 
-TEST_F(LevelSetupTest, FailedRequeueIsNotReportedAndTheLevelsAreStillShown) {
-  StartLevelSetup();
-  audio.ClearCalls();
-  audio.Fail(C::AddInputBuffer, 5);
-  Complete(Levels(300, 400));
-  EXPECT_TRUE(dialogs.shownMessages.empty());
-  EXPECT_EQ(app.beeps(), 0);
-  EXPECT_EQ(host.Starting("ShowLevels"), std::vector<std::string>{"ShowLevels 300 400"});
-  EXPECT_THAT(audio.CallSequence(), ElementsAre(C::AddInputBuffer));
+// Devices lost under level setup hand no buffer back any more: the loss is told, level setup
+// ends with its window, the devices reopen for measurement and the next run measures.
+TEST_F(LevelSetupTest, ALostLevelSetupIsToldEndsAndTheNextRunMeasures) {
+  for (const bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort);
+    StartLevelSetup();
+    Complete(Levels(300, 400));
+    host.events.clear();
+    dialogs.shownMessages.clear();
+    if (cutShort) {
+      audio.Fail(C::StopInput, 64);
+      const auto levels = Levels(500, 600);
+      ASSERT_TRUE(audio.CompleteCapture(std::span(levels).first(1000), true));
+    } else {
+      audio.Fail(C::AddInputBuffer, 64);
+      ASSERT_TRUE(audio.CompleteCapture(Levels(500, 600)));
+    }
+    app.RunUntilIdle();
+    ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+    EXPECT_EQ(dialogs.shownMessages[0].text, "fake error 64");
+    EXPECT_EQ(dialogs.shownMessages[0].caption, "Sound I/O Error");
+    EXPECT_FALSE(engine.RunState().LevelSetupActive);
+    EXPECT_EQ(host.Count("CloseLevelSetupWindow"), 1);
+    EXPECT_EQ(host.Starting("ShowLevels").size(), cutShort ? 0u : 1u);
+    EXPECT_EQ(audio.inputFormat().channels, 1) << "reopened for measurement";
+    EXPECT_EQ(engine.TimeData().RecordBuffer.size(), 2 * N());
+    // The window's OK, or its closing, asks nothing of the devices any more.
+    audio.ClearCalls();
+    engine.EndLevelSetup();
+    EXPECT_TRUE(audio.CallSequence().empty());
+    EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+    engine.RunMlsOnly();
+    Complete(Wire(2));
+    EXPECT_TRUE(engine.TimeData().DataValid);
+    EXPECT_EQ(engine.TimeData().PeakPosition, 3);
+  }
 }
 
 // The settings commands stay available while level setup runs; the buffer that their

@@ -490,6 +490,7 @@ void LoseTheServerDuringACapture() {
   const WaveResult stop = audio->StopInput();
   check(stop == pa::kDeviceLost, "StopInput reports the lost device");
   check(audio->ErrorText(stop).find("stopped working") != std::string::npos, "in words");
+  check(audio->StopInput() == kWaveOk, "and once: the stop of the reopening that follows says nothing");
   check(audio->AddInputBuffer(record.header) == pa::kDeviceLost, "no new capture on a lost device");
   check(audio->UnprepareInputHeader(record.header) == kWaveOk, "unprepare input");
   check(audio->CloseInput() == kWaveOk && audio->CloseOutput() == kWaveOk, "closing does not hang");
