@@ -1,6 +1,7 @@
 #include "mainwindow/time_file_commands.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "files/time_file.h"
@@ -77,17 +78,19 @@ std::string ApplyTimeFile(measure::MeasurementEngine& engine, const files::TTime
 files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine) {
   const measure::TMeasureSettings& settings = engine.Settings();
   std::string correction = "no time correction";
-  std::int32_t origin = 0;
+  std::optional<std::uint32_t> origin = 0;
   if (settings.AtcEnabled) {
-    // The block starts AtcOffset samples from the reference's lag, so the playback instant
-    // lies at −AtcOffset.
-    origin = -settings.AtcOffset;
+    // The block starts one sample plus AtcOffset after the reference's arrival, so a path
+    // without delay lands at lag −1 − AtcOffset: 19 under "CORRECT DIRECT", and before the
+    // first sample under "CORRECT TIME", where no sample can carry the cue.
+    const std::int32_t lag = -1 - settings.AtcOffset;
+    origin = lag >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(lag)) : std::nullopt;
     for (const measure::TSettingsItem& item : measure::kAtcModeItems) {
       if (item.value == settings.AtcOffset) correction = "time correction " + std::string(item.caption);
     }
   }
   return {.sampleRate = measure::GetSampleRate(),
-          .timeOrigin = static_cast<std::uint32_t>(std::max(origin, 0)),
+          .timeOrigin = origin,
           .software = "Quarvel",
           .comment = "Quarvel impulse response, MLS order " + std::to_string(measure::GetMlsOrder()) + ", " +
                      std::to_string(settings.Averages) + (settings.Averages == 1 ? " average, " : " averages, ") +

@@ -27,8 +27,9 @@ struct TimeFileContext {
   TimeFileWindow& window;
 };
 
-// What a float WAV of the current response carries: the rate, the time origin (the playback
-// instant, sample −AtcOffset with time correction, else sample 0) and the INFO texts naming
+// What a float WAV of the current response carries: the rate, the time origin (where a path
+// without delay lands: sample −1 − AtcOffset with time correction, none when that lies before
+// the first sample; else sample 0, where the block starts with the playback) and the INFO texts naming
 // the program, the MLS order, the averages and the time correction.
 files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine);
 

@@ -154,7 +154,7 @@ TEST_F(ResponseCommand, TheFloatWavOfAMeasurementHoldsItsSamplesAndTheTimeOrigin
   for (std::size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], static_cast<float>(qtf.file->samples[i])) << i;
   SF_CUES cues{};
   ASSERT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
-  EXPECT_EQ(cues.cue_points[0].sample_offset, 20u);
+  EXPECT_EQ(cues.cue_points[0].sample_offset, 19u);  // CORRECT DIRECT: a path without delay lands at lag 19
   sf_close(file);
 }
 

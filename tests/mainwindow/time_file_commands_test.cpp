@@ -337,6 +337,10 @@ TEST_F(TimeFileCommandsTest, TheWavExportReadsBackWithLibsndfile) {
 }
 
 TEST_F(TimeFileCommandsTest, TheFloatWavKeepsSamplesAndTimeOriginAndLoadsBackWithItsRateAndOrder) {
+  // A wire: the cue must fall on the sample where a path without delay lands.
+  platform::simrig::SimulatedRigOptions wire = testing::ImmediateRig();
+  wire.model = platform::simrig::DutModel::Wire();
+  bench.rig.SetOptions(wire);
   Act("N48000Sps1").trigger();
   Act("N8k1").trigger();
   Act("ATC1").trigger();
@@ -361,7 +365,8 @@ TEST_F(TimeFileCommandsTest, TheFloatWavKeepsSamplesAndTimeOriginAndLoadsBackWit
   SF_CUES cues{};
   ASSERT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
   EXPECT_EQ(cues.cue_count, 1u);
-  EXPECT_EQ(cues.cue_points[0].sample_offset, 20u) << "CORRECT DIRECT starts the block 20 samples early";
+  EXPECT_EQ(cues.cue_points[0].sample_offset, static_cast<std::uint32_t>(Data().PeakPosition - 1));
+  EXPECT_EQ(cues.cue_points[0].sample_offset, 19u) << "CORRECT DIRECT: a wire lands at lag 19";
   EXPECT_STREQ(sf_get_string(file, SF_STR_COMMENT),
                "Quarvel impulse response, MLS order 13, 4 averages, time correction CORRECT DIRECT");
   sf_close(file);
@@ -377,6 +382,31 @@ TEST_F(TimeFileCommandsTest, TheFloatWavKeepsSamplesAndTimeOriginAndLoadsBackWit
   for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(Data().ImpulseResponse[i], static_cast<float>(x[i])) << i;
   EXPECT_TRUE(Data().DataValid);
   ExpectIdle();
+}
+
+// Under "CORRECT TIME" a wire lands one sample before the first (at the last, circularly):
+// there is no sample to carry the cue, so the file has none. Without time correction the
+// block starts with the playback: sample 0.
+TEST_F(TimeFileCommandsTest, TheFloatWavCarriesACueOnlyWhereTheTimeOriginHasASample) {
+  platform::simrig::SimulatedRigOptions wire = testing::ImmediateRig();
+  wire.model = platform::simrig::DutModel::Wire();
+  bench.rig.SetOptions(wire);
+  Act("ATC1").trigger();
+  Measure();
+  EXPECT_EQ(Data().PeakPosition, Data().BlockSize - 1);
+  EXPECT_FALSE(FloatWavInfo(window->Engine()).timeOrigin.has_value());
+  AnswerFile(dir / "time.wav", 3);
+  Act("SAVETIMEFILE1").trigger();
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "time.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.frames, 4096);
+  std::uint32_t cueCount = 0;
+  EXPECT_TRUE(sf_command(file, SFC_GET_CUE_COUNT, &cueCount, sizeof cueCount) == SF_FALSE || cueCount == 0);
+  sf_close(file);
+
+  Act("ATC1").trigger();
+  EXPECT_EQ(FloatWavInfo(window->Engine()).timeOrigin, 0u);
 }
 
 TEST_F(TimeFileCommandsTest, AFailedSaveIsReportedAndACancelledOneWritesNothing) {
