@@ -126,7 +126,15 @@ std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters[ClampFilterIndex(request.filterIndex, static_cast<int>(filters.size())) - 1]);
   }
-  if (!request.fileName.empty()) dialog.selectFile(ToQString(request.fileName));
+  // Remembered for the process only: each kind of file has its usual folder.
+  const QString kind = ToQString(request.defaultExtension).toUpper();
+  const QString proposed = ToQString(request.fileName);
+  const bool proposesFolder = !proposed.isEmpty() && QFileInfo(proposed).path() != QStringLiteral(".");
+  if (const auto last = lastFolders_.find(kind);
+      last != lastFolders_.end() && !proposesFolder && QDir(last->second).exists()) {
+    dialog.setDirectory(last->second);
+  }
+  if (!proposed.isEmpty()) dialog.selectFile(proposed);
   while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString chosen = dialog.selectedFiles().constFirst();
     if (request.pathMustExist && !QFileInfo(chosen).absoluteDir().exists()) {
@@ -135,6 +143,7 @@ std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest
       continue;
     }
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    lastFolders_[kind] = QFileInfo(chosen).absolutePath();
     return FileDialogAnswer{QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()).toStdString(),
                             index > 0 ? index : request.filterIndex};
   }

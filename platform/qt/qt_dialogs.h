@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <map>
+
 #include "platform/dialogs.h"
 
 namespace quarvel::platform::qt {
@@ -15,7 +17,9 @@ int WidthForCaption(const QString& caption);
 // Message boxes and the file, print and colour dialogs, each modal to the active window
 // (the application's, when none is active). The file dialogs are Qt's own, so the default
 // extension and the overwrite question behave alike on every desktop; a name typed without
-// an extension takes the chosen filter's, or the default one for a filter such as "*.*".
+// an extension takes the chosen filter's, or the default one for a filter such as "*.*". A
+// file dialog opens in the folder of the file last chosen in a dialog for the same kind of
+// file (the same default extension, in any case), unless the request names a folder itself.
 // UI thread only.
 class QtDialogs : public Dialogs {
  public:
@@ -34,6 +38,7 @@ class QtDialogs : public Dialogs {
   std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request, bool save);
 
   QtPrinter& printer_;
+  std::map<QString, QString> lastFolders_;  // by the upper-cased default extension
 };
 
 }  // namespace quarvel::platform::qt
