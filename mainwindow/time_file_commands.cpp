@@ -59,17 +59,24 @@ class LoadingScope {
   TimeFileContext& context_;
 };
 
-// Settings first, through their commands, so that the order and the buffers stay in step
-// whatever the user answers; then the samples into the buffer those commands left.
-std::string ApplyTimeFile(measure::MeasurementEngine& engine, const files::TTimeFile& file) {
+// Settings first, through their commands, so that the order and the buffers stay in step;
+// then the samples into the buffer those commands left. Empty when the user declined a
+// change: the load ends there. Only what changes is asked about, and a No ends the load
+// with nothing of its own done (a rate change agreed to before a declined size stays).
+std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file) {
+  measure::MeasurementEngine& engine = context.engine;
   // The item the file selects, not its raw rate, is compared: a file of an unlisted rate
   // loaded at 44100 asks nothing.
-  if (file.sampleRate != measure::GetSampleRate()) engine.ChooseSampleRate(file.sampleRate);
-  engine.ChooseMlsSize(file.mlsItem);
+  if (file.sampleRate != measure::GetSampleRate() && !engine.ChooseSampleRate(file.sampleRate)) return std::nullopt;
+  const bool sizeChanges = file.mlsItem != measure::GetMlsOrder();
+  if (sizeChanges && !engine.ChooseMlsSize(file.mlsItem)) return std::nullopt;
   measure::TTimeData& data = engine.TimeData();
   std::string error = files::StoreTimeFileSamples(file, data.ImpulseResponse, data.Peak, data.PeakPosition);
+  if (!error.empty()) return error;
   // The level warning of the last measurement does not hold for the loaded response.
-  if (error.empty()) data.LevelTooLow = false;
+  data.LevelTooLow = false;
+  // A load shows the whole response, as the size command does when it runs.
+  if (!sizeChanges) context.window.Full1Click();
   return error;
 }
 
@@ -110,7 +117,11 @@ void SaveTimeFile(TimeFileContext& context) {
   } else {
     error = files::WriteTimeFile(answer->fileName, rate, data.ImpulseResponse);
   }
-  if (!error.empty()) ReportFileError(context.dialogs, error);
+  if (error.empty()) {
+    context.window.ResponseStored();
+  } else {
+    ReportFileError(context.dialogs, error);
+  }
 }
 
 void LoadTimeFile(TimeFileContext& context) {
@@ -122,16 +133,18 @@ void LoadTimeFile(TimeFileContext& context) {
     ReportFileError(context.dialogs, read.error);
     return;
   }
-  std::string error;
+  std::optional<std::string> error;
   {
     LoadingScope loading(context);
-    error = ApplyTimeFile(context.engine, *read.file);
+    error = ApplyTimeFile(context, *read.file);
   }
-  if (!error.empty()) {
-    ReportFileError(context.dialogs, error);
+  if (!error) return;
+  if (!error->empty()) {
+    ReportFileError(context.dialogs, *error);
     return;
   }
   context.engine.TimeData().DataValid = true;
+  context.window.ResponseStored();
   context.window.RedrawTimeView();
 }
 

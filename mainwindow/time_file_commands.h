@@ -17,6 +17,10 @@ class TimeFileWindow {
   // (it stays hidden until the next measurement). False gives the menus back as they were.
   virtual void SetLoading(bool loading) = 0;
   virtual void RedrawTimeView() = 0;
+  // The "Full" window, as after an MLS size change.
+  virtual void Full1Click() = 0;
+  // The current impulse response is in a file now, saved or loaded.
+  virtual void ResponseStored() = 0;
 };
 
 // Every reference must outlive the call. UI thread only.
@@ -42,10 +46,9 @@ void SaveTimeFile(TimeFileContext& context);
 // of 16-bit or float samples (told by its content), its rate taken as a time file's rate
 // record. A file the reader refuses is reported and changes nothing. Otherwise, with the menus disabled and the busy cursor shown,
 // the sample rate and the MLS size commands bring the settings in line with the file (each
-// may ask; declined, its setting and the buffers stay as they were), the samples replace the
-// impulse response with its peak, and the time view is redrawn. A file longer than the block
-// a declined MLS size leaves is reported and not stored. Menus and cursor come back on every
-// way out.
+// asks only when its setting changes; a No ends the load there), the samples replace the
+// impulse response with its peak, the "Full" window shows it and the time view is redrawn.
+// Menus and cursor come back on every way out.
 void LoadTimeFile(TimeFileContext& context);
 
 }  // namespace quarvel::mainwindow
