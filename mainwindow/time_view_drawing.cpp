@@ -20,6 +20,8 @@ using platform::Canvas;
 using platform::PenStyle;
 
 constexpr std::int32_t kMinimumWidth = 5;
+// Pixels between the division label and the right edge, so that its last letter stands free.
+constexpr int kLabelMargin = 2;
 // Far beyond any view, yet room to step past: coordinates are clipped by the canvas anyway.
 constexpr double kFarPixel = 1 << 30;
 
@@ -202,7 +204,7 @@ void DrawTrace(TimeViewScene& scene, Canvas& target) {
   // Last, over the curve, and in the top right corner: the peak, which the analysis windows put
   // near the left cut, stays whole, and the label stays readable on any signal.
   const std::string label = DivisionLabel(k);
-  canvas.TextOut(std::max(w - canvas.TextExtent(label).cx, 0), 0, label);
+  canvas.TextOut(std::max(w - canvas.TextExtent(label).cx - kLabelMargin, 0), 0, label);
 }
 
 void RedrawTimeView(TimeViewScene& scene, Canvas& overview, Canvas& trace) {

@@ -91,7 +91,7 @@ TEST(TimeViewDrawing, TwentyMillisecondsOn440PixelsDivideIntoMilliseconds) {
   const auto texts = canvas.texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "Teilung: 1 ms");
-  EXPECT_EQ(texts[0].at.x, 440 - canvas.TextExtent("Teilung: 1 ms").cx);
+  EXPECT_EQ(texts[0].at.x, 440 - canvas.TextExtent("Teilung: 1 ms").cx - 2);
   EXPECT_EQ(texts[0].at.y, 0);
   EXPECT_EQ(texts[0].font.color, kText);
   EXPECT_EQ(texts[0].background, kBackground);
