@@ -44,10 +44,11 @@ void SaveTimeFile(TimeFileContext& context);
 
 // "LOAD TIMEFILE": the open dialog, then the file is read whole: a time file, or a mono WAV
 // of 16-bit or float samples (told by its content), its rate taken as a time file's rate
-// record. A file the reader refuses is reported and changes nothing. Otherwise, with the menus disabled and the busy cursor shown,
-// the sample rate and the MLS size commands bring the settings in line with the file (each
-// asks only when its setting changes; a No ends the load there), the samples replace the
-// impulse response with its peak, the "Full" window shows it and the time view is redrawn.
+// record. A file the reader refuses is reported and changes nothing. Otherwise, with the
+// menus disabled and the busy cursor shown, the sample rate and the MLS size commands bring
+// the settings in line with the file (each asks only when its setting changes; a No ends the
+// load there), the samples replace the impulse response with its peak, the "Full" window
+// shows it and the time view is redrawn.
 // Menus and cursor come back on every way out.
 void LoadTimeFile(TimeFileContext& context);
 

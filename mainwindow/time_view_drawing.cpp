@@ -60,7 +60,9 @@ void DrawWindowSamples(const TimeViewScene& scene, ColumnMergingCanvas& canvas) 
   if (first >= end) return;
   const double middle = canvas.Height() * 0.5;
   const auto xOf = [&](std::int32_t p) { return Pixel((p - view.CutLeft) * view.TraceXScale); };
-  const auto yOf = [&](std::int32_t p) { return Pixel(middle - x[static_cast<std::size_t>(p - 1)] * view.TraceYScale); };
+  const auto yOf = [&](std::int32_t p) {
+    return Pixel(middle - x[static_cast<std::size_t>(p - 1)] * view.TraceYScale);
+  };
   canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
   canvas.MoveTo(xOf(first), yOf(first));
   canvas.MonotonePolyline(first + 1, end, xOf, yOf);

@@ -126,13 +126,13 @@ std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters[ClampFilterIndex(request.filterIndex, static_cast<int>(filters.size())) - 1]);
   }
-  // Remembered for the process only: each kind of file has its usual folder.
-  const QString kind = ToQString(request.defaultExtension).toUpper();
+  // Each kind of file has its usual folder.
+  const std::string folderValue = "Folder " + QString::fromStdString(request.defaultExtension).toUpper().toStdString();
   const QString proposed = ToQString(request.fileName);
   const bool proposesFolder = !proposed.isEmpty() && QFileInfo(proposed).path() != QStringLiteral(".");
-  if (const auto last = lastFolders_.find(kind);
-      last != lastFolders_.end() && !proposesFolder && QDir(last->second).exists()) {
-    dialog.setDirectory(last->second);
+  if (const std::optional<std::string> last = folders_->ReadString(folderValue);
+      last && !proposesFolder && QDir(ToQString(*last)).exists()) {
+    dialog.setDirectory(ToQString(*last));
   }
   if (!proposed.isEmpty()) dialog.selectFile(proposed);
   while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -143,7 +143,7 @@ std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest
       continue;
     }
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    lastFolders_[kind] = QFileInfo(chosen).absolutePath();
+    folders_->WriteString(folderValue, QFileInfo(chosen).absolutePath().toStdString());
     return FileDialogAnswer{QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()).toStdString(),
                             index > 0 ? index : request.filterIndex};
   }

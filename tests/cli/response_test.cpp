@@ -125,7 +125,8 @@ TEST_F(ResponseCommand, TheHeaderNamesTheSamplesTheAnalysisRead) {
     const char* named;
     std::int32_t first, last;  // counted from 1
   } cases[] = {
-      {"linear 10 ms", {"--window", "10ms"}, "* Analysis window: samples 990 ... 1430 (441 samples, 10.000 ms)", 990, 1430},
+      {"linear 10 ms", {"--window", "10ms"}, "* Analysis window: samples 990 ... 1430 (441 samples, 10.000 ms)", 990,
+       1430},
       {"smooth", {"--smooth"}, "* Analysis window: samples 981 ... 32768 (31788 samples, 720.816 ms)", 981, 32768},
   };
   for (const auto& c : cases) {

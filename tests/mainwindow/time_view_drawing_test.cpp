@@ -418,7 +418,9 @@ TEST(TimeViewDrawing, TheDivisionLabelIsDrawnOverTheCurve) {
   RecordingCanvas trace(440, 212);
   bench.Trace(trace);
   const auto& calls = trace.calls();
-  const auto isText = [](const RecordingCanvas::Call& call) { return std::holds_alternative<RecordingCanvas::Text>(call); };
+  const auto isText = [](const RecordingCanvas::Call& call) {
+    return std::holds_alternative<RecordingCanvas::Text>(call);
+  };
   const auto text = std::find_if(calls.begin(), calls.end(), isText);
   ASSERT_NE(text, calls.end());
   for (auto it = text + 1; it != calls.end(); ++it) {

@@ -264,6 +264,38 @@ TEST_F(QtFileDialogTest, ADialogOpensInTheFolderLastUsedForItsKindOfFile) {
   }
 }
 
+// Kept in the settings store, the folders outlast the dialogs: the next run starts there.
+TEST_F(QtFileDialogTest, TheFoldersLastFromOneRunToTheNextInTheStore) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("times") && QDir(dir.path()).mkpath("responses"));
+  const QString times = QDir(dir.filePath("times")).canonicalPath();
+  const QString responses = QDir(dir.filePath("responses")).canonicalPath();
+  MemorySettingsStore store;
+  FileDialogRequest response = request;
+  response.defaultExtension = "QFR";
+  {
+    QtDialogs run(printer);
+    run.KeepFoldersIn(store);
+    for (const auto& [kind, folder] : {std::pair{&request, times}, std::pair{&response, responses}}) {
+      ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+        TypeFileName(dialog, folder + "/meas");
+        static_cast<QDialog&>(dialog).accept();
+      });
+      ASSERT_TRUE(run.SaveFile(*kind));
+    }
+  }
+  EXPECT_EQ(store.ReadString("Folder QTF"), times.toStdString());
+  EXPECT_EQ(store.ReadString("folder qfr"), responses.toStdString());
+  QtDialogs next(printer);
+  next.KeepFoldersIn(store);
+  QString shown;
+  ModalAnswer<QFileDialog> answer([&shown](QFileDialog& dialog) {
+    shown = QDir(dialog.directory()).canonicalPath();
+    dialog.reject();
+  });
+  EXPECT_FALSE(next.OpenFile(request));
+  EXPECT_EQ(shown, times);
+}
+
 TEST_F(QtDialogsTest, PrintDialogReturnsTheCopiesAndLeavesOneCopyPerJob) {
   ModalAnswer<QPrintDialog> accept([](QPrintDialog& dialog) { dialog.accept(); });
   EXPECT_EQ(dialogs.Print(3), 3);
