@@ -25,8 +25,8 @@ std::string SteppedTemperatureText(std::string_view text, int steps);
 std::string TemperatureTextOnLeave(std::string_view text);
 
 // The text as a temperature: an optional sign, digits with at most one decimal separator (".",
-// "," or the locale's) and at least one digit; empty for anything else and for a number too large to be finite. No
-// range check.
+// "," or the locale's) and at least one digit; empty for anything else and for a number too
+// large to be finite. No range check.
 std::optional<double> ParseTemperature(std::string_view text, std::string_view decimalSeparator);
 
 }  // namespace quarvel::mainwindow

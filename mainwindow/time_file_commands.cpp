@@ -1,6 +1,5 @@
 #include "mainwindow/time_file_commands.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
