@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<platform::qt::QtSettingsStore> opened = platform::qt::QtSettingsStore::Open();
   mainwindow::UnopenedSettingsStore standIn;
   platform::SettingsStore& store = opened ? static_cast<platform::SettingsStore&>(*opened) : standIn;
+  dialogs.KeepFoldersIn(store);
 
   // JACK first, then the sound cards, the simulated rig last: without a sound card it is
   // device 0. PortAudio leaves JACK out while the JACK backend serves it.

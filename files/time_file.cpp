@@ -18,6 +18,24 @@ namespace {
 
 constexpr std::size_t kRecordSize = 8;
 
+// A rate the program could have written, with room for other programs' WAVs; a text file
+// read as doubles starts with anything but such a whole number.
+constexpr double kLowestRate = 1000.0;
+constexpr double kHighestRate = 768000.0;
+// Far above any 16-bit measurement, yet low enough that squares summed over a whole block
+// stay finite in the transforms.
+constexpr double kLargestSample = 1e12;
+
+bool IsPlausibleRate(double rate) {
+  return rate >= kLowestRate && rate <= kHighestRate && rate == std::floor(rate);
+}
+
+std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
 TimeFileRead Refused(std::string text) { return TimeFileRead{std::nullopt, std::move(text)}; }
 
 std::string IoError(const char* what, const std::filesystem::path& path, int error) {
@@ -75,6 +93,10 @@ TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples,
     return Refused(what + " holds " + std::to_string(samples.size()) + " samples, more than the " +
                    std::to_string(block) + " of the MLS size its length rounds to.");
   }
+  if (!IsPlausibleRate(rateRecord)) {
+    return Refused(what + " does not start with a sample rate (1000 to 768000 Hz) but with " + Shown(rateRecord) +
+                   "; it is no time file.");
+  }
   read.rateRecord = rateRecord;
   read.sampleRate = TimeFileSampleRate(read.rateRecord);
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -82,6 +104,10 @@ TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples,
     // Every later computation and drawing assumes finite samples.
     if (!std::isfinite(v)) {
       return Refused(what + " holds a value that is not a finite number at sample " + std::to_string(i + 1) + ".");
+    }
+    if (std::abs(v) > kLargestSample) {
+      return Refused(what + " holds " + Shown(v) + " at sample " + std::to_string(i + 1) +
+                     ", beyond any measured value.");
     }
     if (std::abs(v) > read.peak) {
       read.peak = std::abs(v);

@@ -18,7 +18,7 @@ struct TTimeFile {
   std::uint16_t sampleRate = 0;   // the SAMPLERATE item it selects: TimeFileSampleRate(rateRecord)
   std::int16_t order = 0;         // Round(log2 n); may lie below 12
   std::int16_t mlsItem = 12;      // the MLS SIZE item: TimeFileMlsItem(order); n ≤ 2^mlsItem
-  std::vector<double> samples;    // x[0] … x[n − 1], 1 ≤ n ≤ 131072, all finite
+  std::vector<double> samples;    // x[0] … x[n − 1], 1 ≤ n ≤ 131072, all finite, |x| ≤ 1e12
   double peak = 0.0;              // the largest magnitude; 0 when every sample is 0
   std::int32_t peakPosition = 0;  // its 1-based position, the first on equal magnitudes; 0 with peak 0
 };
@@ -39,13 +39,15 @@ std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampl
 // Reads a whole time file. Refuses, with a text saying why and before anything is set, a file
 // that cannot be read, is empty, is not a whole number of 8-byte records, holds no sample
 // after the rate, holds more samples than the MLS size its length rounds to (so more than
-// kMaxTimeFileSamples too), or holds a sample that is not a finite number.
+// kMaxTimeFileSamples too), does not start with a whole rate of 1000 … 768000 Hz, or holds a
+// sample that is not a finite number or whose magnitude is above 1e12.
 TimeFileRead ReadTimeFile(const std::filesystem::path& path);
 
 // The time file of samples read from any file, with the order, the MLS item and the peak
 // they give; refused, with a text starting with `what` (e.g. `The time file "x"`), when
-// there are more samples than the MLS size their count rounds to, or a sample is not a
-// finite number. `samples` must not be empty.
+// there are more samples than the MLS size their count rounds to, the rate is not a whole
+// number of 1000 … 768000 Hz, or a sample is not finite or above 1e12 in magnitude.
+// `samples` must not be empty.
 TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples, const std::string& what);
 
 // The sample rate the load switches to: record 0 rounded to an integer when it is one of

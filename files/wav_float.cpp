@@ -53,15 +53,17 @@ std::vector<std::uint8_t> FloatWavBytes(std::span<const double> response, const 
   AppendId(out, "data");
   AppendLittleEndian(out, 4 * count, 4);
   for (double x : response) AppendLittleEndian(out, std::bit_cast<std::uint32_t>(static_cast<float>(x)), 4);
-  AppendId(out, "cue ");
-  AppendLittleEndian(out, 4 + 24, 4);
-  AppendLittleEndian(out, 1, 4);  // one cue point
-  AppendLittleEndian(out, 1, 4);  // its identifier
-  AppendLittleEndian(out, info.timeOrigin, 4);  // position in play order
-  AppendId(out, "data");
-  AppendLittleEndian(out, 0, 4);  // chunk start and block start: 0 in a file of one data chunk
-  AppendLittleEndian(out, 0, 4);
-  AppendLittleEndian(out, info.timeOrigin, 4);  // sample offset
+  if (info.timeOrigin) {
+    AppendId(out, "cue ");
+    AppendLittleEndian(out, 4 + 24, 4);
+    AppendLittleEndian(out, 1, 4);  // one cue point
+    AppendLittleEndian(out, 1, 4);  // its identifier
+    AppendLittleEndian(out, *info.timeOrigin, 4);  // position in play order
+    AppendId(out, "data");
+    AppendLittleEndian(out, 0, 4);  // chunk start and block start: 0 in a file of one data chunk
+    AppendLittleEndian(out, 0, 4);
+    AppendLittleEndian(out, *info.timeOrigin, 4);  // sample offset
+  }
   AppendId(out, "LIST");
   AppendLittleEndian(out, infoChunk.size(), 4);
   out.insert(out.end(), infoChunk.begin(), infoChunk.end());

@@ -68,8 +68,11 @@ std::string WriteDisplayedResponse(const std::filesystem::path& path, const TRes
       .source = source,
       .sampleRate = sampleRate,
       .mode = linear ? "linear, N = " + std::to_string(2 * doc.HalfSize) : "smooth",
-      .windowStart = doc.WindowStart,
-      .windowEnd = doc.WindowEnd,
+      // The samples the analysis read, counted from 1; the smooth one reads from sample index
+      // WindowStart to the end of its frame.
+      .windowStart = linear ? doc.WindowStart : doc.WindowStart + 1,
+      .windowEnd = linear ? doc.WindowEnd
+                          : static_cast<std::int32_t>(std::min<std::size_t>(kSmoothFrameSize, doc.Samples.size())) + 1,
       .smoothing = doc.SmoothWidth == 1 ? "none" : std::to_string(doc.SmoothWidth) + (linear ? " bins" : " points"),
       .calibration = useCal ? calibration : "none",
       .level = useCal ? "dB re the calibration" : "dB re 16-bit full scale"};

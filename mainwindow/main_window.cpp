@@ -236,6 +236,11 @@ void TForm1::FormCreate(bool storeOpened) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // EXIT and the window's close button both end here, so the question is asked once.
+  if (started_ && !MayQuit()) {
+    event->ignore();
+    return;
+  }
   // The windows it owns close first, so that each frequency window stores its values as
   // when the user closes it; deleted with the main window they would end without a word.
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

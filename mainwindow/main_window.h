@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -124,6 +125,9 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void CUTLEFT1Click(TClickMode mode) override;
   // TimeFileWindow.
   void SetLoading(bool loading) override;
+  void ResponseStored() override;
+  // A measured response that no file holds: quitting asks first; false keeps the window.
+  bool MayQuit();
 
   void BuildLayout();
   void WireCommands();
@@ -182,6 +186,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   FrequencyWindowPort* frequencyPort_ = nullptr;
   bool loading_ = false;       // a time file loads: the main menus are disabled
   bool setupEnabled_ = true;   // SETUP as the capture wants it, whatever a load does
+  // The response as last saved or loaded; any other valid response is unsaved.
+  std::vector<double> storedResponse_;
 
   TTimeView timeView_;
   common::TDisplayColors colors_;

@@ -27,6 +27,16 @@ void TForm1::LOADTIMEFILE1Click() {
   LoadTimeFile(context);
 }
 
+void TForm1::ResponseStored() { storedResponse_ = engine_->TimeData().ImpulseResponse; }
+
+bool TForm1::MayQuit() {
+  const measure::TTimeData& data = engine_->TimeData();
+  if (!data.DataValid || data.ImpulseResponse == storedResponse_) return true;
+  return services_.dialogs.ShowMessage("The last measurement has not been saved. Quit anyway?", "",
+                                       platform::MessageIcon::Question,
+                                       platform::MessageButtons::YesNo) == platform::MessageResult::Yes;
+}
+
 void TForm1::SetLoading(bool loading) {
   loading_ = loading;
   for (const char* menu : {"DATA1", "FFT1", "DEFAULT1", "AVERAGING1"}) {

@@ -11,6 +11,14 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The length of the decimal separator `text` starts with, 0 for none: "." and "," whatever the
+// locale (a point typed under a comma locale must not vanish and make 21.5 read 215), and the
+// locale's own.
+std::size_t SeparatorAt(std::string_view text, std::string_view localeSeparator) {
+  if (text.starts_with('.') || text.starts_with(',')) return 1;
+  return !localeSeparator.empty() && text.starts_with(localeSeparator) ? localeSeparator.size() : 0;
+}
+
 // An optional sign and at least one digit; nothing else.
 bool IsWholeNumber(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
@@ -35,7 +43,7 @@ std::int64_t Clamped(std::int64_t value) {
 
 bool TemperatureFieldAccepts(std::string_view typed, std::string_view decimalSeparator) {
   return (typed.size() == 1 && (IsDigit(typed[0]) || typed[0] == '+' || typed[0] == '-')) ||
-         typed == decimalSeparator;
+         (!typed.empty() && SeparatorAt(typed, decimalSeparator) == typed.size());
 }
 
 std::string SteppedTemperatureText(std::string_view text, int steps) {
@@ -65,10 +73,10 @@ std::optional<double> ParseTemperature(std::string_view text, std::string_view d
       plain += text.front();
       digits = true;
       text.remove_prefix(1);
-    } else if (!fraction && !decimalSeparator.empty() && text.starts_with(decimalSeparator)) {
+    } else if (const std::size_t separator = SeparatorAt(text, decimalSeparator); !fraction && separator > 0) {
       plain += '.';
       fraction = true;
-      text.remove_prefix(decimalSeparator.size());
+      text.remove_prefix(separator);
     } else {
       return std::nullopt;
     }

@@ -12,8 +12,8 @@ namespace quarvel::mainwindow {
 inline constexpr int kLowestTemperatureStep = 0;
 inline constexpr int kHighestTemperatureStep = 40;
 
-// A typed character (UTF-8) the field takes: a digit, "+", "-" or the decimal separator. Others are
-// refused (with a beep); control keys are not characters here.
+// A typed character (UTF-8) the field takes: a digit, "+", "-" or a decimal separator: ".", ","
+// or the locale's. Others are refused (with a beep); control keys are not characters here.
 bool TemperatureFieldAccepts(std::string_view typed, std::string_view decimalSeparator);
 
 // A spin button or an arrow key: the text read as a whole number (0 when it is none), moved by
@@ -24,9 +24,9 @@ std::string SteppedTemperatureText(std::string_view text, int steps);
 // the nearer bound; any other text stays as typed.
 std::string TemperatureTextOnLeave(std::string_view text);
 
-// The text as a temperature: an optional sign, digits with at most one decimal separator and
-// at least one digit; empty for anything else and for a number too large to be finite. No
-// range check.
+// The text as a temperature: an optional sign, digits with at most one decimal separator (".",
+// "," or the locale's) and at least one digit; empty for anything else and for a number too
+// large to be finite. No range check.
 std::optional<double> ParseTemperature(std::string_view text, std::string_view decimalSeparator);
 
 }  // namespace quarvel::mainwindow

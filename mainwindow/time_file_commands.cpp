@@ -1,6 +1,6 @@
 #include "mainwindow/time_file_commands.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "files/time_file.h"
@@ -58,17 +58,24 @@ class LoadingScope {
   TimeFileContext& context_;
 };
 
-// Settings first, through their commands, so that the order and the buffers stay in step
-// whatever the user answers; then the samples into the buffer those commands left.
-std::string ApplyTimeFile(measure::MeasurementEngine& engine, const files::TTimeFile& file) {
+// Settings first, through their commands, so that the order and the buffers stay in step;
+// then the samples into the buffer those commands left. Empty when the user declined a
+// change: the load ends there. Only what changes is asked about, and a No ends the load
+// with nothing of its own done (a rate change agreed to before a declined size stays).
+std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file) {
+  measure::MeasurementEngine& engine = context.engine;
   // The item the file selects, not its raw rate, is compared: a file of an unlisted rate
   // loaded at 44100 asks nothing.
-  if (file.sampleRate != measure::GetSampleRate()) engine.ChooseSampleRate(file.sampleRate);
-  engine.ChooseMlsSize(file.mlsItem);
+  if (file.sampleRate != measure::GetSampleRate() && !engine.ChooseSampleRate(file.sampleRate)) return std::nullopt;
+  const bool sizeChanges = file.mlsItem != measure::GetMlsOrder();
+  if (sizeChanges && !engine.ChooseMlsSize(file.mlsItem)) return std::nullopt;
   measure::TTimeData& data = engine.TimeData();
   std::string error = files::StoreTimeFileSamples(file, data.ImpulseResponse, data.Peak, data.PeakPosition);
+  if (!error.empty()) return error;
   // The level warning of the last measurement does not hold for the loaded response.
-  if (error.empty()) data.LevelTooLow = false;
+  data.LevelTooLow = false;
+  // A load shows the whole response, as the size command does when it runs.
+  if (!sizeChanges) context.window.Full1Click();
   return error;
 }
 
@@ -77,17 +84,19 @@ std::string ApplyTimeFile(measure::MeasurementEngine& engine, const files::TTime
 files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine) {
   const measure::TMeasureSettings& settings = engine.Settings();
   std::string correction = "no time correction";
-  std::int32_t origin = 0;
+  std::optional<std::uint32_t> origin = 0;
   if (settings.AtcEnabled) {
-    // The block starts AtcOffset samples from the reference's lag, so the playback instant
-    // lies at −AtcOffset.
-    origin = -settings.AtcOffset;
+    // The block starts one sample plus AtcOffset after the reference's arrival, so a path
+    // without delay lands at lag −1 − AtcOffset: 19 under "CORRECT DIRECT", and before the
+    // first sample under "CORRECT TIME", where no sample can carry the cue.
+    const std::int32_t lag = -1 - settings.AtcOffset;
+    origin = lag >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(lag)) : std::nullopt;
     for (const measure::TSettingsItem& item : measure::kAtcModeItems) {
       if (item.value == settings.AtcOffset) correction = "time correction " + std::string(item.caption);
     }
   }
   return {.sampleRate = measure::GetSampleRate(),
-          .timeOrigin = static_cast<std::uint32_t>(std::max(origin, 0)),
+          .timeOrigin = origin,
           .software = "Quarvel",
           .comment = "Quarvel impulse response, MLS order " + std::to_string(measure::GetMlsOrder()) + ", " +
                      std::to_string(settings.Averages) + (settings.Averages == 1 ? " average, " : " averages, ") +
@@ -107,7 +116,11 @@ void SaveTimeFile(TimeFileContext& context) {
   } else {
     error = files::WriteTimeFile(answer->fileName, rate, data.ImpulseResponse);
   }
-  if (!error.empty()) ReportFileError(context.dialogs, error);
+  if (error.empty()) {
+    context.window.ResponseStored();
+  } else {
+    ReportFileError(context.dialogs, error);
+  }
 }
 
 void LoadTimeFile(TimeFileContext& context) {
@@ -119,16 +132,18 @@ void LoadTimeFile(TimeFileContext& context) {
     ReportFileError(context.dialogs, read.error);
     return;
   }
-  std::string error;
+  std::optional<std::string> error;
   {
     LoadingScope loading(context);
-    error = ApplyTimeFile(context.engine, *read.file);
+    error = ApplyTimeFile(context, *read.file);
   }
-  if (!error.empty()) {
-    ReportFileError(context.dialogs, error);
+  if (!error) return;
+  if (!error->empty()) {
+    ReportFileError(context.dialogs, *error);
     return;
   }
   context.engine.TimeData().DataValid = true;
+  context.window.ResponseStored();
   context.window.RedrawTimeView();
 }
 

@@ -17,6 +17,10 @@ class TimeFileWindow {
   // (it stays hidden until the next measurement). False gives the menus back as they were.
   virtual void SetLoading(bool loading) = 0;
   virtual void RedrawTimeView() = 0;
+  // The "Full" window, as after an MLS size change.
+  virtual void Full1Click() = 0;
+  // The current impulse response is in a file now, saved or loaded.
+  virtual void ResponseStored() = 0;
 };
 
 // Every reference must outlive the call. UI thread only.
@@ -27,8 +31,9 @@ struct TimeFileContext {
   TimeFileWindow& window;
 };
 
-// What a float WAV of the current response carries: the rate, the time origin (the playback
-// instant, sample −AtcOffset with time correction, else sample 0) and the INFO texts naming
+// What a float WAV of the current response carries: the rate, the time origin (where a path
+// without delay lands: sample −1 − AtcOffset with time correction, none when that lies before
+// the first sample; else sample 0, where the block starts with the playback) and the INFO texts naming
 // the program, the MLS order, the averages and the time correction.
 files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine);
 
@@ -39,12 +44,12 @@ void SaveTimeFile(TimeFileContext& context);
 
 // "LOAD TIMEFILE": the open dialog, then the file is read whole: a time file, or a mono WAV
 // of 16-bit or float samples (told by its content), its rate taken as a time file's rate
-// record. A file the reader refuses is reported and changes nothing. Otherwise, with the menus disabled and the busy cursor shown,
-// the sample rate and the MLS size commands bring the settings in line with the file (each
-// may ask; declined, its setting and the buffers stay as they were), the samples replace the
-// impulse response with its peak, and the time view is redrawn. A file longer than the block
-// a declined MLS size leaves is reported and not stored. Menus and cursor come back on every
-// way out.
+// record. A file the reader refuses is reported and changes nothing. Otherwise, with the
+// menus disabled and the busy cursor shown, the sample rate and the MLS size commands bring
+// the settings in line with the file (each asks only when its setting changes; a No ends the
+// load there), the samples replace the impulse response with its peak, the "Full" window
+// shows it and the time view is redrawn.
+// Menus and cursor come back on every way out.
 void LoadTimeFile(TimeFileContext& context);
 
 }  // namespace quarvel::mainwindow

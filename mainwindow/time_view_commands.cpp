@@ -63,27 +63,28 @@ void CutLeftToMarker(TTimeView& view, std::int32_t fftSize) {
 void SetMarkerOnPeak(TTimeView& view, const TimeViewExtent& e) {
   const std::int32_t n = e.blockSize;
   const std::int32_t p = e.peakPosition;
-  if (view.CutLeft < p) {
-    if (p > view.CutRight) view.CutRight = view.CutRight < n - 20 ? n - 20 : n;
-  } else {
-    view.CutLeft = Before(p, 20);
-  }
-  if (std::int32_t* marker = SelectedMarker(view)) *marker = p + 1;
+  // Both cuts are checked, so that the window ends up holding the peak's sample (but for the
+  // last sample N, which no window holds).
+  if (p < view.CutLeft) view.CutLeft = Before(p, 20);
+  if (p >= view.CutRight) view.CutRight = p < n - 20 ? n - 20 : n;
+  if (std::int32_t* marker = SelectedMarker(view)) *marker = p;
 }
 
 bool ClickOverview(TTimeView& view, int x) {
   const long double q = x / static_cast<long double>(view.OverviewXScale);
+  // Sample 1 is the first one drawn; a click left of its column takes it.
+  const std::int32_t position = std::max(Round(q), 1);
   switch (view.ClickMode) {
     case TClickMode::cmCutLeft:
       if (!(q < view.CutRight)) return false;
-      view.CutLeft = view.Marker1 = Round(q);
+      view.CutLeft = view.Marker1 = position;
       return true;
     case TClickMode::cmCutRight:
       if (!(q > view.CutLeft)) return false;
-      view.CutRight = view.Marker2 = Round(q);
+      view.CutRight = view.Marker2 = position;
       return true;
-    case TClickMode::cmMarker1: view.Marker1 = Round(q); return true;
-    case TClickMode::cmMarker2: view.Marker2 = Round(q); return true;
+    case TClickMode::cmMarker1: view.Marker1 = position; return true;
+    case TClickMode::cmMarker2: view.Marker2 = position; return true;
   }
   return false;
 }

@@ -31,12 +31,14 @@ void CutRightToMarker(TTimeView& view, std::int32_t fftSize);
 // "CUT LEFT MARKER": the left cut to the earlier marker (unless both are one), then the window
 // shortened to `fftSize` from the right.
 void CutLeftToMarker(TTimeView& view, std::int32_t fftSize);
-// "SET MARKER ON PEAK" in a marker mode: the window made to reach the peak where it does not,
-// and the selected marker put on the peak as the trace draws it (p + 1).
+// "SET MARKER ON PEAK" in a marker mode: the window widened to hold the peak's sample where it
+// does not (from 20 samples before it, or up to N - 20, or N near the end), and the selected
+// marker put on that sample, p.
 void SetMarkerOnPeak(TTimeView& view, const TimeViewExtent& extent);
 
 // A left click at column `x` of the overview, or of the main trace (whose positions count from
-// the left cut), by the click mode and the scale of the view's last drawing. False when the
+// the left cut), by the click mode and the scale of the view's last drawing; each view draws
+// sample p at the column a click turns back into p. The overview gives at least sample 1. False when the
 // click was refused (a cut on the wrong side of the other): nothing changed, nothing to draw.
 bool ClickOverview(TTimeView& view, int x);
 bool ClickTrace(TTimeView& view, int x);

@@ -20,6 +20,8 @@ using platform::Canvas;
 using platform::PenStyle;
 
 constexpr std::int32_t kMinimumWidth = 5;
+// Pixels between the division label and the right edge, so that its last letter stands free.
+constexpr int kLabelMargin = 2;
 // Far beyond any view, yet room to step past: coordinates are clipped by the canvas anyway.
 constexpr double kFarPixel = 1 << 30;
 
@@ -46,6 +48,25 @@ void DrawMarker(Canvas& canvas, const TimeViewScene& scene, int x, bool selected
 bool Valid(const TimeViewScene& scene) {
   return scene.data.DataValid && scene.data.BlockSize > 0 &&
          scene.data.ImpulseResponse.size() >= static_cast<std::size_t>(scene.data.BlockSize);
+}
+
+// The samples CutLeft ... CutRight - 1, sample p at column (p - CutLeft) * TraceXScale: the
+// same place as a marker on p. A left cut at 0 has no sample of its own and starts with sample 1.
+void DrawWindowSamples(const TimeViewScene& scene, ColumnMergingCanvas& canvas) {
+  const TTimeView& view = scene.view;
+  const std::span<const double> x(scene.data.ImpulseResponse);
+  const std::int32_t first = std::max(view.CutLeft, 1);
+  const std::int32_t end = std::min(view.CutRight, scene.data.BlockSize + 1);
+  if (first >= end) return;
+  const double middle = canvas.Height() * 0.5;
+  const auto xOf = [&](std::int32_t p) { return Pixel((p - view.CutLeft) * view.TraceXScale); };
+  const auto yOf = [&](std::int32_t p) {
+    return Pixel(middle - x[static_cast<std::size_t>(p - 1)] * view.TraceYScale);
+  };
+  canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
+  canvas.MoveTo(xOf(first), yOf(first));
+  canvas.MonotonePolyline(first + 1, end, xOf, yOf);
+  canvas.Flush();
 }
 
 }  // namespace
@@ -122,10 +143,11 @@ void DrawOverview(TimeViewScene& scene, Canvas& target) {
   canvas.Flush();
 
   if (scene.showStatus) {
-    scene.showStatus(kMarker1Panel,
-                     TimeDistanceText(view.Marker1, scene.sampleRate, scene.speedOfSound, scene.decimalSeparator));
-    scene.showStatus(kMarker2Panel,
-                     TimeDistanceText(view.Marker2, scene.sampleRate, scene.speedOfSound, scene.decimalSeparator));
+    // A marker on sample m reads the lag of that sample, m - 1.
+    scene.showStatus(kMarker1Panel, TimeDistanceText(std::int64_t{view.Marker1} - 1, scene.sampleRate,
+                                                     scene.speedOfSound, scene.decimalSeparator));
+    scene.showStatus(kMarker2Panel, TimeDistanceText(std::int64_t{view.Marker2} - 1, scene.sampleRate,
+                                                     scene.speedOfSound, scene.decimalSeparator));
   }
 }
 
@@ -162,34 +184,29 @@ void DrawTrace(TimeViewScene& scene, Canvas& target) {
     canvas.MoveTo(at, 0);
     canvas.LineTo(at, h - 1);
   }
-  canvas.TextOut(0, 0, DivisionLabel(k));
 
-  if (view.Marker1 > view.CutLeft && view.Marker1 < view.CutRight) {
+  // A marker is drawn where its sample is, so only on the samples of the window.
+  const auto inWindow = [&](std::int32_t m) { return m >= view.CutLeft && m < view.CutRight; };
+  if (inWindow(view.Marker1)) {
     DrawMarker(canvas, scene, Pixel((view.Marker1 - view.CutLeft) * view.TraceXScale),
                view.ClickMode == TClickMode::cmMarker1);
   }
-  if (view.Marker2 > view.CutLeft && view.Marker2 < view.CutRight) {
+  if (inWindow(view.Marker2)) {
     DrawMarker(canvas, scene, Pixel((view.Marker2 - view.CutLeft) * view.TraceXScale),
                view.ClickMode == TClickMode::cmMarker2);
   }
-  if (!Valid(scene)) return;
-
-  if (scene.showStatus) {
-    scene.showStatus(kDifferencePanel, "D: " + TimeDistanceText(std::int64_t{view.Marker2} - view.Marker1,
-                                                                 scene.sampleRate, scene.speedOfSound,
-                                                                 scene.decimalSeparator));
+  if (Valid(scene)) {
+    if (scene.showStatus) {
+      scene.showStatus(kDifferencePanel, "D: " + TimeDistanceText(std::int64_t{view.Marker2} - view.Marker1,
+                                                                   scene.sampleRate, scene.speedOfSound,
+                                                                   scene.decimalSeparator));
+    }
+    DrawWindowSamples(scene, canvas);
   }
-  const std::span<const double> x(scene.data.ImpulseResponse);
-  // Sample i of the window is x[CutLeft - 2 + i]; a left cut at 0 or 1 starts at x[0].
-  const std::int32_t first = std::max(view.CutLeft - 1, 0);
-  const double middle = h * 0.5;
-  const double xScale = view.TraceXScale;
-  const double yScale = view.TraceYScale;
-  canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
-  canvas.MoveTo(0, h / 2);
-  canvas.MonotonePolyline(
-      1, length + 1, [&](std::int32_t i) { return Pixel(i * xScale); },
-      [&](std::int32_t i) { return Pixel(middle - x[static_cast<std::size_t>(first + i - 1)] * yScale); });
+  // Last, over the curve, and in the top right corner: the peak, which the analysis windows put
+  // near the left cut, stays whole, and the label stays readable on any signal.
+  const std::string label = DivisionLabel(k);
+  canvas.TextOut(std::max(w - canvas.TextExtent(label).cx - kLabelMargin, 0), 0, label);
 }
 
 void RedrawTimeView(TimeViewScene& scene, Canvas& overview, Canvas& trace) {

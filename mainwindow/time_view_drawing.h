@@ -29,11 +29,14 @@ struct TimeViewScene {
   std::function<void(int panel, const std::string& text)> showStatus;
 };
 
-// The overview strip: the whole response, the analysis window in Curve, both markers; with a
-// valid response also panels 2 and 3. Sets OverviewXScale and OverviewYScale.
+// The overview strip: the whole response, sample p at column p * OverviewXScale, the analysis
+// window in Curve, both markers; with a valid response also panels 2 and 3, a marker on sample
+// m reading the lag m - 1. Sets OverviewXScale and OverviewYScale.
 void DrawOverview(TimeViewScene& scene, platform::Canvas& canvas);
-// The main trace: the analysis window with zero line, divisions, label and markers; with a
-// valid response also panel 4. Sets TraceXScale and TraceYScale and may widen the window.
+// The main trace: the analysis window, sample p at column (p - CutLeft) * TraceXScale, with zero
+// line, divisions, the markers that stand on its samples and, over everything in the top right
+// corner, the division label; with a valid response also panel 4. Sets TraceXScale and
+// TraceYScale and may widen the window.
 void DrawTrace(TimeViewScene& scene, platform::Canvas& canvas);
 // The overview, then the trace, always in this order.
 void RedrawTimeView(TimeViewScene& scene, platform::Canvas& overview, platform::Canvas& trace);

@@ -126,7 +126,15 @@ std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters[ClampFilterIndex(request.filterIndex, static_cast<int>(filters.size())) - 1]);
   }
-  if (!request.fileName.empty()) dialog.selectFile(ToQString(request.fileName));
+  // Each kind of file has its usual folder.
+  const std::string folderValue = "Folder " + QString::fromStdString(request.defaultExtension).toUpper().toStdString();
+  const QString proposed = ToQString(request.fileName);
+  const bool proposesFolder = !proposed.isEmpty() && QFileInfo(proposed).path() != QStringLiteral(".");
+  if (const std::optional<std::string> last = folders_->ReadString(folderValue);
+      last && !proposesFolder && QDir(ToQString(*last)).exists()) {
+    dialog.setDirectory(ToQString(*last));
+  }
+  if (!proposed.isEmpty()) dialog.selectFile(proposed);
   while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString chosen = dialog.selectedFiles().constFirst();
     if (request.pathMustExist && !QFileInfo(chosen).absoluteDir().exists()) {
@@ -135,6 +143,7 @@ std::optional<FileDialogAnswer> QtDialogs::RunFileDialog(const FileDialogRequest
       continue;
     }
     const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    folders_->WriteString(folderValue, QFileInfo(chosen).absolutePath().toStdString());
     return FileDialogAnswer{QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()).toStdString(),
                             index > 0 ? index : request.filterIndex};
   }

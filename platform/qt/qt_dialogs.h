@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform/dialogs.h"
+#include "platform/memory_settings_store.h"
 
 namespace quarvel::platform::qt {
 
@@ -15,12 +16,19 @@ int WidthForCaption(const QString& caption);
 // Message boxes and the file, print and colour dialogs, each modal to the active window
 // (the application's, when none is active). The file dialogs are Qt's own, so the default
 // extension and the overwrite question behave alike on every desktop; a name typed without
-// an extension takes the chosen filter's, or the default one for a filter such as "*.*".
-// UI thread only.
+// an extension takes the chosen filter's, or the default one for a filter such as "*.*". A
+// file dialog opens in the folder of the file last chosen in a dialog for the same kind of
+// file (the same default extension, in any case), unless the request names a folder itself;
+// the folders are kept as string values "Folder <EXTENSION>" ("Folder QTF"), for the process
+// unless KeepFoldersIn gives a store. UI thread only.
 class QtDialogs : public Dialogs {
  public:
   // The print dialog sets up `printer`, which must outlive this object.
   explicit QtDialogs(QtPrinter& printer) : printer_(printer) {}
+
+  // From now on the folders are read from and written to `store`, which must outlive this
+  // object, so that they last from one run to the next.
+  void KeepFoldersIn(SettingsStore& store) { folders_ = &store; }
 
   MessageResult ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                             MessageButtons buttons) override;
@@ -34,6 +42,8 @@ class QtDialogs : public Dialogs {
   std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request, bool save);
 
   QtPrinter& printer_;
+  MemorySettingsStore processFolders_;
+  SettingsStore* folders_ = &processFolders_;
 };
 
 }  // namespace quarvel::platform::qt

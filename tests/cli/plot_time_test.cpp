@@ -52,10 +52,11 @@ TEST_F(QuarvelCliPlot, TheTraceAndTheOverviewShowThePeakWhereTheFilePutsIt) {
     const char* window;
     int traceColumn;  // of sample 1000 in a trace 882 wide
   };
-  // 10ms: the window 990 ... 1430 at two pixels a sample; sample 1000 is its eleventh point.
-  // 20ms: 980 ... 1861 at a pixel a sample, the 21st point.
-  // full: 1 ... 4095, 4094 samples; sample 1000 at Round(1000 * 882 / 4094) = 215.
-  const Case cases[] = {{"10ms", 22}, {"20ms", 21}, {"full", 215}};
+  // Sample p of the window CutLeft ... is drawn at (p - CutLeft) pixels a sample.
+  // 10ms: the window 990 ... 1430 at two pixels a sample.
+  // 20ms: 980 ... 1861 at a pixel a sample.
+  // full: 1 ... 4094, 4094 samples; sample 1000 at Round(999 * 882 / 4094) = 215.
+  const Case cases[] = {{"10ms", 20}, {"20ms", 20}, {"full", 215}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     const auto r = RunCli(dir, {"plot", "spike.qtf", "--time", "out.png", "--size", "882x400", "--window", c.window});

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/time_file.h"
@@ -115,6 +116,47 @@ TEST_F(ResponseCommand, AResponseCalibratedByItsOwnTextExportReadsZeroDecibels) 
   }
 }
 
+// The header names the samples the curve depends on: a change just inside the named range
+// changes the curve, one just outside it does not.
+TEST_F(ResponseCommand, TheHeaderNamesTheSamplesTheAnalysisRead) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* named;
+    std::int32_t first, last;  // counted from 1
+  } cases[] = {
+      {"linear 10 ms", {"--window", "10ms"}, "* Analysis window: samples 990 ... 1430 (441 samples, 10.000 ms)", 990,
+       1430},
+      {"smooth", {"--smooth"}, "* Analysis window: samples 981 ... 32768 (31788 samples, 720.816 ms)", 981, 32768},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> x(65536, 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 0.001 * static_cast<double>(i % 13);
+    x[999] = 16384.0;  // the peak, sample 1000
+    ASSERT_EQ(files::WriteTimeFile(dir / "base.qtf", 44100, x), "");
+    std::vector<std::string> args = {"response", "base.qtf", "--frd", "base.frd"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(RunCli(dir, args).exitCode, 0);
+    const FrdRows base = ReadFrdRows(dir / "base.frd");
+    EXPECT_TRUE(HasLine(base, c.named));
+    for (const auto& [sample, inside] : {std::pair{c.first - 1, false}, std::pair{c.first, true},
+                                         std::pair{c.last, true}, std::pair{c.last + 1, false}}) {
+      SCOPED_TRACE(sample);
+      std::vector<double> changed = x;
+      changed[static_cast<std::size_t>(sample - 1)] += 100.0;
+      ASSERT_EQ(files::WriteTimeFile(dir / "changed.qtf", 44100, changed), "");
+      args[1] = "changed.qtf";
+      args[3] = "changed.frd";
+      ASSERT_EQ(RunCli(dir, args).exitCode, 0);
+      const FrdRows other = ReadFrdRows(dir / "changed.frd");
+      EXPECT_EQ(other.level != base.level, inside);
+      args[1] = "base.qtf";
+      args[3] = "base.frd";
+    }
+  }
+}
+
 TEST_F(ResponseCommand, ABadCalibrationIsRefusedWithItsLineAndNothingIsWritten) {
   WriteTwoTaps();
   Write("down.txt", "* c\n1000 0\n500 1\n");
@@ -154,7 +196,7 @@ TEST_F(ResponseCommand, TheFloatWavOfAMeasurementHoldsItsSamplesAndTheTimeOrigin
   for (std::size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], static_cast<float>(qtf.file->samples[i])) << i;
   SF_CUES cues{};
   ASSERT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
-  EXPECT_EQ(cues.cue_points[0].sample_offset, 20u);
+  EXPECT_EQ(cues.cue_points[0].sample_offset, 19u);  // CORRECT DIRECT: a path without delay lands at lag 19
   sf_close(file);
 }
 

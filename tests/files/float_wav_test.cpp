@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -63,6 +65,25 @@ TEST(FloatWav, LibsndfileReadsEverySampleAsWrittenAndTheCuePoint) {
 std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(FloatWav, WithoutATimeOriginThereIsNoCueChunkAndTheRestReadsAsBefore) {
+  TempDir dir;
+  const std::vector<double> x = Response(4096, 11);
+  ASSERT_EQ(ExportFloatWav(dir / "n.wav", x, {.sampleRate = 44100, .timeOrigin = std::nullopt, .software = "Q",
+                                              .comment = "c"}),
+            "");
+  const std::vector<std::uint8_t> bytes = FileBytes(dir / "n.wav");
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("cue "), std::begin("cue ") + 4), bytes.end());
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "n.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.frames, 4096);
+  std::vector<float> read(4096);
+  EXPECT_EQ(sf_read_float(file, read.data(), 4096), 4096);
+  for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(read[i], static_cast<float>(x[i])) << i;
+  EXPECT_STREQ(sf_get_string(file, SF_STR_COMMENT), "c");
+  sf_close(file);
 }
 
 TEST(WavRead, ReadsTheFloatAnd16BitExportsBack) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -114,19 +116,28 @@ TEST(TimeFile, BadFilesAreRefusedWithAReason) {
     const char* reason;
   };
   const std::vector<std::uint8_t> record(8, 0);
+  const auto put = [](std::vector<std::uint8_t>& bytes, std::size_t at, double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    for (std::size_t i = 0; i < 8; ++i) bytes[at * 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  };
+  // A rate record of 44100, then zero samples.
   const auto records = [&](std::size_t n) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < n; ++i) bytes.insert(bytes.end(), record.begin(), record.end());
+    if (n > 0) put(bytes, 0, 44100.0);
     return bytes;
   };
   auto oneShort = records(4097);
   oneShort.pop_back();
   const auto withValue = [&](std::size_t at, double v) {
     auto bytes = records(4097);
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    for (std::size_t i = 0; i < 8; ++i) bytes[at * 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    put(bytes, at, v);
     return bytes;
   };
+  // Text whose length is a whole number of records: read as doubles it is a plausible size.
+  std::string markdown = "# Quarvel\n\nMeasures impulse responses with maximum length sequences.\n";
+  markdown.resize(8 * 12, '\n');
+  const std::vector<std::uint8_t> text(markdown.begin(), markdown.end());
   const Case cases[] = {
       {"empty", {}, "is empty"},
       {"one record", records(1), "no samples"},
@@ -136,6 +147,14 @@ TEST(TimeFile, BadFilesAreRefusedWithAReason) {
       {"NaN first", withValue(1, std::nan("")), "not a finite number at sample 1."},
       {"infinity last", withValue(4096, std::numeric_limits<double>::infinity()), "at sample 4096."},
       {"minus infinity", withValue(7, -std::numeric_limits<double>::infinity()), "at sample 7."},
+      {"a text file", text, "does not start with a sample rate"},
+      {"rate 0", withValue(0, 0.0), "but with 0;"},
+      {"rate below 1 kHz", withValue(0, 999.0), "but with 999;"},
+      {"rate above 768 kHz", withValue(0, 768001.0), "but with 768001;"},
+      {"fractional rate", withValue(0, 44100.5), "but with 44100.5;"},
+      {"NaN rate", withValue(0, std::nan("")), "does not start with a sample rate"},
+      {"huge sample", withValue(3, 1.7e308), "holds 1.7e+308 at sample 3,"},
+      {"just above 1e12", withValue(4096, -std::nextafter(1e12, 2e12)), "at sample 4096,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,6 +173,16 @@ TEST(TimeFile, BadFilesAreRefusedWithAReason) {
   const auto largest = records(kMaxTimeFileSamples + 1);
   WriteBytes(dir / "largest.qtf", largest);
   EXPECT_TRUE(ReadTimeFile(dir / "largest.qtf").file);
+  // The bounds themselves still load.
+  for (const auto& [rate, sample] : {std::pair{1000.0, 1e12}, std::pair{768000.0, -1e12}}) {
+    SCOPED_TRACE(rate);
+    auto bounds = withValue(0, rate);
+    put(bounds, 1, sample);
+    WriteBytes(dir / "bounds.qtf", bounds);
+    const auto read = ReadTimeFile(dir / "bounds.qtf");
+    ASSERT_TRUE(read.file) << read.error;
+    EXPECT_EQ(read.file->peak, 1e12);
+  }
 }
 
 // A FIFO would make a plain open wait for a writer forever; the test holds one end open so
@@ -236,7 +265,9 @@ TEST(TimeFile, AllZeroSamplesKeepThePeakPosition) {
 
 TEST(TimeFile, MoreSamplesThanTheBufferAreRefusedAndNothingChanges) {
   TempDir dir;
-  WriteRecords(dir / "big.qtf", std::vector<double>(8193, 1.0));  // an 8 k file; the 4 k size was kept
+  std::vector<double> records(8193, 1.0);  // an 8 k file; the 4 k size was kept
+  records[0] = 44100.0;
+  WriteRecords(dir / "big.qtf", records);
   const auto read = ReadTimeFile(dir / "big.qtf");
   ASSERT_TRUE(read.file) << read.error;
   std::vector<double> response(4096, 2.0);

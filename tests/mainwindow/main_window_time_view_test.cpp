@@ -195,7 +195,7 @@ TEST_F(MainWindowTimeViewTest, KeysMoveTheSelectedMarkerToTheEdges) {
   QTest::keyClick(&window(), Qt::Key_PageUp);
   QTest::keyClick(&window(), Qt::Key_Right);
   EXPECT_EQ(view().Marker1, 12);
-  EXPECT_EQ(window().StatusPanelText(2), "0.3ms 0.1m");
+  EXPECT_EQ(window().StatusPanelText(2), "0.2ms 0.1m");  // the sample of lag 11
 
   Act("MARKER21").trigger();
   QTest::keyClick(&window(), Qt::Key_PageDown);
@@ -216,7 +216,7 @@ TEST_F(MainWindowTimeViewTest, ThePopupCutsToTheMarkersAndFindsThePeak) {
   EXPECT_EQ(view().CutRight, 4096);
   Act("N8k2").trigger();
   Act("SETMARKERONPEAK1").trigger();
-  EXPECT_EQ(view().Marker2, peak + 1);
+  EXPECT_EQ(view().Marker2, peak);
   Act("CUTLEFTMARKER1").trigger();
   EXPECT_EQ(view().CutLeft, 1);
   Act("MARKER11").trigger();

@@ -130,19 +130,22 @@ TEST_F(TemperatureDialogTest, TextThatIsNoNumberSaysIllegalNumberAndTheDialogSta
   }
 }
 
-TEST_F(TemperatureDialogTest, UnderAGermanLocaleTheCommaIsTheSeparatorAndAPointIsRefused) {
+TEST_F(TemperatureDialogTest, UnderAGermanLocalePointAndCommaBothSeparateTheDecimals) {
   LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
   SetTemperature(19.25);
-  TTEMP& dialog = Open();
-  EXPECT_EQ(dialog.SpinEdit1().text(), "19,25");
-  Type(dialog, "21");
-  const int beeps = bench.app.beeps();
-  QTest::keyClicks(&dialog.SpinEdit1(), ".");
-  EXPECT_EQ(bench.app.beeps(), beeps + 1);
-  EXPECT_EQ(dialog.SpinEdit1().text(), "21");
-  QTest::keyClicks(&dialog.SpinEdit1(), ",5");
-  QTest::keyClick(&dialog.SpinEdit1(), Qt::Key_Return);
-  EXPECT_EQ(GetTemperature(), 21.5);
+  for (const char* typed : {"21.5", "21,5"}) {
+    SCOPED_TRACE(typed);
+    TTEMP& dialog = Open();
+    EXPECT_EQ(dialog.SpinEdit1().text(), "19,25");
+    Type(dialog, "");
+    const int beeps = bench.app.beeps();
+    QTest::keyClicks(&dialog.SpinEdit1(), typed);
+    EXPECT_EQ(bench.app.beeps(), beeps);
+    EXPECT_EQ(dialog.SpinEdit1().text(), typed);
+    QTest::keyClick(&dialog.SpinEdit1(), Qt::Key_Return);
+    EXPECT_EQ(GetTemperature(), 21.5);
+    SetTemperature(19.25);
+  }
 }
 
 TEST_F(TemperatureDialogTest, LettersBeepSpinButtonsAndArrowsStepWithinTheRange) {

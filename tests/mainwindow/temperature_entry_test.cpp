@@ -28,14 +28,15 @@ TEST_F(TemperatureTest, TheSpeedOfSoundFollowsTheLastTemperatureSet) {
   }
 }
 
-TEST(TemperatureFieldTest, TakesDigitsSignsAndOnlyTheLocaleSeparator) {
+TEST(TemperatureFieldTest, TakesDigitsSignsPointCommaAndTheLocaleSeparator) {
   const struct {
     const char* typed;
     const char* separator;
     bool taken;
   } cases[] = {{"0", ",", true}, {"9", ",", true},  {"+", ",", true},  {"-", ",", true},  {",", ",", true},
-               {".", ",", false}, {".", ".", true}, {",", ".", false}, {"a", ",", false}, {" ", ",", false},
-               {"e", ".", false}, {"٫", "٫", true}, {"٫", ".", false}};
+               {".", ",", true}, {".", ".", true}, {",", ".", true}, {"a", ",", false}, {" ", ",", false},
+               {"e", ".", false}, {"٫", "٫", true}, {"٫", ".", false}, {".", "٫", true}, {"", ",", false},
+               {";", ",", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " with " + c.separator);
     EXPECT_EQ(TemperatureFieldAccepts(c.typed, c.separator), c.taken);
@@ -71,12 +72,14 @@ TEST(TemperatureFieldTest, LeavingPullsOnlyAWholeNumberOutsideTheRangeToTheNeare
   }
 }
 
-TEST(TemperatureFieldTest, ConvertsWithTheLocaleSeparatorOnly) {
+TEST(TemperatureFieldTest, ConvertsWithPointCommaOrTheLocaleSeparator) {
   const struct {
     const char* text;
     const char* separator;
     std::optional<double> value;
-  } cases[] = {{"21,5", ",", 21.5},       {"21.5", ".", 21.5},       {"21.5", ",", std::nullopt},
+  } cases[] = {{"21,5", ",", 21.5},       {"21.5", ".", 21.5},       {"21.5", ",", 21.5},
+               {"21,5", ".", 21.5},       {"21.5", "٫", 21.5},       {"21٫5", "٫", 21.5},
+               {"1.2,3", ",", std::nullopt}, {"1,2.3", ".", std::nullopt}, {"٫5", ".", std::nullopt},
                {"55", ",", 55.0},         {"+5", ",", 5.0},          {"-2,25", ",", -2.25},
                {",5", ",", 0.5},          {"5,", ",", 5.0},          {"-", ",", std::nullopt},
                {"+", ",", std::nullopt},  {"", ",", std::nullopt},   {",", ",", std::nullopt},

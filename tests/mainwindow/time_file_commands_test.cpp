@@ -137,9 +137,10 @@ TEST_F(TimeFileCommandsTest, AMeasurementSavedAndLoadedBackIsRestoredBitForBit) 
   EXPECT_EQ(open.defaultExtension, "qtf");
   EXPECT_TRUE(open.fileMustExist);
 
-  // Same rate: only the MLS size command asks.
-  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
-  EXPECT_EQ(dialogs.shownMessages[0].caption, "Changing MLS Size");
+  // Same rate and size: nothing to ask, and the whole response is shown.
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_EQ(window->TimeView().CutLeft, 1);
+  EXPECT_EQ(window->TimeView().CutRight, 4095);
   EXPECT_TRUE(SameBits(Data().ImpulseResponse, measured));
   EXPECT_EQ(Data().Peak, peak);
   EXPECT_EQ(Data().PeakPosition, peakPosition);
@@ -244,37 +245,88 @@ TEST_F(TimeFileCommandsTest, EveryFileTheReaderRefusesIsReportedAndChangesNothin
   }
 }
 
-TEST_F(TimeFileCommandsTest, ADeclinedSizeKeepsOrderAndBuffersInStep) {
-  Measure();
-  // 8192 samples into the 4096 of order 12: refused, after the menus and cursor are back.
-  WriteRecords(dir / "8k.QTF", TimeFileRecords(44100.0, Response(8192, 7)));
-  dialogs.messageAnswers = {MessageResult::No};
-  const std::vector<double> before = Data().ImpulseResponse;
-  Load(dir / "8k.QTF");
-  ASSERT_EQ(dialogs.shownMessages.size(), 2u);
-  EXPECT_EQ(dialogs.shownMessages[0].caption, "Changing MLS Size");
-  EXPECT_EQ(dialogs.shownMessages[1].icon, platform::MessageIcon::Error);
-  EXPECT_NE(dialogs.shownMessages[1].text.find("4096"), std::string::npos) << dialogs.shownMessages[1].text;
-  EXPECT_EQ(measure::GetMlsOrder(), 12);
-  EXPECT_TRUE(Act("N4k1").isChecked());
-  EXPECT_EQ(Data().BlockSize, 4096);
-  EXPECT_TRUE(SameBits(Data().ImpulseResponse, before));
-  ExpectIdle();
+TEST_F(TimeFileCommandsTest, ANoToEitherQuestionEndsTheLoadAndChangesNothing) {
+  const struct {
+    const char* what;
+    double rate;
+    std::size_t samples;
+    const char* asked;
+  } cases[] = {
+      {"another size", 44100.0, 8192, "Changing MLS Size"},
+      {"another rate", 48000.0, 4096, "Quarvel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Measure();
+    const std::vector<double> before = Data().ImpulseResponse;
+    const TTimeView view = window->TimeView();
+    WriteRecords(dir / "other.QTF", TimeFileRecords(c.rate, Response(c.samples, 7)));
+    dialogs.shownMessages.clear();
+    dialogs.messageAnswers = {MessageResult::No};
+    Load(dir / "other.QTF");
+    ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+    EXPECT_EQ(dialogs.shownMessages[0].caption, c.asked);
+    EXPECT_EQ(measure::GetMlsOrder(), 12);
+    EXPECT_EQ(measure::GetSampleRate(), 44100);
+    EXPECT_TRUE(Act("N4k1").isChecked());
+    EXPECT_TRUE(Act("N44100Sps1").isChecked());
+    EXPECT_EQ(Data().BlockSize, 4096);
+    EXPECT_TRUE(Data().DataValid);
+    EXPECT_TRUE(SameBits(Data().ImpulseResponse, before));
+    EXPECT_EQ(window->TimeView().CutLeft, view.CutLeft);
+    EXPECT_EQ(window->TimeView().CutRight, view.CutRight);
+    ExpectIdle();
+  }
+}
 
-  // 4096 samples into the 8192 of order 13, the change back to 4 k declined: stored in front.
-  Act("N8k1").trigger();
-  ASSERT_EQ(measure::GetMlsOrder(), 13);
-  std::vector<double> x = Response(4096, 9);
-  WriteRecords(dir / "4k.QTF", TimeFileRecords(44100.0, x));
+// The close sequence writes "Temperatur": whether it is in the store tells whether the window closed.
+TEST_F(TimeFileCommandsTest, ExitAsksOnceWhileTheMeasurementIsUnsavedAndNoKeepsTheWindow) {
+  Measure();
+  dialogs.shownMessages.clear();
   dialogs.messageAnswers = {MessageResult::No};
-  Load(dir / "4k.QTF");
-  EXPECT_EQ(measure::GetMlsOrder(), 13);
-  EXPECT_TRUE(Act("N8k1").isChecked());
-  EXPECT_EQ(Data().BlockSize, 8192);
-  x.resize(8192, 0.0);
-  EXPECT_TRUE(SameBits(Data().ImpulseResponse, x));
-  EXPECT_EQ(Data().PeakPosition, 10);
-  ExpectIdle();
+  Act("EXIT1").trigger();
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_EQ(dialogs.shownMessages[0].text, "The last measurement has not been saved. Quit anyway?");
+  EXPECT_EQ(dialogs.shownMessages[0].icon, platform::MessageIcon::Question);
+  EXPECT_EQ(dialogs.shownMessages[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_FALSE(store.ReadFloat("Temperatur")) << "No keeps the window";
+
+  AnswerFile(dir / "kept.QTF");
+  Act("SAVETIMEFILE1").trigger();
+  dialogs.shownMessages.clear();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(dialogs.shownMessages.empty()) << "saved: nothing to ask";
+  EXPECT_TRUE(store.ReadFloat("Temperatur"));
+}
+
+TEST_F(TimeFileCommandsTest, ExitAfterALoadAsksNothingAndAfterANewMeasurementYesQuits) {
+  WriteRecords(dir / "a.QTF", TimeFileRecords(44100.0, Response(4096, 1)));
+  Load(dir / "a.QTF");
+  ASSERT_TRUE(Data().DataValid);
+  {
+    // Nothing measured yet, or only the loaded response: no question.
+    testing::RecordingHelpViewer otherHelp;
+    platform::MemorySettingsStore otherStore;
+    otherStore.WriteInteger("MLSVOL", 16422);
+    testing::WindowBench fresh{otherStore, otherHelp};
+    EXPECT_TRUE(fresh.window->close());
+    EXPECT_TRUE(fresh.dialogs.shownMessages.empty());
+  }
+  Measure();
+  dialogs.shownMessages.clear();
+  dialogs.messageAnswers = {MessageResult::Yes};
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(dialogs.shownMessages.size(), 1u);
+  EXPECT_TRUE(store.ReadFloat("Temperatur"));
+}
+
+TEST_F(TimeFileCommandsTest, ExitRightAfterALoadAsksNothing) {
+  WriteRecords(dir / "a.QTF", TimeFileRecords(44100.0, Response(4096, 1)));
+  Measure();
+  Load(dir / "a.QTF");
+  dialogs.shownMessages.clear();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(dialogs.shownMessages.empty());
 }
 
 TEST_F(TimeFileCommandsTest, WhileALoadRunsTheMainMenusAreDisabledAndTheCursorBusy) {
@@ -337,6 +389,10 @@ TEST_F(TimeFileCommandsTest, TheWavExportReadsBackWithLibsndfile) {
 }
 
 TEST_F(TimeFileCommandsTest, TheFloatWavKeepsSamplesAndTimeOriginAndLoadsBackWithItsRateAndOrder) {
+  // A wire: the cue must fall on the sample where a path without delay lands.
+  platform::simrig::SimulatedRigOptions wire = testing::ImmediateRig();
+  wire.model = platform::simrig::DutModel::Wire();
+  bench.rig.SetOptions(wire);
   Act("N48000Sps1").trigger();
   Act("N8k1").trigger();
   Act("ATC1").trigger();
@@ -361,7 +417,8 @@ TEST_F(TimeFileCommandsTest, TheFloatWavKeepsSamplesAndTimeOriginAndLoadsBackWit
   SF_CUES cues{};
   ASSERT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
   EXPECT_EQ(cues.cue_count, 1u);
-  EXPECT_EQ(cues.cue_points[0].sample_offset, 20u) << "CORRECT DIRECT starts the block 20 samples early";
+  EXPECT_EQ(cues.cue_points[0].sample_offset, static_cast<std::uint32_t>(Data().PeakPosition - 1));
+  EXPECT_EQ(cues.cue_points[0].sample_offset, 19u) << "CORRECT DIRECT: a wire lands at lag 19";
   EXPECT_STREQ(sf_get_string(file, SF_STR_COMMENT),
                "Quarvel impulse response, MLS order 13, 4 averages, time correction CORRECT DIRECT");
   sf_close(file);
@@ -377,6 +434,31 @@ TEST_F(TimeFileCommandsTest, TheFloatWavKeepsSamplesAndTimeOriginAndLoadsBackWit
   for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(Data().ImpulseResponse[i], static_cast<float>(x[i])) << i;
   EXPECT_TRUE(Data().DataValid);
   ExpectIdle();
+}
+
+// Under "CORRECT TIME" a wire lands one sample before the first (at the last, circularly):
+// there is no sample to carry the cue, so the file has none. Without time correction the
+// block starts with the playback: sample 0.
+TEST_F(TimeFileCommandsTest, TheFloatWavCarriesACueOnlyWhereTheTimeOriginHasASample) {
+  platform::simrig::SimulatedRigOptions wire = testing::ImmediateRig();
+  wire.model = platform::simrig::DutModel::Wire();
+  bench.rig.SetOptions(wire);
+  Act("ATC1").trigger();
+  Measure();
+  EXPECT_EQ(Data().PeakPosition, Data().BlockSize - 1);
+  EXPECT_FALSE(FloatWavInfo(window->Engine()).timeOrigin.has_value());
+  AnswerFile(dir / "time.wav", 3);
+  Act("SAVETIMEFILE1").trigger();
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "time.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.frames, 4096);
+  std::uint32_t cueCount = 0;
+  EXPECT_TRUE(sf_command(file, SFC_GET_CUE_COUNT, &cueCount, sizeof cueCount) == SF_FALSE || cueCount == 0);
+  sf_close(file);
+
+  Act("ATC1").trigger();
+  EXPECT_EQ(FloatWavInfo(window->Engine()).timeOrigin, 0u);
 }
 
 TEST_F(TimeFileCommandsTest, AFailedSaveIsReportedAndACancelledOneWritesNothing) {

@@ -116,20 +116,25 @@ TEST(TimeViewCuts, CuttingToTheMarkersKeepsTheFftSize) {
   }
 }
 
-TEST(TimeViewCuts, TheMarkerGoesOnThePeakAndTheWindowReachesIt) {
+TEST(TimeViewCuts, TheMarkerGoesOnThePeakAndTheWindowHoldsIt) {
   struct Case {
     const char* name;
     TClickMode mode;
     std::int32_t cutLeft, cutRight, peak;
     Positions after;
   };
+  // N = 4096; the window is CutLeft ... CutRight - 1, the marker on the peak's sample p.
   const Case cases[] = {
-      {"peak before the window", TClickMode::cmMarker1, 500, 1000, 12, 1, 1000, 13, 2},
-      {"peak 100 before the window", TClickMode::cmMarker2, 500, 1000, 100, 80, 1000, 1, 101},
-      {"peak inside", TClickMode::cmMarker2, 100, 1000, 300, 100, 1000, 1, 301},
-      {"peak behind the window", TClickMode::cmMarker1, 100, 1000, 3000, 100, 4076, 3001, 2},
-      {"peak behind, window near the end", TClickMode::cmMarker1, 100, 4080, 4090, 100, 4096, 4091, 2},
-      {"peak on the left cut", TClickMode::cmMarker1, 300, 1000, 300, 280, 1000, 301, 2},
+      {"peak before the window", TClickMode::cmMarker1, 500, 1000, 12, 1, 1000, 12, 2},
+      {"peak 100 before the window", TClickMode::cmMarker2, 500, 1000, 100, 80, 1000, 1, 100},
+      {"peak inside", TClickMode::cmMarker2, 100, 1000, 300, 100, 1000, 1, 300},
+      {"peak on the left cut", TClickMode::cmMarker1, 300, 1000, 300, 300, 1000, 300, 2},
+      {"peak on the last sample", TClickMode::cmMarker1, 100, 500, 499, 100, 500, 499, 2},
+      {"peak on the right cut", TClickMode::cmMarker1, 100, 500, 500, 100, 4076, 500, 2},
+      {"peak behind the window", TClickMode::cmMarker1, 100, 1000, 3000, 100, 4076, 3000, 2},
+      {"peak in the last 20 samples", TClickMode::cmMarker1, 100, 1000, 4090, 100, 4096, 4090, 2},
+      {"peak behind, window near the end", TClickMode::cmMarker1, 100, 4080, 4090, 100, 4096, 4090, 2},
+      {"cuts crossed by the markers", TClickMode::cmMarker2, 500, 400, 450, 430, 4076, 1, 450},
       {"cut mode moves no marker", TClickMode::cmCutLeft, 500, 1000, 12, 1, 1000, 1, 2},
   };
   for (const Case& c : cases) {
@@ -137,6 +142,8 @@ TEST(TimeViewCuts, TheMarkerGoesOnThePeakAndTheWindowReachesIt) {
     TTimeView view = ViewAt({c.cutLeft, c.cutRight, 1, 2}, c.mode);
     SetMarkerOnPeak(view, {.blockSize = 4096, .sampleRate = 44100, .peakPosition = c.peak, .fftSize = 4096});
     ExpectPositions(view, c.after);
+    EXPECT_LE(view.CutLeft, c.peak);
+    EXPECT_LT(c.peak, view.CutRight);
   }
 }
 
@@ -150,7 +157,8 @@ TEST(TimeViewClicks, OverviewClicksSetPositionsByTheLastScale) {
   // 4096 samples on 440 pixels; window 1000 ... 2000; a pixel is 9.309 positions.
   const Case cases[] = {
       {TClickMode::cmCutLeft, 50, true, 465, 2000, 465, 1500},
-      {TClickMode::cmCutLeft, 0, true, 0, 2000, 0, 1500},
+      {TClickMode::cmCutLeft, 0, true, 1, 2000, 1, 1500},  // left of sample 1's column: sample 1
+      {TClickMode::cmMarker1, 0, true, 1000, 2000, 1, 1500},
       {TClickMode::cmCutLeft, 215, false, 1000, 2000, 700, 1500},  // 2001.5 is not before the right cut
       {TClickMode::cmCutLeft, 214, true, 1992, 2000, 1992, 1500},
       {TClickMode::cmCutRight, 300, true, 1000, 2793, 700, 2793},

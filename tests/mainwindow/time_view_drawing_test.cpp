@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <variant>
 #include <string>
 #include <vector>
 
+#include "mainwindow/time_view_commands.h"
 #include "tests/support/recording_canvas.h"
 
 namespace quarvel::mainwindow {
@@ -88,7 +91,7 @@ TEST(TimeViewDrawing, TwentyMillisecondsOn440PixelsDivideIntoMilliseconds) {
   const auto texts = canvas.texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "Teilung: 1 ms");
-  EXPECT_EQ(texts[0].at.x, 0);
+  EXPECT_EQ(texts[0].at.x, 440 - canvas.TextExtent("Teilung: 1 ms").cx - 2);
   EXPECT_EQ(texts[0].at.y, 0);
   EXPECT_EQ(texts[0].font.color, kText);
   EXPECT_EQ(texts[0].background, kBackground);
@@ -143,14 +146,14 @@ TEST(TimeViewDrawing, ReadoutsGiveTimeAndDistanceInTheLocalesNumbers) {
     const char* marker2;
     const char* difference;
   };
-  const Case cases[] = {{'.', "10ms 3.4m", "12.3ms 4.2m", "D: 2.3ms 0.8m"},
-                        {',', "10ms 3,4m", "12,3ms 4,2m", "D: 2,3ms 0,8m"}};
+  const Case cases[] = {{'.', "10ms 3.4m", "12.2ms 4.2m", "D: 2.2ms 0.8m"},
+                        {',', "10ms 3,4m", "12,2ms 4,2m", "D: 2,2ms 0,8m"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.separator);
     Bench bench(Response(4096));
     bench.separator = c.separator;
-    bench.view.Marker1 = 441;
-    bench.view.Marker2 = 541;  // 12.27 ms, 4.21 m; 100 positions: 2.27 ms, 0.78 m
+    bench.view.Marker1 = 442;  // the sample of lag 441
+    bench.view.Marker2 = 541;  // lag 540: 12.24 ms, 4.20 m; 99 positions: 2.24 ms, 0.77 m
     RecordingCanvas overview(440, 51);
     RecordingCanvas trace(440, 212);
     TimeViewScene scene = bench.Scene();
@@ -183,7 +186,7 @@ TEST(TimeViewDrawing, WithoutAResponseOnlyBackgroundGridLabelAndMarkersAreDrawn)
   EXPECT_TRUE(LinesIn(overview, kCurve).empty());
   EXPECT_TRUE(LinesIn(trace, kCurve).empty());
   EXPECT_EQ(LinesIn(overview, kMarker).size(), 2u);
-  EXPECT_EQ(LinesIn(trace, kMarker).size(), 1u);  // marker 1 sits on the left cut
+  EXPECT_EQ(LinesIn(trace, kMarker).size(), 2u);  // on the first sample and inside
   EXPECT_EQ(trace.texts().size(), 1u);
 }
 
@@ -194,10 +197,10 @@ TEST(TimeViewDrawing, MarkersOnTheCutsOrTheEndsAreLeftOut) {
     std::size_t inOverview;
     std::size_t inTrace;
   };
-  // Window 100 ... 299 of 4096 samples.
+  // Window 100 ... 299 of 4096 samples: the trace shows a marker on each of its samples.
   const Case cases[] = {
-      {100, 300, 2, 0},  // on both cuts
-      {101, 299, 2, 2},  // just inside
+      {100, 300, 2, 1},  // on the first sample and just past the last
+      {99, 299, 2, 1},   // just before the first and on the last
       {0, 4096, 0, 0},   // at the ends of the response
       {1, 4095, 2, 0},
       {50, 200, 2, 1},
@@ -268,7 +271,7 @@ TEST(TimeViewDrawing, TheTraceWidensANarrowWindowAfterTheOverviewShowedIt) {
   EXPECT_EQ(bench.view.CutRight, 1005);
   EXPECT_DOUBLE_EQ(bench.view.TraceXScale, 100.0);
   EXPECT_EQ(LinesIn(overview, kCurve).size(), 2u);  // the segments ending at 1000 and 1001
-  EXPECT_EQ(LinesIn(trace, kCurve).size(), 5u);
+  EXPECT_EQ(LinesIn(trace, kCurve).size(), 4u);     // between the 5 samples
 }
 
 TEST(TimeViewDrawing, TheMinimumWidthKeepsTheWindowInsideTheResponse) {
@@ -282,7 +285,7 @@ TEST(TimeViewDrawing, TheMinimumWidthKeepsTheWindowInsideTheResponse) {
       {4094, 4094, 4091, 4096},  // within 5 samples of the end: moved left, not past N
       {4091, 4093, 4091, 4096},
       {300, 200, 300, 305},      // both markers outside: 5 samples from the left cut
-      {0, 0, 0, 5},              // after a click on the first column
+      {0, 0, 0, 5},              // a left cut at 0: samples 1 ... 4 only
       {1, 5000, 1, 4096},        // a window longer than the response ends at N
   };
   for (const Case& c : cases) {
@@ -294,7 +297,8 @@ TEST(TimeViewDrawing, TheMinimumWidthKeepsTheWindowInsideTheResponse) {
     bench.Trace(trace);
     EXPECT_EQ(bench.view.CutLeft, c.left);
     EXPECT_EQ(bench.view.CutRight, c.right);
-    EXPECT_EQ(LinesIn(trace, kCurve).size(), static_cast<std::size_t>(c.right - c.left));
+    // One line between each two samples of the window.
+    EXPECT_EQ(LinesIn(trace, kCurve).size(), static_cast<std::size_t>(c.right - std::max(c.left, 1) - 1));
   }
 }
 
@@ -343,14 +347,86 @@ TEST(TimeViewDrawing, TheOverviewHighlightsTheWindowAndTheTraceShowsItsSamples) 
   EXPECT_EQ(curve[5].to.y, 0);
   EXPECT_EQ(LinesIn(overview, kGrid).size(), 4096u - 10u);
 
-  // The trace draws sample 100 at position 101: ten pixels per position from the left cut.
+  // The trace draws sample 100 at position 100, where a marker on it stands: ten pixels per
+  // position from the left cut, the first sample of the window on the first column.
   const auto traced = LinesIn(trace, kCurve);
-  ASSERT_EQ(traced.size(), 10u);
+  ASSERT_EQ(traced.size(), 9u);
   EXPECT_EQ(traced[0].from.x, 0);
-  EXPECT_EQ(traced[0].from.y, 50);
-  EXPECT_EQ(traced[5].to.x, 60);
-  EXPECT_EQ(traced[5].to.y, 0);
-  EXPECT_EQ(traced[4].to.y, 53);  // sample 99, -0.03
+  EXPECT_EQ(traced[0].from.y, 50);  // sample 95, 0.0
+  EXPECT_EQ(traced[4].to.x, 50);
+  EXPECT_EQ(traced[4].to.y, 0);
+  EXPECT_EQ(traced[3].to.y, 53);  // sample 99, -0.03
+  EXPECT_EQ(traced.back().to.x, 90);  // sample 104, the last of the window
+}
+
+// The column where a view drew the vertex of the highest sample.
+int PeakColumn(const RecordingCanvas& canvas) {
+  const auto curve = LinesIn(canvas, kCurve);
+  auto top = curve.front();
+  for (const auto& line : curve) {
+    if (line.to.y < top.to.y) top = line;
+  }
+  return top.to.x;
+}
+
+// One sample, one time: whichever command or view puts a marker on a sample, it stands where
+// both views draw that sample and reads the sample's lag.
+TEST(TimeViewDrawing, AMarkerOnASampleReadsItsLagFromEveryCommandAndStandsOnItInBothViews) {
+  Bench bench(Response(4096));
+  bench.rate = 8000;
+  std::fill(bench.data.ImpulseResponse.begin(), bench.data.ImpulseResponse.end(), 0.0);
+  bench.data.ImpulseResponse[299] = 0.5;  // lag 299: 37.375 ms
+  bench.data.PeakPosition = 300;
+  bench.view.CutLeft = 1;
+  bench.view.CutRight = 801;
+  RecordingCanvas overview(4096, 51);  // one pixel per position
+  RecordingCanvas trace(1600, 212);    // two pixels per position
+  TimeViewScene scene = bench.Scene();
+  RedrawTimeView(scene, overview, trace);
+  const int inOverview = PeakColumn(overview);
+  const int inTrace = PeakColumn(trace);
+
+  bench.view.ClickMode = TClickMode::cmMarker1;
+  SetMarkerOnPeak(bench.view, {.blockSize = 4096, .sampleRate = 8000, .peakPosition = 300, .fftSize = 4096});
+  bench.view.ClickMode = TClickMode::cmMarker2;
+  ASSERT_TRUE(ClickOverview(bench.view, inOverview));
+  EXPECT_EQ(bench.view.Marker1, bench.view.Marker2);
+  RecordingCanvas overview2(4096, 51);
+  RecordingCanvas trace2(1600, 212);
+  RedrawTimeView(scene, overview2, trace2);
+  EXPECT_EQ(bench.panels[2], "37.4ms 12.8m");
+  EXPECT_EQ(bench.panels[3], "37.4ms 12.8m");
+  EXPECT_EQ(bench.panels[4], "D: 0ms 0m");
+  for (const auto& line : LinesIn(overview2, kMarker)) EXPECT_EQ(line.from.x, inOverview);
+  for (const auto& line : LinesIn(trace2, kMarker)) EXPECT_EQ(line.from.x, inTrace);
+  EXPECT_EQ(LinesIn(trace2, kMarker).size(), 2u);
+
+  bench.view.ClickMode = TClickMode::cmMarker1;
+  bench.view.Marker1 = 1;
+  ASSERT_TRUE(ClickTrace(bench.view, inTrace));
+  EXPECT_EQ(bench.view.Marker1, bench.view.Marker2);
+  // The first sample has lag 0.
+  bench.view.Marker1 = 1;
+  RedrawTimeView(scene, overview2, trace2);
+  EXPECT_EQ(bench.panels[2], "0ms 0m");
+}
+
+// Drawn after the curve on its own background: a dense signal does not hide it.
+TEST(TimeViewDrawing, TheDivisionLabelIsDrawnOverTheCurve) {
+  Bench bench(Response(4096));
+  bench.view.CutRight = 4096;
+  RecordingCanvas trace(440, 212);
+  bench.Trace(trace);
+  const auto& calls = trace.calls();
+  const auto isText = [](const RecordingCanvas::Call& call) {
+    return std::holds_alternative<RecordingCanvas::Text>(call);
+  };
+  const auto text = std::find_if(calls.begin(), calls.end(), isText);
+  ASSERT_NE(text, calls.end());
+  for (auto it = text + 1; it != calls.end(); ++it) {
+    EXPECT_FALSE(std::holds_alternative<RecordingCanvas::Line>(*it));
+  }
+  EXPECT_EQ(std::get<RecordingCanvas::Text>(*text).background, kBackground);
 }
 
 }  // namespace

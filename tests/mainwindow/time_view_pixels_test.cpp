@@ -205,9 +205,9 @@ TEST_F(TimeViewPixels, TheTraceAndItsMarkersReachTheImage) {
     RedrawTimeView(scene, overviewCanvas, traceCanvas);
   }
 
-  // Sample 100 is drawn at position 101: X = 200, at the top; the zero line is at 100.
-  EXPECT_TRUE(Is(trace, 200, 0, kCurve));
-  EXPECT_TRUE(Is(trace, 199, 5, kCurve) || Is(trace, 200, 5, kCurve));
+  // Sample 100 is drawn at position 100: X = 198, at the top; the zero line is at 100.
+  EXPECT_TRUE(Is(trace, 198, 0, kCurve) || Is(trace, 198, 1, kCurve));
+  EXPECT_TRUE(Is(trace, 197, 5, kCurve) || Is(trace, 198, 5, kCurve));
   EXPECT_TRUE(Is(trace, 600, 100, kCurve));
   EXPECT_TRUE(Is(trace, 0, 150, kBackground));
   // Marker 1 (selected) solid at X = 598, marker 2 dotted at X = 798, three on, three off.
@@ -217,12 +217,12 @@ TEST_F(TimeViewPixels, TheTraceAndItsMarkersReachTheImage) {
     EXPECT_TRUE(Is(trace, 798, y, y % 6 < 3 ? kMarker : kBackground)) << y;
   }
   EXPECT_TRUE(Is(trace, 598, 199, kBackground));  // the end point is left out
-  // The divisions of 1 ms every 88 pixels, the label in Text over them at the top left.
+  // The divisions of 1 ms every 88 pixels, the label in Text over them at the top right.
   EXPECT_TRUE(Is(trace, 88, 150, kGrid));
   EXPECT_TRUE(Is(trace, 176, 150, kGrid));
   int labelPixels = 0;  // the text is smoothed: red, of any strength
   for (int y = 0; y < 15; ++y) {
-    for (int x = 0; x < 80; ++x) {
+    for (int x = 882 - 80; x < 882; ++x) {
       const QColor pixel = trace.pixelColor(x, y);
       labelPixels += pixel.red() > 60 && pixel.green() == 0 && pixel.blue() == 0 ? 1 : 0;
     }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "platform/qt/qt_printer.h"
 #include "tests/qt/modal_answer.h"
@@ -219,6 +221,79 @@ TEST_F(QtFileDialogTest, OpenWantsAnExistingFileAndCancelGivesNothing) {
   });
   EXPECT_FALSE(dialogs.OpenFile(request));
   EXPECT_TRUE(answer.answered());
+}
+
+// Each kind of file, told by the default extension, comes back to the folder last chosen for
+// it, also after a dialog of another kind was used elsewhere.
+TEST_F(QtFileDialogTest, ADialogOpensInTheFolderLastUsedForItsKindOfFile) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("times") && QDir(dir.path()).mkpath("responses"));
+  const QString times = QDir(dir.filePath("times")).canonicalPath();
+  const QString responses = QDir(dir.filePath("responses")).canonicalPath();
+  FileDialogRequest response = request;
+  response.defaultExtension = "QFR";
+  for (const auto& [kind, folder] : {std::pair{&request, times}, std::pair{&response, responses}}) {
+    ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+      TypeFileName(dialog, folder + "/meas");
+      static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(dialogs.SaveFile(*kind));
+  }
+  const struct {
+    const char* what;
+    const char* extension;
+    QString fileName;
+    QString folder;
+  } cases[] = {
+      {"the open dialog of the same kind", "qtf", "", times},
+      {"a proposed name without a folder", "QTF", "room.QTF", times},
+      {"the other kind", "QFR", "", responses},
+      {"a proposed name in a folder of its own", "QTF", responses + "/room.QTF", responses},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileDialogRequest next = request;
+    next.defaultExtension = c.extension;
+    next.fileName = c.fileName.toStdString();
+    QString shown;
+    ModalAnswer<QFileDialog> answer([&shown](QFileDialog& dialog) {
+      shown = QDir(dialog.directory()).canonicalPath();
+      dialog.reject();
+    });
+    EXPECT_FALSE(dialogs.OpenFile(next));
+    EXPECT_EQ(shown, c.folder);
+  }
+}
+
+// Kept in the settings store, the folders outlast the dialogs: the next run starts there.
+TEST_F(QtFileDialogTest, TheFoldersLastFromOneRunToTheNextInTheStore) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("times") && QDir(dir.path()).mkpath("responses"));
+  const QString times = QDir(dir.filePath("times")).canonicalPath();
+  const QString responses = QDir(dir.filePath("responses")).canonicalPath();
+  MemorySettingsStore store;
+  FileDialogRequest response = request;
+  response.defaultExtension = "QFR";
+  {
+    QtDialogs run(printer);
+    run.KeepFoldersIn(store);
+    for (const auto& [kind, folder] : {std::pair{&request, times}, std::pair{&response, responses}}) {
+      ModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+        TypeFileName(dialog, folder + "/meas");
+        static_cast<QDialog&>(dialog).accept();
+      });
+      ASSERT_TRUE(run.SaveFile(*kind));
+    }
+  }
+  EXPECT_EQ(store.ReadString("Folder QTF"), times.toStdString());
+  EXPECT_EQ(store.ReadString("folder qfr"), responses.toStdString());
+  QtDialogs next(printer);
+  next.KeepFoldersIn(store);
+  QString shown;
+  ModalAnswer<QFileDialog> answer([&shown](QFileDialog& dialog) {
+    shown = QDir(dialog.directory()).canonicalPath();
+    dialog.reject();
+  });
+  EXPECT_FALSE(next.OpenFile(request));
+  EXPECT_EQ(shown, times);
 }
 
 TEST_F(QtDialogsTest, PrintDialogReturnsTheCopiesAndLeavesOneCopyPerJob) {
