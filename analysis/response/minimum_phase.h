@@ -1,0 +1,23 @@
+#pragma once
+// The minimum phase of a magnitude on an n-point transform grid, by the real cepstrum: c the
+// inverse transform of ln|H|, folded onto n ≥ 0 (c[0], 2c[1 … n/2 − 1], c[n/2], 0 after),
+// whose transform has the minimum phase as its imaginary part. The cepstrum is aliased by the
+// grid, so the result is exact for responses whose cepstrum has died away within n/2.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "analysis/spectrum/fftw_transform.h"
+
+namespace analysis {
+
+struct MinimumPhase {
+  std::vector<double> phase;  // radians, n/2 + 1 bins, continuous (not wrapped)
+  std::vector<double> delay;  // its group delay −dφ/dω in samples
+};
+
+// `magnitude` holds the n/2 + 1 bins of `transform`'s size n (even). Magnitudes below
+// 10^−15 of the largest are taken at that floor, so that a zero leaves the logarithm finite.
+MinimumPhase MinimumPhaseOf(RealTransform& transform, std::span<const double> magnitude);
+
+}  // namespace analysis
