@@ -6,13 +6,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/number_text.h"
+
 namespace analysis {
 
 std::vector<Complex> FrequencyDependentTransform(std::span<const double> x, std::size_t n, double rate,
                                                  double reference, const ImpulseWindow& window, double cycles,
                                                  std::size_t begin, std::size_t end) {
   if (!(cycles > 0.0) || !std::isfinite(cycles)) {
-    throw std::invalid_argument("frequency-dependent windowing needs more than 0 cycles, not " + std::to_string(cycles));
+    throw std::invalid_argument("frequency-dependent windowing needs more than 0 cycles, not " + quarvel::common::FormatNumber(cycles));
   }
   if (x.size() > n) throw std::invalid_argument(std::to_string(x.size()) + " samples do not fit a transform of " + std::to_string(n));
   // The widest window must fit the data; every narrower one then fits as well.

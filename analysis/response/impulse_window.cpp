@@ -4,17 +4,14 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "common/number_text.h"
+
 namespace analysis {
 namespace {
 
 using std::numbers::pi;
 
-std::string Number(double value) {
-  std::string text = std::to_string(value);
-  while (text.size() > 1 && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
+std::string Number(double value) { return quarvel::common::FormatNumber(value); }
 
 }  // namespace
 
@@ -80,10 +77,11 @@ std::vector<double> ImpulseWindowCurve(const ImpulseWindow& window, double rate,
   constexpr double kSlack = 1e-9;
   if (end <= begin || reference - left < static_cast<double>(begin) - kSlack ||
       reference + right > static_cast<double>(end - 1) + kSlack) {
+    const auto ms = [&](double t) { return Number(1000.0 * t / rate); };
     throw std::invalid_argument("the impulse window of " + Number(window.left.widthMs) + " ms + " +
-                                Number(window.right.widthMs) + " ms around sample " + Number(reference) +
-                                " is wider than the data, samples " + std::to_string(begin) + " ... " +
-                                std::to_string(end == 0 ? 0 : end - 1));
+                                Number(window.right.widthMs) + " ms around " + ms(reference) +
+                                " ms is wider than the data, " + ms(static_cast<double>(begin)) + " ... " +
+                                ms(static_cast<double>(end == 0 ? 0 : end - 1)) + " ms");
   }
   std::vector<double> gain(n, 0.0);
   for (std::size_t t = 0; t < n; ++t) {

@@ -81,8 +81,8 @@ TEST(ImpulseWindowTest, BadInputIsRefusedNamingTheValue) {
       {{.left = ok, .right = {.widthMs = 1, .shape = WindowShape::Tukey, .tukeyRatio = 1.5}}, 50,
        "Tukey ratio of the right half must lie in 0 ... 1, not 1.5"},
       {{.left = ok, .right = {.widthMs = 1, .shape = WindowShape::Tukey, .tukeyRatio = -0.1}}, 50, "not -0.1"},
-      {{.left = {.widthMs = 6}, .right = ok}, 50, "impulse window of 6 ms + 1 ms around sample 50 is wider than the data, samples 0 ... 99"},
-      {{.left = ok, .right = {.widthMs = 5}}, 50, "5 ms around sample 50 is wider than the data"},
+      {{.left = {.widthMs = 6}, .right = ok}, 50, "impulse window of 6 ms + 1 ms around 5 ms is wider than the data, 0 ... 9.9 ms"},
+      {{.left = ok, .right = {.widthMs = 5}}, 50, "5 ms around 5 ms is wider than the data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
