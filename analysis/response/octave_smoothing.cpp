@@ -19,15 +19,6 @@ void CheckSpan(std::size_t given, std::size_t needed) {
   }
 }
 
-// Sums of a running prefix in extended precision, so that the band sums of a quiet band beside
-// loud ones keep their digits.
-template <typename F>
-std::vector<long double> Prefix(std::size_t n, F value) {
-  std::vector<long double> sum(n + 1, 0.0L);
-  for (std::size_t j = 0; j < n; ++j) sum[j + 1] = sum[j] + static_cast<long double>(value(j));
-  return sum;
-}
-
 }  // namespace
 
 OctaveFraction ParseOctaveFraction(std::string_view text) {
@@ -58,15 +49,19 @@ OctaveBands::OctaveBands(const OctaveFraction& fraction, std::size_t bins, doubl
   }
   first_.resize(bins);
   last_.resize(bins);
-  double half = 0.5 / BandsPerOctave(fraction, 0.0);
+  reciprocal_.resize(bins);
+  double down = std::exp2(-0.5 / fraction.n);
+  double up = 1.0 / down;
   for (std::size_t k = 0; k < bins; ++k) {
     const auto f = static_cast<double>(k);
-    if (fraction.variable) half = 0.5 / BandsPerOctave(fraction, f * binWidthHz);
+    if (fraction.variable) {
+      down = std::exp2(-0.5 / BandsPerOctave(fraction, f * binWidthHz));
+      up = 1.0 / down;
+    }
     // In bin units the band is [k·2^−h, k·2^+h]; bin k itself always lies inside.
-    const double lo = std::ceil(f * std::exp2(-half));
-    const double hi = std::floor(f * std::exp2(half));
-    first_[k] = static_cast<std::uint32_t>(std::min(lo, f));
-    last_[k] = static_cast<std::uint32_t>(std::clamp(hi, f, static_cast<double>(bins - 1)));
+    first_[k] = static_cast<std::uint32_t>(std::min(std::ceil(f * down), f));
+    last_[k] = static_cast<std::uint32_t>(std::clamp(std::floor(f * up), f, static_cast<double>(bins - 1)));
+    reciprocal_[k] = 1.0 / static_cast<double>(last_[k] - first_[k] + 1);
   }
 }
 
@@ -75,40 +70,57 @@ OctaveBands OctaveBands::Single(std::size_t bins) {
   bands.first_.resize(bins);
   bands.last_.resize(bins);
   for (std::size_t k = 0; k < bins; ++k) bands.first_[k] = bands.last_[k] = static_cast<std::uint32_t>(k);
+  bands.reciprocal_.assign(bins, 1.0);
   return bands;
 }
 
-void SmoothBins(const OctaveBands& bands, std::span<const Complex> h, std::span<double> power,
-                std::span<Complex> mean) {
-  const std::size_t n = bands.Bins();
-  CheckSpan(h.size(), n);
-  CheckSpan(power.size(), n);
-  CheckSpan(mean.size(), n);
-  const std::vector<long double> p = Prefix(n, [&](std::size_t j) { return std::norm(h[j]); });
-  const std::vector<long double> re = Prefix(n, [&](std::size_t j) { return h[j].real(); });
-  const std::vector<long double> im = Prefix(n, [&](std::size_t j) { return h[j].imag(); });
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t a = bands.First(k);
-    const std::size_t b = bands.Last(k) + 1;
-    const auto count = static_cast<long double>(b - a);
-    power[k] = static_cast<double>((p[b] - p[a]) / count);
-    mean[k] = {static_cast<double>((re[b] - re[a]) / count), static_cast<double>((im[b] - im[a]) / count)};
+template <typename F>
+void OctaveBands::Accumulate(PrefixSums& sums, std::size_t n, F value) {
+  sums.hi.resize(n + 1);
+  sums.lo.resize(n + 1);
+  double hi = 0.0;
+  double lo = 0.0;
+  sums.hi[0] = sums.lo[0] = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    // Knuth's two-sum: hi + v = s + e exactly.
+    const double v = value(j);
+    const double s = hi + v;
+    const double back = s - hi;
+    lo += (hi - (s - back)) + (v - back);
+    hi = s;
+    sums.hi[j + 1] = hi;
+    sums.lo[j + 1] = lo;
   }
 }
 
-void SmoothGroupDelay(const OctaveBands& bands, std::span<const Complex> h, std::span<const Complex> g,
-                      std::span<double> delay) {
-  const std::size_t n = bands.Bins();
+void OctaveBands::Smooth(std::span<const Complex> h, std::span<double> power, std::span<Complex> mean) {
+  const std::size_t n = Bins();
+  CheckSpan(h.size(), n);
+  CheckSpan(power.size(), n);
+  CheckSpan(mean.size(), n);
+  Accumulate(a_, n, [&](std::size_t j) { return std::norm(h[j]); });
+  Accumulate(b_, n, [&](std::size_t j) { return h[j].real(); });
+  Accumulate(c_, n, [&](std::size_t j) { return h[j].imag(); });
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t a = first_[k];
+    const std::size_t b = last_[k] + 1;
+    power[k] = a_.Band(a, b) * reciprocal_[k];
+    mean[k] = {b_.Band(a, b) * reciprocal_[k], c_.Band(a, b) * reciprocal_[k]};
+  }
+}
+
+void OctaveBands::SmoothGroupDelay(std::span<const Complex> h, std::span<const Complex> g, std::span<double> delay) {
+  const std::size_t n = Bins();
   CheckSpan(h.size(), n);
   CheckSpan(g.size(), n);
   CheckSpan(delay.size(), n);
-  const std::vector<long double> p = Prefix(n, [&](std::size_t j) { return std::norm(h[j]); });
-  const std::vector<long double> cross = Prefix(n, [&](std::size_t j) { return (std::conj(h[j]) * g[j]).real(); });
+  Accumulate(a_, n, [&](std::size_t j) { return std::norm(h[j]); });
+  Accumulate(b_, n, [&](std::size_t j) { return (std::conj(h[j]) * g[j]).real(); });
   for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t a = bands.First(k);
-    const std::size_t b = bands.Last(k) + 1;
-    const long double energy = p[b] - p[a];
-    delay[k] = energy > 0 ? static_cast<double>((cross[b] - cross[a]) / energy) : 0.0;
+    const std::size_t a = first_[k];
+    const std::size_t b = last_[k] + 1;
+    const double energy = a_.Band(a, b);
+    delay[k] = energy > 0 ? b_.Band(a, b) / energy : 0.0;
   }
 }
 

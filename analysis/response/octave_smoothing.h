@@ -29,7 +29,8 @@ std::string OctaveFractionName(const OctaveFraction& fraction);  // "1/3 octave"
 // 100 Hz and 10 kHz, so that the width grows evenly on the log axis.
 double BandsPerOctave(const OctaveFraction& fraction, double frequency);
 
-// The band of every bin, made once for a fraction, a bin count and a bin width.
+// The band of every bin, made once for a fraction, a bin count and a bin width, with the
+// working arrays of the smoothing: one object per thread.
 class OctaveBands {
  public:
   OctaveBands(const OctaveFraction& fraction, std::size_t bins, double binWidthHz);
@@ -40,21 +41,30 @@ class OctaveBands {
   std::size_t First(std::size_t k) const { return first_[k]; }
   std::size_t Last(std::size_t k) const { return last_[k]; }  // inclusive
 
+  // power[k] = mean of |H_j|² and mean[k] = mean of H_j over band k. All spans hold Bins()
+  // values.
+  void Smooth(std::span<const Complex> h, std::span<double> power, std::span<Complex> mean);
+
+  // The group delay smoothed as the level: Re Σ conj(H_j)·G_j / Σ |H_j|² over band k, with G
+  // the transform of n·h[n] (so that a single bin gives Re G/H, the sampled −dφ/dω), in
+  // samples; 0 where the band holds no energy.
+  void SmoothGroupDelay(std::span<const Complex> h, std::span<const Complex> g, std::span<double> delay);
+
  private:
   OctaveBands() = default;
+  // Running sums as unevaluated pairs hi + lo (hi the rounded sum, lo its rounding errors), so
+  // that a quiet band's sum beside loud ones keeps its digits.
+  struct PrefixSums {
+    std::vector<double> hi, lo;
+    double Band(std::size_t a, std::size_t b) const { return (hi[b] - hi[a]) + (lo[b] - lo[a]); }
+  };
+  template <typename F>
+  static void Accumulate(PrefixSums& sums, std::size_t n, F value);
+
   std::vector<std::uint32_t> first_;
   std::vector<std::uint32_t> last_;
+  std::vector<double> reciprocal_;  // 1 / the band's bin count
+  PrefixSums a_, b_, c_;
 };
-
-// power[k] = mean of |H_j|² and mean[k] = mean of H_j over band k. All spans hold Bins()
-// values.
-void SmoothBins(const OctaveBands& bands, std::span<const Complex> h, std::span<double> power,
-                std::span<Complex> mean);
-
-// The group delay smoothed as the level: Re Σ conj(H_j)·G_j / Σ |H_j|² over band k, with G
-// the transform of n·h[n] (so that a single bin gives Re G/H, the sampled −dφ/dω), in
-// samples; 0 where the band holds no energy.
-void SmoothGroupDelay(const OctaveBands& bands, std::span<const Complex> h, std::span<const Complex> g,
-                      std::span<double> delay);
 
 }  // namespace analysis

@@ -25,10 +25,10 @@ DelayTransforms Transforms(std::span<const double> frame, std::size_t n, double 
           FrequencyDependentTransform(weighted, n, rate, o.windowReference, *o.window, *o.cycles, begin, end)};
 }
 
-std::vector<double> SmoothedPhase(const OctaveBands& bands, std::span<const Complex> h) {
+std::vector<double> SmoothedPhase(OctaveBands& bands, std::span<const Complex> h) {
   std::vector<double> power(h.size());
   std::vector<Complex> mean(h.size());
-  SmoothBins(bands, h, power, mean);
+  bands.Smooth(h, power, mean);
   std::vector<double> phase(h.size());
   for (std::size_t k = 0; k < h.size(); ++k) phase[k] = std::arg(mean[k]);
   return phase;
@@ -53,12 +53,12 @@ AnalyzedResponse AnalyzeResponse(std::span<const double> frame, std::size_t n, d
     RemoveDelay(t.h, n, d);
     RemoveDelay(t.nh, n, d);
   }
-  const OctaveBands bands =
+  OctaveBands bands =
       o.smoothing ? OctaveBands(*o.smoothing, bins, rate / static_cast<double>(n)) : OctaveBands::Single(bins);
   AnalyzedResponse r;
   std::vector<double> power(bins);
   std::vector<Complex> mean(bins);
-  SmoothBins(bands, t.h, power, mean);
+  bands.Smooth(t.h, power, mean);
   r.magnitude.resize(bins);
   r.phase.resize(bins);
   for (std::size_t k = 0; k < bins; ++k) {
@@ -66,7 +66,7 @@ AnalyzedResponse AnalyzeResponse(std::span<const double> frame, std::size_t n, d
     r.phase[k] = std::arg(mean[k]);
   }
   r.groupDelay.resize(bins);
-  SmoothGroupDelay(bands, t.h, t.nh, r.groupDelay);
+  bands.SmoothGroupDelay(t.h, t.nh, r.groupDelay);
   if (o.unwrap) UnwrapPhase(r.phase);
   if (!o.minimumPhase) return r;
 
@@ -81,7 +81,7 @@ AnalyzedResponse AnalyzeResponse(std::span<const double> frame, std::size_t n, d
   }
   r.minimumPhase = SmoothedPhase(bands, hMin);
   r.minimumGroupDelay.resize(bins);
-  SmoothGroupDelay(bands, t.h, delayWeighted, r.minimumGroupDelay);
+  bands.SmoothGroupDelay(t.h, delayWeighted, r.minimumGroupDelay);
   if (o.unwrap) UnwrapPhase(r.minimumPhase);
   r.excessPhase.resize(bins);
   r.excessGroupDelay.resize(bins);

@@ -47,10 +47,10 @@ TEST(OctaveSmoothingTest, CombMatchesTheDefinitionAtEveryBinForEveryFraction) {
   for (const char* text : {"1", "2", "3", "6", "12", "24", "48", "var"}) {
     SCOPED_TRACE(text);
     const OctaveFraction fraction = ParseOctaveFraction(text);
-    const OctaveBands bands(fraction, bins, binWidth);
+    OctaveBands bands(fraction, bins, binWidth);
     std::vector<double> power(bins);
     std::vector<Complex> mean(bins);
-    SmoothBins(bands, h, power, mean);
+    bands.Smooth(h, power, mean);
     double worstDb = 0, worstPhase = 0;
     for (std::size_t k = 1; k < bins; ++k) {
       const Smoothed want = Definition(k, bins, binWidth, BandsPerOctave(fraction, k * binWidth), a, d, rate);
@@ -91,6 +91,23 @@ TEST(OctaveSmoothingTest, AFractionNotOfferedIsRefusedNamingIt) {
   EXPECT_THROW(OctaveBands({.n = 5}, 10, 1.0), std::invalid_argument);
 }
 
+TEST(OctaveSmoothingTest, AQuietBandBesideLoudOnesKeepsItsDigits) {
+  // 120 dB between the bins below 1000 and the bins above: the sums of the high bands are
+  // differences of running sums 10^14 times larger, which plain double sums get wrong by 10^-3.
+  const std::size_t bins = 65536;
+  std::vector<Complex> h(bins);
+  for (std::size_t k = 0; k < bins; ++k) h[k] = k < 1000 ? Complex(1e3 * (1 + 0.1 * std::sin(k * 0.7)), 0) : Complex(1e-3, 2e-3);
+  OctaveBands bands(ParseOctaveFraction("48"), bins, 1.0);
+  std::vector<double> power(bins);
+  std::vector<Complex> mean(bins);
+  bands.Smooth(h, power, mean);
+  for (std::size_t k = 1100; k < bins; ++k) {
+    ASSERT_NEAR(power[k] / 5e-6, 1.0, 1e-12) << k;
+    ASSERT_NEAR(mean[k].real() / 1e-3, 1.0, 1e-12) << k;
+    ASSERT_NEAR(mean[k].imag() / 2e-3, 1.0, 1e-12) << k;
+  }
+}
+
 TEST(OctaveSmoothingTest, GroupDelayOfAPureDelayStaysThroughSmoothing) {
   // G = d·H for a pure delay: every band's weighted mean is d, whatever its width.
   const std::size_t bins = 2049;
@@ -100,7 +117,7 @@ TEST(OctaveSmoothingTest, GroupDelayOfAPureDelayStaysThroughSmoothing) {
     g[k] = 37.0 * h[k];
   }
   std::vector<double> delay(bins);
-  SmoothGroupDelay(OctaveBands(ParseOctaveFraction("6"), bins, 10.0), h, g, delay);
+  OctaveBands(ParseOctaveFraction("6"), bins, 10.0).SmoothGroupDelay(h, g, delay);
   for (std::size_t k = 0; k < bins; ++k) ASSERT_NEAR(delay[k], 37.0, 1e-9) << k;
 }
 
