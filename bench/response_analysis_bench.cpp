@@ -69,8 +69,9 @@ void BM_MinimumPhase65536(benchmark::State& state) {
   const std::vector<analysis::Complex> h = transform.Forward(Signal(kPoints));
   std::vector<double> magnitude(h.size());
   for (std::size_t k = 0; k < h.size(); ++k) magnitude[k] = std::abs(h[k]);
+  analysis::MinimumPhaseTransform minimum(kPoints);
   for (auto _ : state) {
-    analysis::MinimumPhase m = analysis::MinimumPhaseOf(transform, magnitude);
+    analysis::MinimumPhase m = minimum.Compute(magnitude, false);
     benchmark::DoNotOptimize(m.phase.data());
   }
 }

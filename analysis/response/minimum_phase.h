@@ -13,11 +13,26 @@ namespace analysis {
 
 struct MinimumPhase {
   std::vector<double> phase;  // radians, n/2 + 1 bins, continuous (not wrapped)
-  std::vector<double> delay;  // its group delay −dφ/dω in samples
+  std::vector<double> delay;  // its group delay −dφ/dω in samples; empty unless asked for
 };
 
-// `magnitude` holds the n/2 + 1 bins of `transform`'s size n (even). Magnitudes below
-// 10^−15 of the largest are taken at that floor, so that a zero leaves the logarithm finite.
-MinimumPhase MinimumPhaseOf(RealTransform& transform, std::span<const double> magnitude);
+// Made once per size n (even, ≥ 4), with its working arrays: one object per thread.
+class MinimumPhaseTransform {
+ public:
+  explicit MinimumPhaseTransform(std::size_t n);
+
+  std::size_t Size() const { return n_; }
+  std::size_t Bins() const { return n_ / 2 + 1; }
+
+  // `magnitude` holds Bins() values. Magnitudes below 10^−15 of the largest are taken at that
+  // floor, so that a zero leaves the logarithm finite.
+  MinimumPhase Compute(std::span<const double> magnitude, bool withDelay);
+
+ private:
+  std::size_t n_;
+  RealTransform transform_;
+  std::vector<Complex> bins_;
+  std::vector<double> cepstrum_;
+};
 
 }  // namespace analysis

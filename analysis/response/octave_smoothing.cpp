@@ -19,6 +19,18 @@ void CheckSpan(std::size_t given, std::size_t needed) {
   }
 }
 
+// A sum with its rounding errors beside it (Knuth's two-sum: hi + v = s + e exactly).
+struct RunningSum {
+  double hi = 0.0;
+  double lo = 0.0;
+  void Add(double v) {
+    const double s = hi + v;
+    const double back = s - hi;
+    lo += (hi - (s - back)) + (v - back);
+    hi = s;
+  }
+};
+
 }  // namespace
 
 OctaveFraction ParseOctaveFraction(std::string_view text) {
@@ -74,23 +86,11 @@ OctaveBands OctaveBands::Single(std::size_t bins) {
   return bands;
 }
 
-template <typename F>
-void OctaveBands::Accumulate(PrefixSums& sums, std::size_t n, F value) {
-  sums.hi.resize(n + 1);
-  sums.lo.resize(n + 1);
-  double hi = 0.0;
-  double lo = 0.0;
-  sums.hi[0] = sums.lo[0] = 0.0;
-  for (std::size_t j = 0; j < n; ++j) {
-    // Knuth's two-sum: hi + v = s + e exactly.
-    const double v = value(j);
-    const double s = hi + v;
-    const double back = s - hi;
-    lo += (hi - (s - back)) + (v - back);
-    hi = s;
-    sums.hi[j + 1] = hi;
-    sums.lo[j + 1] = lo;
-  }
+void OctaveBands::PrefixSums::Resize(std::size_t n) {
+  // Every entry after the first is stored before it is read.
+  hi.resize(n + 1);
+  lo.resize(n + 1);
+  hi[0] = lo[0] = 0.0;
 }
 
 void OctaveBands::Smooth(std::span<const Complex> h, std::span<double> power, std::span<Complex> mean) {
@@ -98,9 +98,18 @@ void OctaveBands::Smooth(std::span<const Complex> h, std::span<double> power, st
   CheckSpan(h.size(), n);
   CheckSpan(power.size(), n);
   CheckSpan(mean.size(), n);
-  Accumulate(a_, n, [&](std::size_t j) { return std::norm(h[j]); });
-  Accumulate(b_, n, [&](std::size_t j) { return h[j].real(); });
-  Accumulate(c_, n, [&](std::size_t j) { return h[j].imag(); });
+  a_.Resize(n);
+  b_.Resize(n);
+  c_.Resize(n);
+  RunningSum sumPower, re, im;  // three chains in one loop, so that they overlap
+  for (std::size_t j = 0; j < n; ++j) {
+    sumPower.Add(std::norm(h[j]));
+    re.Add(h[j].real());
+    im.Add(h[j].imag());
+    a_.Store(j + 1, sumPower.hi, sumPower.lo);
+    b_.Store(j + 1, re.hi, re.lo);
+    c_.Store(j + 1, im.hi, im.lo);
+  }
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t a = first_[k];
     const std::size_t b = last_[k] + 1;
@@ -114,8 +123,15 @@ void OctaveBands::SmoothGroupDelay(std::span<const Complex> h, std::span<const C
   CheckSpan(h.size(), n);
   CheckSpan(g.size(), n);
   CheckSpan(delay.size(), n);
-  Accumulate(a_, n, [&](std::size_t j) { return std::norm(h[j]); });
-  Accumulate(b_, n, [&](std::size_t j) { return (std::conj(h[j]) * g[j]).real(); });
+  a_.Resize(n);
+  b_.Resize(n);
+  RunningSum energy, cross;
+  for (std::size_t j = 0; j < n; ++j) {
+    energy.Add(std::norm(h[j]));
+    cross.Add((std::conj(h[j]) * g[j]).real());
+    a_.Store(j + 1, energy.hi, energy.lo);
+    b_.Store(j + 1, cross.hi, cross.lo);
+  }
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t a = first_[k];
     const std::size_t b = last_[k] + 1;

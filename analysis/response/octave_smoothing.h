@@ -56,10 +56,13 @@ class OctaveBands {
   // that a quiet band's sum beside loud ones keeps its digits.
   struct PrefixSums {
     std::vector<double> hi, lo;
+    void Resize(std::size_t n);
+    void Store(std::size_t j, double sumHi, double sumLo) {
+      hi[j] = sumHi;
+      lo[j] = sumLo;
+    }
     double Band(std::size_t a, std::size_t b) const { return (hi[b] - hi[a]) + (lo[b] - lo[a]); }
   };
-  template <typename F>
-  static void Accumulate(PrefixSums& sums, std::size_t n, F value);
 
   std::vector<std::uint32_t> first_;
   std::vector<std::uint32_t> last_;

@@ -72,7 +72,7 @@ AnalyzedResponse AnalyzeResponse(std::span<const double> frame, std::size_t n, d
 
   std::vector<double> magnitude(bins);
   for (std::size_t k = 0; k < bins; ++k) magnitude[k] = std::abs(t.h[k]);
-  const MinimumPhase minimum = MinimumPhaseOf(transform, magnitude);
+  const MinimumPhase minimum = MinimumPhaseTransform(n).Compute(magnitude, true);
   std::vector<Complex> hMin(bins);
   std::vector<Complex> delayWeighted(bins);
   for (std::size_t k = 0; k < bins; ++k) {

@@ -51,7 +51,7 @@ TEST(MinimumPhaseTest, AMinimumPhaseFirGivesItsOwnPhaseFrom50HzTo20kHz) {
   const std::vector<Complex> bins = t.Forward(x);
   std::vector<double> magnitude(bins.size());
   for (std::size_t k = 0; k < bins.size(); ++k) magnitude[k] = std::abs(bins[k]);
-  const MinimumPhase minimum = MinimumPhaseOf(t, magnitude);
+  const MinimumPhase minimum = MinimumPhaseTransform(n).Compute(magnitude, true);
   const std::vector<double> ownDelay = GroupDelaySamples(TransformsForDelay(t, x));
   double worstDegrees = 0, worstDelay = 0;
   for (std::size_t k = 0; k < bins.size(); ++k) {
@@ -76,7 +76,7 @@ TEST(MinimumPhaseTest, ExcessGroupDelayOfADelayedMinimumPhaseSystemIsTheDelay) {
   const DelayTransforms transforms = TransformsForDelay(t, x);
   std::vector<double> magnitude(transforms.h.size());
   for (std::size_t k = 0; k < magnitude.size(); ++k) magnitude[k] = std::abs(transforms.h[k]);
-  const MinimumPhase minimum = MinimumPhaseOf(t, magnitude);
+  const MinimumPhase minimum = MinimumPhaseTransform(n).Compute(magnitude, true);
   const std::vector<double> measured = GroupDelaySamples(transforms);
   double lo = 1e300, hi = -1e300;
   for (std::size_t k = 0; k < magnitude.size(); ++k) {
@@ -92,12 +92,14 @@ TEST(MinimumPhaseTest, ExcessGroupDelayOfADelayedMinimumPhaseSystemIsTheDelay) {
 }
 
 TEST(MinimumPhaseTest, ZerosInTheMagnitudeStayFinite) {
-  RealTransform t(64);
+  MinimumPhaseTransform t(64);
   std::vector<double> magnitude(33, 1.0);
   magnitude[5] = 0.0;
-  const MinimumPhase m = MinimumPhaseOf(t, magnitude);
+  const MinimumPhase m = t.Compute(magnitude, false);
   for (double v : m.phase) EXPECT_TRUE(std::isfinite(v));
-  EXPECT_THROW(MinimumPhaseOf(t, std::vector<double>(32, 1.0)), std::invalid_argument);
+  EXPECT_TRUE(m.delay.empty());
+  EXPECT_THROW(t.Compute(std::vector<double>(32, 1.0), false), std::invalid_argument);
+  EXPECT_THROW(MinimumPhaseTransform(6 - 1), std::invalid_argument);
 }
 
 }  // namespace
