@@ -101,6 +101,10 @@ int RunAnalyzedResponse(const TAnalyzedResponseRequest& r, std::ostream& out, st
     err << "quarvel-cli: --smooth cannot be combined with the impulse window, octave, phase and column options\n";
     return kExitBadArguments;
   }
+  if (r.options.referenceMs && !r.options.irWindow) {
+    err << "quarvel-cli: --reference-ms places the impulse window; give --ir-window too\n";
+    return kExitBadArguments;
+  }
   const std::optional<files::TTimeFile> file = ReadTimeInput(r.input, err, r.options.input);
   if (!file) return kExitBadArguments;
   const double rate = file->rateRecord;

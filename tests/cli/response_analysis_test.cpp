@@ -156,6 +156,23 @@ TEST_F(ResponseAnalysisCommand, A67200SampleWavGivesTheResponseOfThePowerOfTwoFi
   }
 }
 
+TEST_F(ResponseAnalysisCommand, TheImpulseWindowSitsAtTheReferenceGiven) {
+  // Two arrivals, 20 ms apart: a window around the second one sees only it.
+  std::vector<double> x(8192, 0.0);
+  x[100] = 0.5;
+  x[100 + 960] = 0.25;
+  WriteFloatWav(dir / "in.wav", 48000, x);
+  const Table t = Run({"--window", "full", "--fft", "8192", "--ir-window", "2,5,hann", "--reference-ms", "22.083333333333333",
+                       "--phase-reference", "22.083333333333333"});
+  ASSERT_FALSE(t.rows.empty());
+  for (const auto& row : t.rows) {
+    ASSERT_NEAR(row[1], 20 * std::log10(0.25 / 32768), 1e-9) << row[0];
+    ASSERT_NEAR(row[2], 0.0, 1e-6) << row[0];
+  }
+  EXPECT_NE(t.header[4].find("impulse window 2 ms hann | 5 ms hann around 22.0833333333333 ms"), std::string::npos)
+      << t.header[4];
+}
+
 TEST_F(ResponseAnalysisCommand, ATextResponseIsReadAtTheRateGiven) {
   std::ofstream(dir / "ir.txt") << "0\n0\n1\n0.5\n";
   const CliResult r = RunCli(dir, {"response", "ir.txt", "--frd", "out.frd", "--rate", "16000", "--window", "full",
@@ -192,6 +209,8 @@ TEST_F(ResponseAnalysisCommand, BadValuesAreRefusedNamingThemAndNothingIsWritten
       {{"--channel", "0"}, "not \"0\""},
       {{"--fdw", "0", "--ir-window", "1,5"}, "more than 0 cycles"},
       {{"--fdw", "5"}, "needs an impulse window"},
+      {{"--reference-ms", "5"}, "give --ir-window too"},
+      {{"--reference-ms", "-1", "--ir-window", "1,5"}, "0 or more"},
       {{"--octave", "3", "--smoothing", "3"}, "--smoothing cannot be combined"},
       {{"--octave", "3", "--smooth"}, "--smooth cannot be combined"},
   };
