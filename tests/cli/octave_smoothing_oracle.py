@@ -57,7 +57,8 @@ def main():
             k = np.rint(rows[:, 0] * N / RATE).astype(int)
             worst = np.max(np.abs(rows[:, 1] - level[k]))
             worst_phase = np.max(np.abs((rows[:, 2] - phase[k] + 180) % 360 - 180)[defined[k]])
-            print(f"1/{fraction} octave: {len(k)} bins, worst level error {worst:.3g} dB, phase {worst_phase:.3g} deg")
+            label = "variable" if fraction == "var" else f"1/{fraction}"
+            print(f"{label} octave: {len(k)} bins, worst level error {worst:.3g} dB, phase {worst_phase:.3g} deg")
             if worst > 0.01 or worst_phase > 1e-4:
                 print("FAILED", file=sys.stderr)
                 return 1

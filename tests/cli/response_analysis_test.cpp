@@ -67,12 +67,16 @@ TEST_F(ResponseAnalysisCommand, GroupDelayOfAPureDelayIsTheDelayOverTheBand) {
   std::vector<double> x(8192, 0.0);
   x[437] = 0.25;  // 9.104 ms at 48 kHz
   WriteFloatWav(dir / "in.wav", 48000, x);
-  const Table t = Run({"--window", "full", "--fft", "8192", "--column", "group-delay"});
+  const Table t = Run({"--window", "full", "--fft", "8192", "--column", "group-delay", "--unwrap"});
   ASSERT_GT(t.rows.size(), 4000u);
   EXPECT_EQ(t.header.back(), "* Frequency [Hz]\tLevel [dB]\tPhase [degrees]\tGroup delay [ms]");
+  // `full` is the whole FFT size, not the F − 1 samples of the main window's Full.
+  EXPECT_EQ(t.header[5], "* Analysis window: samples 1 ... 8192 (8192 samples, 170.667 ms)");
   for (const auto& row : t.rows) {
     ASSERT_EQ(row.size(), 4u);
     ASSERT_NEAR(row[3] / 1000.0, 437.0 / 48000.0, 1e-6) << row[0];
+    // Unwrapped, the phase of the delay is its straight line.
+    ASSERT_NEAR(row[2], -360.0 * row[0] * 437.0 / 48000.0, 1e-6) << row[0];
   }
 }
 
@@ -154,6 +158,20 @@ TEST_F(ResponseAnalysisCommand, A67200SampleWavGivesTheResponseOfThePowerOfTwoFi
     ASSERT_GT(ta.rows.size(), 100u);
     EXPECT_EQ(ta.rows, tb.rows);
   }
+}
+
+TEST_F(ResponseAnalysisCommand, AWindowWithoutAShapeIsTheRectangularCut) {
+  std::vector<double> x(8192, 0.0);
+  x[480] = 0.5;
+  x[480 + 192] = 0.25;  // 4 ms later: inside a rectangular right half of 4.5 ms at full gain
+  WriteFloatWav(dir / "in.wav", 48000, x);
+  const Table t = Run({"--window", "full", "--fft", "8192", "--ir-window", "1,4.5"});
+  ASSERT_FALSE(t.rows.empty());
+  for (const auto& row : t.rows) {
+    const std::complex<double> h = 0.5 + 0.25 * std::polar(1.0, -2 * pi * row[0] * 192 / 48000);
+    ASSERT_NEAR(row[1], 20 * std::log10(std::abs(h) / 32768), 1e-9) << row[0];
+  }
+  EXPECT_NE(t.header[4].find("impulse window 1 ms rect | 4.5 ms rect"), std::string::npos) << t.header[4];
 }
 
 TEST_F(ResponseAnalysisCommand, TheImpulseWindowSitsAtTheReferenceGiven) {
