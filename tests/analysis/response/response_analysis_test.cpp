@@ -51,6 +51,24 @@ TEST(ResponseAnalysisTest, UnwrappedPhaseOfADelayIsItsStraightLine) {
   }
 }
 
+TEST(ResponseAnalysisTest, FrequencyDependentWindowingLeavesTheDirectSoundAndItsDelayAboveItsCorner) {
+  // A reflection of 0.7 at 5 ms after the direct sound at sample 48, 48 kHz; 6 cycles are
+  // shorter than 5 ms above 1.2 kHz.
+  const std::size_t n = 8192;
+  std::vector<double> x(n, 0.0);
+  x[48] = 1.0;
+  x[288] = 0.7;
+  const ImpulseWindow w{.left = {.widthMs = 1, .shape = WindowShape::Hann},
+                        .right = {.widthMs = 50, .shape = WindowShape::Hann}};
+  const AnalyzedResponse r =
+      AnalyzeResponse(x, n, 48000, 0, n, {.window = w, .windowReference = 48, .cycles = 6.0});
+  for (std::size_t k = 205; k < r.magnitude.size(); ++k) {
+    ASSERT_NEAR(r.magnitude[k], 1.0, 1e-9) << k;
+    ASSERT_NEAR(r.groupDelay[k], 48.0, 1e-6) << k;
+  }
+  EXPECT_GT(r.magnitude[34], 1.6);  // 199 Hz: the reflection kept
+}
+
 TEST(ResponseAnalysisTest, SmoothingAndWindowApplyAndBadOptionsAreRefused) {
   const std::size_t n = 4096;
   std::vector<double> x(n, 0.0);
