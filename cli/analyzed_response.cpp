@@ -120,6 +120,14 @@ int RunAnalyzedResponse(const TAnalyzedResponseRequest& r, std::ostream& out, st
     std::copy(block.begin() + static_cast<std::ptrdiff_t>(cut.begin), block.begin() + static_cast<std::ptrdiff_t>(cut.end),
               frame.begin() + static_cast<std::ptrdiff_t>(cut.begin));
     a = AnalysisOptions(r.options, rate, peakIndex);
+    if (a.window && r.window != WindowKind::Full) {
+      // The impulse window must fit the 10 or 20 ms frame; say where a wider one fits.
+      try {
+        analysis::ImpulseWindowCurve(*a.window, rate, a.windowReference, 0, cut.begin, cut.end);
+      } catch (const std::invalid_argument& bad) {
+        throw BadArgument{std::string(bad.what()) + " of the --window frame; --window full takes the whole FFT size"};
+      }
+    }
     response = analysis::AnalyzeResponse(frame, n, rate, cut.begin, cut.end, a);
   } catch (const BadArgument& bad) {
     err << "quarvel-cli: " << bad.text << '\n';
