@@ -19,7 +19,12 @@ TEST(GroupDelayTest, APureDelayOfDSamplesIsDOverTheRate) {
     x[d] = -0.3;
     RealTransform t(4096);
     const std::vector<double> delay = GroupDelaySamples(TransformsForDelay(t, x));
-    for (std::size_t k = 0; k < delay.size(); ++k) ASSERT_NEAR(delay[k] / rate, d / rate, 1e-6) << k;
+    double worst = 0;
+    for (std::size_t k = 0; k < delay.size(); ++k) {
+      ASSERT_NEAR(delay[k] / rate, d / rate, 1e-6) << k;
+      worst = std::max(worst, std::abs(delay[k] - static_cast<double>(d)) / rate);
+    }
+    std::printf("pure delay of %zu samples: worst group delay error %.3g s\n", d, worst);
   }
 }
 
