@@ -86,8 +86,9 @@ freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize
 }
 
 std::optional<TFileResponse> FirstResponse(const std::filesystem::path& input, WindowKind window,
-                                           std::int32_t fftSize, std::ostream& err) {
-  const std::optional<files::TTimeFile> read = ReadTimeInput(input, err);
+                                           std::int32_t fftSize, std::ostream& err,
+                                           const files::ImpulseInputOptions& inputOptions) {
+  const std::optional<files::TTimeFile> read = ReadTimeInput(input, err, inputOptions);
   if (!read) return std::nullopt;
   const files::TTimeFile& file = *read;
   const bool smooth = window == WindowKind::Smooth;
@@ -96,6 +97,8 @@ std::optional<TFileResponse> FirstResponse(const std::filesystem::path& input, W
     return std::nullopt;
   }
   std::optional<TFileResponse> r(std::in_place, TFileResponse{.rate = file.sampleRate,
+                                                              .fileRate = file.rateRecord,
+                                                              .peakPosition = file.peakPosition,
                                                               .samples = ResponseBlock(file),
                                                               .doc = freqwindow::TResponseData(smooth ? freqwindow::kSmoothFrameSize : fftSize),
                                                               .view = {}});

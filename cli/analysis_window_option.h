@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/impulse_input.h"
 #include "files/time_file.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
@@ -59,6 +60,8 @@ freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize
 // A file's response after the frequency window's first computation, with its view fitted.
 struct TFileResponse {
   std::uint16_t rate = 0;
+  double fileRate = 0.0;  // the file's own rate, which `rate` maps to a SAMPLERATE item
+  std::int32_t peakPosition = 0;
   std::vector<double> samples;  // the block the document's samples point into
   freqwindow::TResponseData doc;
   freqwindow::TChartView view;
@@ -67,7 +70,8 @@ struct TFileResponse {
 // The first computation of the time file or WAV `input` in `window`; empty, after saying why
 // on `err`, when the file is refused or the smooth window asks for more samples than it holds.
 std::optional<TFileResponse> FirstResponse(const std::filesystem::path& input, WindowKind window,
-                                           std::int32_t fftSize, std::ostream& err);
+                                           std::int32_t fftSize, std::ostream& err,
+                                           const files::ImpulseInputOptions& inputOptions = {});
 
 // LOAD CAL of `file`, then USE CAL when it was taken; the calibration's record of its file
 // stays within the run. Returns the load as it went.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/analysis_window_option.h"
+#include "cli/analyzed_response.h"
 #include "cli/commands.h"
 #include "common/number_text.h"
 #include "freqwindow/calibration.h"
@@ -23,6 +24,7 @@ struct ResponseOptions {
   WindowKind window = WindowKind::Ms10;
   std::optional<std::filesystem::path> calibration;
   std::int32_t smoothing = 1;
+  TResponseAnalysisOptions extra;
 };
 
 ResponseOptions Parse(std::span<const std::string_view> args) {
@@ -32,7 +34,7 @@ ResponseOptions Parse(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     const auto value = [&] { return OptionValue(args, i); };
-    if (o.analysis.Take(args, i)) {
+    if (o.analysis.Take(args, i) || o.extra.Take(args, i)) {
       continue;
     } else if (arg == "--frd") {
       o.output = std::filesystem::path(std::string(value()));
@@ -57,6 +59,9 @@ ResponseOptions Parse(std::span<const std::string_view> args) {
   if (!haveInput) throw BadArgument{"response needs a time file"};
   if (!haveOutput || o.output.empty()) throw BadArgument{"--frd needs a file name"};
   o.window = o.analysis.Window();
+  if (o.extra.Any() && (o.calibration || o.smoothing != 1)) {
+    throw BadArgument{"--cal and --smoothing cannot be combined with the impulse window, octave, phase and column options"};
+  }
   return o;
 }
 
@@ -70,7 +75,11 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
     err << "quarvel-cli: " << bad.text << '\n';
     return kExitBadArguments;
   }
-  std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err);
+  if (o.extra.Any()) {
+    return RunAnalyzedResponse({.input = o.input, .output = o.output, .window = o.window,
+                                .fftSize = o.analysis.fftSize, .options = o.extra}, out, err);
+  }
+  std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err, o.extra.input);
   if (!computed) return kExitInputRefused;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::uint16_t rate = computed->rate;
@@ -118,6 +127,26 @@ response   writes the frequency window's curve of a time file or WAV as text: on
            does, its phase too;
            --smoothing the SMOOTHING width, odd, 1 ... 21 [1]; the FFT size [4096].
            Levels are dB re 16-bit full scale, re the calibration with --cal.
+           A WAV of any length, PCM width (16, 24, 32) or float (32, 64) and channel
+           count is read (--channel N, default the measurement channel: the second of
+           several), and text, one value a line (--rate HZ when no "# rate" comment
+           names it); both are padded with zeros to an MLS size, or cut to the largest
+           one around the peak.
+       quarvel-cli response FILE --frd OUT [--window 10ms|20ms|full] [--fft N]
+                            [--ir-window LEFT_MS,RIGHT_MS[,SHAPE[:RATIO]]]
+                            [--reference-ms T] [--fdw CYCLES] [--octave N]
+                            [--phase-reference peak|none|MS] [--unwrap]
+                            [--column group-delay|min-phase|excess-phase|excess-group-delay]
+           the analysis at the file's own rate: the frame --window chooses (full: the
+           whole FFT size), and inside it a window of a left and a right half around the
+           peak (or T ms), each SHAPE rect, hann, hamming, blackman-harris or tukey:RATIO
+           [rect]; --fdw shortens the right half to CYCLES periods of each frequency;
+           --octave 1, 2, 3, 6, 12, 24, 48 or var (1/48 below 100 Hz to 1/3 above
+           10 kHz): the power mean of |H|^2 over f*2^(-1/2N) ... f*2^(1/2N), the phase
+           of the complex mean; --phase-reference takes the time of flight out of the
+           phase [none]; --column adds a column (repeatable): group delay -dphi/domega
+           and excess group delay in ms, minimum phase (real cepstrum) and excess phase
+           in degrees; group delays are those of the phase written.
 )";
 }
 

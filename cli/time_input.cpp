@@ -1,12 +1,12 @@
 #include "cli/time_input.h"
 
-#include "files/wav_read.h"
-
 namespace quarvel::cli {
 
-std::optional<files::TTimeFile> ReadTimeInput(const std::filesystem::path& path, std::ostream& err) {
-  files::TimeFileRead read = files::ReadWavOrTimeFile(path);
+std::optional<files::TTimeFile> ReadTimeInput(const std::filesystem::path& path, std::ostream& err,
+                                              const files::ImpulseInputOptions& options) {
+  files::ImpulseInputRead read = files::ReadImpulseInput(path, options);
   if (!read.file) err << "quarvel-cli: " << read.error << '\n';
+  if (!read.note.empty()) err << "quarvel-cli: " << read.note << '\n';
   return std::move(read.file);
 }
 

@@ -1,6 +1,7 @@
 #include "files/response_text.h"
 
 #include <charconv>
+#include <ctime>
 #include <system_error>
 
 #include "files/text_lines.h"
@@ -25,7 +26,8 @@ void AppendFixed(std::string& out, double value, int decimals) {
 
 }  // namespace
 
-std::string FormatResponseText(const TResponseTextHeader& header, std::span<const TResponseRow> rows) {
+std::string FormatResponseText(const TResponseTextHeader& header, std::span<const TResponseRow> rows,
+                               std::span<const TResponseColumn> columns) {
   std::string text;
   text.reserve(512 + rows.size() * 64);
   text += "* " + header.program + " frequency response\n";
@@ -41,21 +43,36 @@ std::string FormatResponseText(const TResponseTextHeader& header, std::span<cons
   text += "* Smoothing: " + header.smoothing + "\n";
   text += "* Calibration: " + PrintableText(header.calibration) + "\n";
   text += "* Level: " + header.level + "\n";
-  text += "* Frequency [Hz]\tLevel [dB]\tPhase [degrees]\n";
-  for (const TResponseRow& row : rows) {
+  text += "* Frequency [Hz]\tLevel [dB]\tPhase [degrees]";
+  for (const TResponseColumn& column : columns) text += "\t" + column.name;
+  text += '\n';
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TResponseRow& row = rows[i];
     AppendShortest(text, row.frequency);
     text += '\t';
     AppendShortest(text, row.levelDb);
     text += '\t';
     AppendShortest(text, row.phaseDegrees);
+    for (const TResponseColumn& column : columns) {
+      text += '\t';
+      AppendShortest(text, column.values.at(i));
+    }
     text += '\n';
   }
   return text;
 }
 
+std::string ResponseTextDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) > 0 ? text : "";
+}
+
 std::string WriteResponseText(const std::filesystem::path& path, const TResponseTextHeader& header,
-                              std::span<const TResponseRow> rows) {
-  const std::string text = FormatResponseText(header, rows);
+                              std::span<const TResponseRow> rows, std::span<const TResponseColumn> columns) {
+  const std::string text = FormatResponseText(header, rows, columns);
   return WriteWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quarvel::files {
 
@@ -28,14 +29,24 @@ struct TResponseTextHeader {
   std::string level;        // what 0 dB stands for
 };
 
+// A further column after the phase: its name in the column line and one value per row.
+struct TResponseColumn {
+  std::string name;  // e.g. "Group delay [ms]"
+  std::vector<double> values;
+};
+
 // The file's text: comment lines starting with "* " for the header (the source's and the
 // calibration's names as PrintableText, so that a line end in a name cannot end a line), then one line per row,
-// the three values separated by tabs, each in the shortest form that reads back to the same
+// the three values and one of each column separated by tabs, each in the shortest form that reads back to the same
 // double, with '.' as the decimal point whatever the process locale; lines end with LF.
-std::string FormatResponseText(const TResponseTextHeader& header, std::span<const TResponseRow> rows);
+std::string FormatResponseText(const TResponseTextHeader& header, std::span<const TResponseRow> rows,
+                               std::span<const TResponseColumn> columns = {});
+
+// The local time now as a header's date: "2026-12-25 22:40:00".
+std::string ResponseTextDateNow();
 
 // Writes FormatResponseText whole or not at all. Returns an empty text, or the error to show.
 std::string WriteResponseText(const std::filesystem::path& path, const TResponseTextHeader& header,
-                              std::span<const TResponseRow> rows);
+                              std::span<const TResponseRow> rows, std::span<const TResponseColumn> columns = {});
 
 }  // namespace quarvel::files

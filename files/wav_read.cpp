@@ -46,7 +46,7 @@ std::string TakenFormats(const WavSampleRules& rules) {
          (rules.doubleFloat ? "32- or 64-bit float" : "32-bit float");
 }
 
-double SampleAt(const std::uint8_t* p, const Format& f, bool pcmFullScaleOne) {
+double SampleAt(const std::uint8_t* p, const Format& f, const WavSampleRules& rules) {
   const std::uint64_t raw = LittleEndian(p, f.bits / 8);
   if (f.tag == kIeeeFloat) {
     return f.bits == 32 ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(raw)))
@@ -54,7 +54,8 @@ double SampleAt(const std::uint8_t* p, const Format& f, bool pcmFullScaleOne) {
   }
   const int shift = 64 - f.bits;  // sign-extends the PCM word
   const auto value = static_cast<std::int64_t>(raw << shift) >> shift;
-  return pcmFullScaleOne ? std::ldexp(static_cast<double>(value), -(f.bits - 1)) : static_cast<double>(value);
+  if (rules.pcm16BitUnits) return std::ldexp(static_cast<double>(value), -(f.bits - 16));
+  return rules.pcmFullScaleOne ? std::ldexp(static_cast<double>(value), -(f.bits - 1)) : static_cast<double>(value);
 }
 
 }  // namespace
@@ -100,12 +101,16 @@ WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSam
                    std::to_string(format->bits) + " bits; only " + TakenFormats(rules) + " are read");
   }
   // One channel: which channel of several is the response is not known.
-  if (format->channels != 1) return refused("has " + std::to_string(format->channels) + " channels, not one");
+  if (format->channels != 1 && !rules.severalChannels) {
+    return refused("has " + std::to_string(format->channels) + " channels, not one");
+  }
+  if (format->channels == 0) return refused("has no channel");
   const std::size_t width = format->bits / 8;
-  if (format->blockAlign != width) return refused("gives a block align that does not fit its samples");
+  const std::size_t frame = width * format->channels;
+  if (format->blockAlign != frame) return refused("gives a block align that does not fit its samples");
   if (format->rate == 0) return refused("gives a sample rate of 0");
-  if (data.size() % width != 0) return refused("has a \"data\" chunk that is not a whole number of samples");
-  const std::size_t count = data.size() / width;
+  if (data.size() % frame != 0) return refused("has a \"data\" chunk that is not a whole number of samples");
+  const std::size_t count = data.size() / frame;
   if (count == 0) return refused("holds no samples");
   if (count > rules.maxSamples) {
     return refused("holds " + std::to_string(count) + " samples, more than the " + std::to_string(rules.maxSamples) +
@@ -113,11 +118,12 @@ WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSam
   }
   TWavFile read;
   read.sampleRate = format->rate;
-  read.samples.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double x = SampleAt(data.data() + i * width, *format, rules.pcmFullScaleOne);
+  read.channels = format->channels;
+  read.samples.resize(count * format->channels);
+  for (std::size_t i = 0; i < read.samples.size(); ++i) {
+    const double x = SampleAt(data.data() + i * width, *format, rules);
     if (!std::isfinite(x)) {
-      return refused("holds a value that is not a finite number at sample " + std::to_string(i + 1));
+      return refused("holds a value that is not a finite number at sample " + std::to_string(i / format->channels + 1));
     }
     read.samples[i] = x;
   }

@@ -16,7 +16,8 @@ constexpr std::size_t kMaxWavFileBytes = std::size_t{64} << 20;
 
 struct TWavFile {
   std::uint32_t sampleRate = 0;
-  std::vector<double> samples;  // PCM as WavSampleRules says, float as stored
+  std::uint16_t channels = 1;   // more than one only when the rules take several
+  std::vector<double> samples;  // PCM as WavSampleRules says, float as stored; frames interleaved
 };
 
 // Which samples a reader takes and how PCM comes out.
@@ -26,6 +27,8 @@ struct WavSampleRules {
   bool widePcm = false;          // 24- and 32-bit PCM besides 16-bit
   bool doubleFloat = false;      // 64-bit float besides 32-bit
   bool pcmFullScaleOne = false;  // PCM scaled so that full scale is 1, not the integers stored
+  bool pcm16BitUnits = false;    // PCM of every width scaled so that full scale is 32768
+  bool severalChannels = false;  // besides mono; maxSamples then counts frames
 };
 
 struct WavSamplesRead {
@@ -33,7 +36,7 @@ struct WavSamplesRead {
   std::string why;  // when `file` is empty: what was refused, a clause without the file's name
 };
 
-// The samples of a mono RIFF/WAVE of the PCM and float widths `rules` takes ("fmt " plain or
+// The samples of a mono (or, when `rules` take them, multi-channel) RIFF/WAVE of the PCM and float widths `rules` takes ("fmt " plain or
 // extensible, in either order with "data"), chunks other than "fmt " and "data" skipped.
 // Refused: anything else, a chunk that runs past the end, a rate of 0, a block align that
 // does not fit, a data chunk that is not a whole number of samples, none or more than

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
 #include "files/text_calibration.h"
@@ -18,13 +17,6 @@ void AddRow(std::vector<files::TResponseRow>& rows, double frequency, double mag
   rows.push_back({frequency, 20.0 * std::log10(magnitude / unit), phase * 180.0 / std::numbers::pi});
 }
 
-std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) > 0 ? text : "";
-}
 
 }  // namespace
 
@@ -64,7 +56,7 @@ std::string WriteDisplayedResponse(const std::filesystem::path& path, const TRes
   const bool useCal = doc.Marks.UseCal;
   const files::TResponseTextHeader header{
       .program = "Quarvel",
-      .date = Now(),
+      .date = files::ResponseTextDateNow(),
       .source = source,
       .sampleRate = sampleRate,
       .mode = linear ? "linear, N = " + std::to_string(2 * doc.HalfSize) : "smooth",

@@ -1,0 +1,98 @@
+// Fractional-octave smoothing and minimum phase beside one FFTW transform of the size (the
+// same plans the analysis uses). After the runs the ratios of our times to the reference are
+// printed.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "analysis/response/minimum_phase.h"
+#include "analysis/response/octave_smoothing.h"
+#include "analysis/spectrum/fftw_transform.h"
+#include "bench/ratio_reporter.h"
+
+namespace {
+
+namespace analysis = quarvel::analysis;
+
+constexpr std::size_t kPoints = 65536;
+constexpr std::size_t kBins = 65536;
+
+std::vector<double> Signal(std::size_t count) {
+  std::mt19937 generator(12345);
+  std::normal_distribution<double> normal;
+  std::vector<double> x(count);
+  for (std::size_t i = 0; i < count; ++i) x[i] = normal(generator) * std::exp(-1e-3 * static_cast<double>(i));
+  return x;
+}
+
+void BM_FftwReal65536(benchmark::State& state) {
+  analysis::RealTransform transform(kPoints);
+  const std::vector<double> x = Signal(kPoints);
+  std::vector<analysis::Complex> bins(transform.Bins());
+  for (auto _ : state) {
+    transform.Forward(x, bins);
+    benchmark::DoNotOptimize(bins.data());
+  }
+}
+
+void BM_FftwReal131072(benchmark::State& state) {
+  analysis::RealTransform transform(2 * kBins);
+  const std::vector<double> x = Signal(2 * kBins);
+  std::vector<analysis::Complex> bins(transform.Bins());
+  for (auto _ : state) {
+    transform.Forward(x, bins);
+    benchmark::DoNotOptimize(bins.data());
+  }
+}
+
+// 65536 bins smoothed at 1/48 octave, the bands made once as for every later curve.
+void BM_Smoothing48(benchmark::State& state) {
+  const std::vector<analysis::Complex> h = analysis::RealTransform(2 * kBins - 2).Forward(Signal(2 * kBins - 2));
+  analysis::OctaveBands bands({.n = 48, .variable = false}, kBins, 48000.0 / (2 * kBins));
+  std::vector<double> power(kBins);
+  std::vector<analysis::Complex> mean(kBins);
+  for (auto _ : state) {
+    bands.Smooth(h, power, mean);
+    benchmark::DoNotOptimize(power.data());
+  }
+}
+
+void BM_Smoothing48Bands(benchmark::State& state) {
+  for (auto _ : state) {
+    analysis::OctaveBands bands({.n = 48, .variable = false}, kBins, 48000.0 / (2 * kBins));
+    benchmark::DoNotOptimize(&bands);
+  }
+}
+
+void BM_MinimumPhase65536(benchmark::State& state) {
+  analysis::RealTransform transform(kPoints);
+  const std::vector<analysis::Complex> h = transform.Forward(Signal(kPoints));
+  std::vector<double> magnitude(h.size());
+  for (std::size_t k = 0; k < h.size(); ++k) magnitude[k] = std::abs(h[k]);
+  analysis::MinimumPhaseTransform minimum(kPoints);
+  for (auto _ : state) {
+    analysis::MinimumPhase m = minimum.Compute(magnitude, false);
+    benchmark::DoNotOptimize(m.phase.data());
+  }
+}
+
+BENCHMARK(BM_FftwReal65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FftwReal131072)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Smoothing48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Smoothing48Bands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinimumPhase65536)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  quarvel::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("BM_Smoothing48", "BM_FftwReal65536");
+  reporter.PrintRatio("BM_Smoothing48", "BM_FftwReal131072");
+  reporter.PrintRatio("BM_MinimumPhase65536", "BM_FftwReal65536");
+  benchmark::Shutdown();
+  return 0;
+}

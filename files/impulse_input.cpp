@@ -1,0 +1,165 @@
+#include "files/impulse_input.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "files/wav_read.h"
+#include "files/whole_file_read.h"
+
+namespace quarvel::files {
+namespace {
+
+constexpr std::size_t kSmallestBlock = std::size_t{1} << 12;
+constexpr std::size_t kLeadBeforePeak = std::size_t{1} << 14;
+
+ImpulseInputRead Refused(std::string text) { return {std::nullopt, std::move(text), {}}; }
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::optional<double> Number(std::string_view s) {
+  double value = 0.0;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// The first number after the word "rate" in a comment, e.g. "# Sample rate: 48000 Hz".
+std::optional<double> HeaderRate(std::string_view comment) {
+  std::string lower(comment);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto at = lower.find("rate");
+  if (at == std::string::npos) return std::nullopt;
+  const auto start = lower.find_first_of("0123456789", at);
+  if (start == std::string::npos) return std::nullopt;
+  const auto stop = lower.find_first_not_of("0123456789.eE+-", start);
+  return Number(std::string_view(lower).substr(start, stop - start));
+}
+
+std::size_t PeakIndex(const std::vector<double>& x) {
+  std::size_t peak = 0;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (std::abs(x[i]) > std::abs(x[peak])) peak = i;
+  }
+  return peak;
+}
+
+}  // namespace
+
+std::uint16_t MeasurementChannel(std::uint16_t channels) { return channels >= 2 ? 2 : 1; }
+
+FittedSamples FitToBlock(std::vector<double> samples, const std::string& name) {
+  const std::size_t n = samples.size();
+  if (n > kMaxTimeFileSamples) {
+    const std::size_t peak = PeakIndex(samples);
+    const std::size_t start = std::min(peak > kLeadBeforePeak ? peak - kLeadBeforePeak : 0, n - kMaxTimeFileSamples);
+    std::vector<double> cut(samples.begin() + static_cast<std::ptrdiff_t>(start),
+                            samples.begin() + static_cast<std::ptrdiff_t>(start + kMaxTimeFileSamples));
+    return {std::move(cut), name + ": " + std::to_string(n) + " samples cut to the " +
+                                std::to_string(kMaxTimeFileSamples) + " of the largest MLS size around the peak, samples " +
+                                std::to_string(start + 1) + " ... " + std::to_string(start + kMaxTimeFileSamples)};
+  }
+  const std::size_t block = std::max(kSmallestBlock, std::bit_ceil(n));
+  if (block == n) return {std::move(samples), {}};
+  samples.resize(block, 0.0);
+  return {std::move(samples), name + ": " + std::to_string(n) + " samples padded with zeros to " + std::to_string(block)};
+}
+
+bool LooksLikeText(std::span<const std::uint8_t> bytes) {
+  return !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t c) {
+    return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
+  });
+}
+
+std::optional<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
+                                            const std::string& name, std::string& error) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  TextImpulse read;
+  std::optional<double> headerRate;
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view content = Trim(text.substr(at, end - at));
+    at = end + 1;
+    ++line;
+    if (content.empty()) continue;
+    if (std::string_view("*#;%").find(content.front()) != std::string_view::npos) {
+      if (!headerRate) headerRate = HeaderRate(content);
+      continue;
+    }
+    const std::optional<double> value = Number(content);
+    if (!value) {
+      error = "The text response " + name + " holds \"" + std::string(content.substr(0, 40)) + "\" at line " +
+              std::to_string(line) + ", not one number";
+      return std::nullopt;
+    }
+    read.samples.push_back(*value);
+  }
+  if (read.samples.empty()) {
+    error = "The text response " + name + " holds no sample";
+    return std::nullopt;
+  }
+  read.rate = rate.value_or(headerRate.value_or(0.0));
+  if (!rate && !headerRate) {
+    error = "The text response " + name + " names no sample rate; give it (a comment line \"# rate 48000\" or --rate)";
+    return std::nullopt;
+  }
+  if (!(read.rate > 0.0) || read.rate > 1e7) {
+    error = "The text response " + name + " has a sample rate of " + std::to_string(read.rate) + " Hz";
+    return std::nullopt;
+  }
+  return read;
+}
+
+ImpulseInputRead ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+  WholeFileRead whole = ReadWholeFile(path, kMaxWavFileBytes);
+  if (!whole.bytes) return Refused(std::move(whole.error));
+  const std::vector<std::uint8_t>& bytes = *whole.bytes;
+  const std::string name = "\"" + path.string() + "\"";
+  double rate = 0.0;
+  std::vector<double> samples;
+  if (bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "RIFF") {
+    WavSamplesRead wav = ParseWavSamples(bytes, {.maxSamples = kMaxWavFileBytes,
+                                                 .limitText = "",
+                                                 .widePcm = true,
+                                                 .doubleFloat = true,
+                                                 .pcmFullScaleOne = false,
+                                                 .pcm16BitUnits = true,
+                                                 .severalChannels = true});
+    if (!wav.file) return Refused("The WAV file " + name + " " + wav.why + ".");
+    const std::uint16_t channels = wav.file->channels;
+    const std::uint16_t channel = options.channel.value_or(MeasurementChannel(channels));
+    if (channel < 1 || channel > channels) {
+      return Refused("The WAV file " + name + " has no channel " + std::to_string(channel) + "; it has " +
+                     std::to_string(channels) + ".");
+    }
+    rate = wav.file->sampleRate;
+    samples.resize(wav.file->samples.size() / channels);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = wav.file->samples[i * channels + channel - 1];
+  } else if (LooksLikeText(bytes)) {
+    if (options.channel && *options.channel != 1) {
+      return Refused("The text response " + name + " has no channel " + std::to_string(*options.channel) + "; it has 1.");
+    }
+    std::string error;
+    std::optional<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, name, error);
+    if (!text) return Refused(error + ".");
+    rate = text->rate;
+    samples = std::move(text->samples);
+  } else {
+    TimeFileRead timeFile = ReadTimeFile(path);
+    return {std::move(timeFile.file), std::move(timeFile.error), {}};
+  }
+  FittedSamples fitted = FitToBlock(std::move(samples), name);
+  TimeFileRead read = TimeFileFromSamples(rate, std::move(fitted.samples), "The file " + name);
+  return {std::move(read.file), std::move(read.error), std::move(fitted.note)};
+}
+
+}  // namespace quarvel::files

@@ -1,0 +1,60 @@
+#pragma once
+// Impulse responses that other programs wrote: WAV of any length, width and channel count,
+// and text with one value a line, fitted into a block of an MLS size.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/time_file.h"
+
+namespace quarvel::files {
+
+struct ImpulseInputOptions {
+  std::optional<std::uint16_t> channel = std::nullopt;  // 1-based; none: the measurement channel
+  std::optional<double> textRate = std::nullopt;       // the rate of a text response, over its header's
+};
+
+struct ImpulseInputRead {
+  std::optional<TTimeFile> file;
+  std::string error;  // when `file` is empty: the text to show, naming the file
+  std::string note;   // how the samples were fitted into the block, empty when they filled it
+};
+
+// The channel a measurement keeps in a file of `channels`: the right one (the second) of
+// several, as the measured input is recorded there beside the time-correction reference.
+std::uint16_t MeasurementChannel(std::uint16_t channels);
+
+// Samples of any count fitted into a block of an MLS size: up to 2^17 samples padded with
+// zeros to the next size (at least 2^12); more cut to 2^17 around the peak, starting 2^14
+// samples before it (or at the first sample, or so that the block ends at the last).
+// `note` says which, naming `name`; empty when nothing was changed.
+struct FittedSamples {
+  std::vector<double> samples;
+  std::string note;
+};
+FittedSamples FitToBlock(std::vector<double> samples, const std::string& name);
+
+// A text response: one value a line; blank lines and lines starting with '*', '#', ';' or '%'
+// skipped, except that such a comment naming a "rate" gives the rate as the first number after
+// that word. `rate`, when given, is taken over the header's. Refused, naming the file and the
+// line: a line that is not one finite number, no sample, no rate or a rate of 0 or below.
+struct TextImpulse {
+  double rate = 0.0;
+  std::vector<double> samples;
+};
+std::optional<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
+                                            const std::string& name, std::string& error);
+
+// Whether a file reads as a text response: nothing but printable ASCII, tabs and line ends.
+bool LooksLikeText(std::span<const std::uint8_t> bytes);
+
+// What quarvel-cli reads as a response: a RIFF/WAVE file (16-, 24-, 32-bit PCM in 16-bit
+// units, 32- and 64-bit float as stored, plain or extensible, any channel count, `channel` of
+// several), a text response, or else a time file as LOAD TIMEFILE takes it; WAV and text are
+// fitted by FitToBlock. The file's rate is kept in rateRecord.
+ImpulseInputRead ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options);
+
+}  // namespace quarvel::files

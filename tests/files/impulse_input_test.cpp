@@ -1,0 +1,197 @@
+#include "files/impulse_input.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/wav_float.h"
+#include "tests/support/temp_dir.h"
+
+namespace quarvel::testing {
+namespace {
+
+using namespace files;
+
+std::vector<double> Noise(std::size_t n, unsigned seed, double scale) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> uniform(-scale, scale);
+  std::vector<double> x(n);
+  for (double& v : x) v = uniform(random);
+  return x;
+}
+
+// Writes interleaved frames with libsndfile; values in ±1 for PCM (libsndfile's scale).
+void WriteWithLibsndfile(const std::filesystem::path& path, int format, int channels, int rate,
+                         const std::vector<double>& interleaved) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  ASSERT_EQ(sf_write_double(file, interleaved.data(), static_cast<sf_count_t>(interleaved.size())),
+            static_cast<sf_count_t>(interleaved.size()));
+  sf_close(file);
+}
+
+// What libsndfile reads from the file: one channel, in 16-bit units for PCM, as stored for float.
+std::vector<double> ReadWithLibsndfile(const std::filesystem::path& path, int channel) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+  if (file == nullptr) return {};
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  const bool isFloat = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
+  std::vector<double> all(static_cast<std::size_t>(info.frames * info.channels));
+  sf_read_double(file, all.data(), static_cast<sf_count_t>(all.size()));
+  sf_close(file);
+  std::vector<double> one;
+  for (std::size_t i = static_cast<std::size_t>(channel - 1); i < all.size(); i += static_cast<std::size_t>(info.channels)) {
+    one.push_back(isFloat ? all[i] : all[i] * 32768.0);
+  }
+  return one;
+}
+
+TEST(ImpulseInputTest, ReadsEveryWidthAndChannelAsLibsndfileDoes) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int format;
+    int channels;
+    std::optional<std::uint16_t> channel;
+    int expectedChannel;
+  };
+  const Case cases[] = {
+      {"pcm16 mono", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, std::nullopt, 1},
+      {"pcm24 stereo, the measurement channel", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, std::nullopt, 2},
+      {"pcm24 stereo, left", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 1, 1},
+      {"pcm32 stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 2, std::nullopt, 2},
+      {"float stereo", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 1, 1},
+      {"double mono", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1, std::nullopt, 1},
+      {"extensible float, 3 channels", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 3, 3, 3},
+      {"extensible pcm24", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 1, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / "x.wav";
+    WriteWithLibsndfile(path, c.format, c.channels, 96000, Noise(5000 * static_cast<std::size_t>(c.channels), 11, 0.9));
+    const ImpulseInputRead read = ReadImpulseInput(path, {.channel = c.channel});
+    ASSERT_TRUE(read.file) << read.error;
+    const std::vector<double> want = ReadWithLibsndfile(path, c.expectedChannel);
+    ASSERT_EQ(read.file->samples.size(), 8192u);
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read.file->samples[i], want[i]) << i;
+    for (std::size_t i = want.size(); i < 8192; ++i) ASSERT_EQ(read.file->samples[i], 0.0) << i;
+    EXPECT_EQ(read.file->rateRecord, 96000.0);  // the file's rate, beyond the SAMPLERATE items
+    EXPECT_NE(read.note.find("5000 samples padded with zeros to 8192"), std::string::npos) << read.note;
+  }
+}
+
+TEST(ImpulseInputTest, ReadsWhatSoxWrites) {
+  TempDir dir;
+  const auto path = dir / "sox.wav";
+  const std::string command = "sox -n -r 44100 -b 24 -c 2 -e signed-integer '" + path.string() +
+                              "' synth 0.1 sine 440 sine 1000 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const ImpulseInputRead read = ReadImpulseInput(path, {});
+  ASSERT_TRUE(read.file) << read.error;
+  const std::vector<double> want = ReadWithLibsndfile(path, 2);
+  ASSERT_EQ(want.size(), 4410u);
+  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read.file->samples[i], want[i]) << i;
+  EXPECT_EQ(read.file->sampleRate, 44100);
+}
+
+TEST(ImpulseInputTest, A67200SampleFloatWavIsPaddedAsAPowerOfTwoFileHoldsIt) {
+  TempDir dir;
+  std::vector<double> x = Noise(67200, 5, 0.01);
+  x[480] = 0.9;
+  WriteWithLibsndfile(dir / "long.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, x);
+  std::vector<double> padded = x;
+  padded.resize(131072, 0.0);
+  WriteWithLibsndfile(dir / "pow2.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, padded);
+  const ImpulseInputRead a = ReadImpulseInput(dir / "long.wav", {});
+  const ImpulseInputRead b = ReadImpulseInput(dir / "pow2.wav", {});
+  ASSERT_TRUE(a.file) << a.error;
+  ASSERT_TRUE(b.file) << b.error;
+  EXPECT_EQ(a.file->samples, b.file->samples);
+  EXPECT_EQ(a.file->mlsItem, 17);
+  EXPECT_EQ(a.file->peakPosition, 481);
+  EXPECT_NE(a.note.find("67200 samples padded with zeros to 131072"), std::string::npos) << a.note;
+  EXPECT_EQ(b.note, "");
+}
+
+TEST(ImpulseInputTest, ALongerFileIsCutAroundThePeak) {
+  struct Case {
+    std::size_t n, peak, start;
+  };
+  for (const Case& c : {Case{300000, 100000, 100000 - 16384}, Case{200000, 5000, 0}, Case{200000, 199000, 200000 - 131072}}) {
+    SCOPED_TRACE(c.peak);
+    std::vector<double> x(c.n);
+    for (std::size_t i = 0; i < c.n; ++i) x[i] = static_cast<double>(i % 1000) * 1e-3;
+    x[c.peak] = 50.0;
+    const FittedSamples fitted = FitToBlock(x, "\"f\"");
+    ASSERT_EQ(fitted.samples.size(), 131072u);
+    for (std::size_t i = 0; i < 131072; ++i) ASSERT_EQ(fitted.samples[i], x[c.start + i]) << i;
+    EXPECT_NE(fitted.note.find(std::to_string(c.n) + " samples cut to the 131072 of the largest MLS size around the peak, samples " +
+                               std::to_string(c.start + 1) + " ... " + std::to_string(c.start + 131072)),
+              std::string::npos)
+        << fitted.note;
+  }
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(ImpulseInputTest, TextResponsesTakeTheirRateFromTheHeaderOrTheCaller) {
+  TempDir dir;
+  WriteText(dir / "ir.txt", "# impulse response\n# Sample rate: 32000 Hz\n\n0.5\r\n-1.25e-3\n  +2\n1e-300\n");
+  const ImpulseInputRead read = ReadImpulseInput(dir / "ir.txt", {});
+  ASSERT_TRUE(read.file) << read.error;
+  EXPECT_EQ(read.file->rateRecord, 32000.0);
+  EXPECT_EQ(read.file->sampleRate, 32000);
+  ASSERT_EQ(read.file->samples.size(), 4096u);
+  EXPECT_EQ(std::vector<double>(read.file->samples.begin(), read.file->samples.begin() + 5),
+            (std::vector<double>{0.5, -1.25e-3, 2, 1e-300, 0}));
+  EXPECT_EQ(read.file->peakPosition, 3);
+  const ImpulseInputRead given = ReadImpulseInput(dir / "ir.txt", {.textRate = 44100});
+  ASSERT_TRUE(given.file) << given.error;
+  EXPECT_EQ(given.file->rateRecord, 44100.0);
+}
+
+TEST(ImpulseInputTest, RefusesNamingTheValue) {
+  TempDir dir;
+  WriteWithLibsndfile(dir / "st.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, Noise(200, 1, 0.5));
+  WriteText(dir / "norate.txt", "1\n2\n");
+  WriteText(dir / "bad.txt", "# rate 48000\n1\n0.5 0.25\n");
+  WriteText(dir / "nan.txt", "# rate 48000\n1\nnan\n");
+  WriteText(dir / "empty.txt", "# rate 48000\n");
+  const struct {
+    const char* file;
+    ImpulseInputOptions options;
+    const char* text;
+  } cases[] = {
+      {"st.wav", {.channel = 3}, "has no channel 3; it has 2"},
+      {"st.wav", {.channel = 0}, "has no channel 0; it has 2"},
+      {"norate.txt", {}, "names no sample rate"},
+      {"norate.txt", {.channel = 2}, "has no channel 2; it has 1"},
+      {"norate.txt", {.textRate = -5}, "sample rate of -5"},
+      {"bad.txt", {}, "holds \"0.5 0.25\" at line 3, not one number"},
+      {"nan.txt", {}, "holds \"nan\" at line 3"},
+      {"empty.txt", {}, "holds no sample"},
+      {"none.wav", {}, "none.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ImpulseInputRead read = ReadImpulseInput(dir / c.file, c.options);
+    EXPECT_FALSE(read.file);
+    EXPECT_NE(read.error.find(c.text), std::string::npos) << read.error;
+    EXPECT_NE(read.error.find(c.file), std::string::npos) << read.error;
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::testing
