@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/float_capture.h"
 #include "platform/simrig/dut_model.h"
 #include "platform/simrig/rig_errors.h"
 #include "platform/wave_audio.h"
@@ -38,6 +39,8 @@ constexpr double kNoNoise = -std::numeric_limits<double>::infinity();
 
 struct SimulatedRigOptions {
   DutModel model;  // the loudspeaker in a room unless told otherwise
+  // a2, a3, … of the nonlinearity in front of the model (nonlinearity.h); empty for none.
+  std::vector<double> nonlinear;
   // Round-trip latency of each capture in samples: the list is used in turn, capture after
   // capture, and a seeded uniform 0 … latencyJitter is added to each entry.
   std::vector<std::uint32_t> latencies{384};
@@ -66,8 +69,10 @@ struct SimulatedRigOptions {
 // one keeps playing across input buffers, each continuing where the last stopped. Samples
 // are rounded to nearest (ties to even) and clipped to −32768 … 32767.
 // Takes PCM 16-bit at 8000 … 192000 Hz: input mono or stereo, output mono, one rate for both.
+// As a FloatCapture it serves the same rates in double, rounded to float at its converter
+// (float_render.h), with the same model, latencies, noise and pacing; one capture at a time.
 // UI thread only; notifications come through `app.Post`. `app` must outlive the rig.
-class SimulatedRig : public WaveAudio {
+class SimulatedRig : public WaveAudio, public FloatCapture {
  public:
   static constexpr const char* kDeviceName = "Simulated rig";
 
@@ -105,6 +110,12 @@ class SimulatedRig : public WaveAudio {
   WaveResult RestartOutput() override;
   WaveResult ResetOutput() override;
   std::string ErrorText(WaveResult result) override;
+
+  std::string FloatDeviceName() const override { return kDeviceName; }
+  bool SupportsFloatRate(std::uint32_t sampleRate) const override;
+  std::string StartFloatCapture(std::uint32_t sampleRate, std::vector<float> play, std::size_t frames,
+                                std::function<void(FloatCaptureResult)> onDone) override;
+  void CancelFloatCapture() override;
 
  private:
   struct Impl;
