@@ -10,10 +10,17 @@ namespace quarvel::analysis::sweep {
 
 namespace {
 
-constexpr double kLeadShare = 0.1;    // of the gap to the next harmonic, ahead of a response
+// Of the gap to the next harmonic, ahead of a response: the band edges ring on both sides of
+// a response, and a window that cuts its lead short cuts that ringing too (measured on a 4 s
+// sweep: H3 off by 0.8 dB at 20 … 40 Hz with a tenth, 0.01 dB with this).
+constexpr double kLeadShare = 0.4;
 constexpr int kZeroPadding = 4;       // transform points per window sample, for interpolation
 constexpr double kPointsPerOctave = 24.0;
 constexpr double kPeriodsInWindow = 2.0;
+// Harmonics are measured from two octaves above the start: below, the ringing of their own
+// responses' lower band edges, k·f1, reaches into the windows (measured: H2 off by 2 … 6 dB
+// in the first octave, by up to 0.7 dB in the second for sweeps of 1 s and less).
+constexpr double kLowestShare = 4.0;
 // A harmonic stays this far below the fade-out: the window's smoothing in frequency would
 // otherwise pull in the division's edge at the sweep's end.
 const double kTopMargin = std::exp2(1.0 / 6.0);
@@ -140,7 +147,7 @@ SeparatedSweep SeparateHarmonics(const SweepPlan& plan, std::span<const double> 
     for (int k = 2; k <= kHighestHarmonic; ++k) {
       const double harmonicHz = k * hz;
       const Window& w = windows[static_cast<std::size_t>(k - 1)];
-      const bool measurable = hz >= plan.fadeInEndHz && harmonicHz * kTopMargin <= plan.fadeOutStartHz &&
+      const bool measurable = hz >= kLowestShare * plan.startHz && harmonicHz * kTopMargin <= plan.fadeOutStartHz &&
                               harmonicHz * w.Length() >= kPeriodsInWindow * plan.sampleRate && fundamental > 0.0;
       if (!measurable) continue;
       const double level = spectra[static_cast<std::size_t>(k - 1)].At(harmonicHz);

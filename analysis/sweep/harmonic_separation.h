@@ -33,13 +33,13 @@ std::vector<double> DistortionFrequencies(const SweepPlan& plan);
 
 // Cuts the circular impulse response of a sweep deconvolution (plan.transformSize samples,
 // time 0 at index 0) into the linear response and harmonics 2 … 9. Harmonic k's response
-// lies L·ln k ahead of the linear one's peak; each is cut by its own window, which begins a
-// tenth of the gap to harmonic k + 1 ahead of it (rising over that part as half a Hann
-// window) and ends where the window of harmonic k − 1 begins (falling over that one's rise).
-// The linear window ends at plan.tailFrames. A harmonic is measurable at the fundamental f
-// when the sweep played both f and k·f at full level (fadeInEndHz ≤ f, k·f a sixth of an
-// octave below fadeOutStartHz; so a harmonic beyond the sweep's end is not) and its window
-// holds two of its periods.
+// lies L·ln k ahead of the linear one's peak; each is cut by its own window, which begins
+// 0.4 of the gap to harmonic k + 1 ahead of it (rising over that part as half a Hann window)
+// and ends where the window of harmonic k − 1 begins (falling over that one's rise). The
+// linear window ends at plan.tailFrames. A harmonic is measurable at the fundamental f from
+// two octaves above the sweep's start, while k·f lies a sixth of an octave below
+// fadeOutStartHz (so a harmonic beyond the sweep's end is not), and where its window holds
+// two of its periods.
 SeparatedSweep SeparateHarmonics(const SweepPlan& plan, std::span<const double> response);
 
 }  // namespace quarvel::analysis::sweep

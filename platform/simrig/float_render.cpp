@@ -16,8 +16,7 @@ float Converter(double value) { return static_cast<float>(std::clamp(value, -1.0
 FloatRecording RenderFloatCapture(const DutFilter& filter, const std::vector<double>& nonlinear,
                                   std::span<const float> play, std::size_t frames, std::uint32_t latency,
                                   double noiseSigma, std::mt19937_64& random) {
-  std::vector<double> driven(play.size());
-  for (std::size_t n = 0; n < play.size(); ++n) driven[n] = ApplyNonlinearity(nonlinear, play[n]);
+  const std::vector<double> driven = DriveBandLimited(nonlinear, play);
   const std::vector<double> response = driven.empty() ? std::vector<double>{} : Convolve(filter.taps, driven);
   std::normal_distribution<double> gauss(0.0, noiseSigma > 0.0 ? noiseSigma : 1.0);
   FloatRecording out;

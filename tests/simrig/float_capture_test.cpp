@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/simrig/nonlinearity.h"
 #include "platform/simrig/simulated_rig.h"
 #include "tests/simrig/rig_harness.h"
 #include "tests/support/fake_application.h"
@@ -56,19 +57,19 @@ TEST(RigFloatCapture, AWireAtEveryRateReturnsThePlayedSamplesOnBothChannelsLate)
   }
 }
 
-// y = x + a2·x² + a3·x³ before the linear part (here gain 0.5, 10 samples late); the
-// reference stays the clean loopback; the converter clips at full scale.
+// The band-limited nonlinearity drives the linear part (here gain 0.5, 10 samples late);
+// the reference stays the clean loopback; the converter clips at full scale.
 TEST(RigFloatCapture, TheNonlinearityDrivesTheModelAndTheConverterClips) {
   testing::FakeApplication app;
-  SimulatedRig rig(app, Options(DutModel::GainDelay(0.5, 10), {0.2, -0.1}));
-  const std::vector<float> play = {0.0f, 0.5f, -0.5f, 1.0f, 0.25f};
-  const FloatCaptureResult r = Capture(app, rig, 96000, play, 400);
-  for (std::size_t i = 0; i < play.size(); ++i) {
-    const double x = play[i];
-    const double want = 0.5 * (x + 0.2 * x * x - 0.1 * x * x * x);
-    EXPECT_NEAR(r.recording.right[384 + 10 + i], want, 1e-7) << i;
-    EXPECT_EQ(r.recording.left[384 + i], play[i]);
+  const std::vector<double> a = {0.2, -0.1};
+  SimulatedRig rig(app, Options(DutModel::GainDelay(0.5, 10), a));
+  const std::vector<float> play = Ramp(2000);
+  const FloatCaptureResult r = Capture(app, rig, 96000, play, 3000);
+  const std::vector<double> driven = DriveBandLimited(a, play);
+  for (std::size_t i = 0; i < driven.size(); ++i) {
+    ASSERT_NEAR(r.recording.right[384 + 10 + i], 0.5 * driven[i], 1e-7) << i;
   }
+  for (std::size_t i = 0; i < play.size(); ++i) ASSERT_EQ(r.recording.left[384 + i], play[i]);
   SimulatedRig loud(app, Options(DutModel::GainDelay(3.0, 0)));
   const FloatCaptureResult clipped = Capture(app, loud, 48000, {0.5f, -0.5f}, 400);
   EXPECT_EQ(clipped.recording.right[384], 1.0f);

@@ -45,9 +45,7 @@ ClosedForm Expected(double A, const std::vector<double>& a) {
 }
 
 // The captures are made at the sweep's rate, so the sweeps end below rate / (2·order): no
-// harmonic folds back into the band. Below 100 Hz the harmonics' own band edges ring into
-// their windows (measured: H3 at -50 dB off by up to 0.4 dB at 40 … 80 Hz for 1 … 4 s).
-constexpr double kCheckedFromHz = 120.0;
+// harmonic folds back into the band.
 
 struct NonlinearCase {
   const char* name;
@@ -74,25 +72,23 @@ TEST_P(HarmonicsMatchTheClosedForm, OverTheBandWhereTheyAreMeasurable) {
   std::array<int, 5> counted{};
   for (const DistortionPoint& point : s.distortion) {
     const double g1 = gain * FirMagnitude(c.taps, point.hz, c.rate);
-    const bool fullLevel = point.hz >= kCheckedFromHz && point.hz <= p.fadeOutStartHz;
+    // In the first two octaves the fundamental's window cuts the ringing of the band's edge too.
+    const bool fullLevel = point.hz >= 4.0 * p.startHz && point.hz <= p.fadeOutStartHz;
     if (fullLevel) worst[0] = std::max(worst[0], std::abs(point.fundamentalDb - Db(g1)));
     double power = 0.0;
     for (int k = 2; k <= 5; ++k) {
       const auto& got = point.harmonicDb[static_cast<std::size_t>(k - 2)];
       const double level = std::abs(want.harmonics[static_cast<std::size_t>(k - 2)] / p.amplitude) *
                            FirMagnitude(c.taps, k * point.hz, c.rate);
-      // Low down the window's length decides too; from kCheckedFromHz on only the band does.
-      const bool shown = k * point.hz * std::exp2(1.0 / 6) <= p.fadeOutStartHz;
-      if (point.hz >= kCheckedFromHz) {
-        EXPECT_EQ(got.has_value(), shown) << "H" << k << " at " << point.hz << " Hz";
-      }
-      if (!got || level == 0.0 || point.hz < kCheckedFromHz) continue;
+      const bool shown = point.hz >= 4.0 * p.startHz && k * point.hz * std::exp2(1.0 / 6) <= p.fadeOutStartHz;
+      EXPECT_EQ(got.has_value(), shown) << "H" << k << " at " << point.hz << " Hz";
+      if (!got || level == 0.0) continue;
       power += level * level;
       const double error = std::abs(*got - Db(level / g1));
       worst[static_cast<std::size_t>(k - 1)] = std::max(worst[static_cast<std::size_t>(k - 1)], error);
       ++counted[static_cast<std::size_t>(k - 1)];
     }
-    if (point.thd && power > 0.0 && point.hz >= kCheckedFromHz) {
+    if (point.thd && power > 0.0) {
       EXPECT_NEAR(Db(*point.thd), Db(std::sqrt(power) / g1), 0.2) << "THD at " << point.hz << " Hz";
     }
   }
@@ -115,12 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HarmonicSeparation, ALinearPathShowsNoDistortion) {
   const SweepPlan p = testing::Plan({.sampleRate = 48000, .seconds = 2.0});
-  const SeparatedSweep s = Measure(p, {}, {1.0, 0.2}, 100, true);
+  const std::vector<double> taps = {1.0, 0.2};
+  const SeparatedSweep s = Measure(p, {}, taps, 100, true);
+  double worst = 0.0;
   for (const DistortionPoint& point : s.distortion) {
+    worst = std::max(worst, std::abs(point.fundamentalDb - Db(FirMagnitude(taps, point.hz, 48000))));
     if (point.thd) {
       EXPECT_LT(Db(*point.thd), -80.0) << point.hz << " Hz";
     }
   }
+  EXPECT_LT(worst, 0.01);
 }
 
 TEST(HarmonicSeparation, TheLinearResponseKeepsItsOriginAndPeak) {
