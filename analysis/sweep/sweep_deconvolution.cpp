@@ -12,10 +12,11 @@ namespace {
 using ::analysis::Complex;
 
 constexpr double kRampOctaves = 1.0 / 3.0;
-// Below the band ε stays 50 dB under the band's peak: the division's edge there follows the
-// sweep's own roll-off, since a sharp zero-phase edge at a few hertz rings for longer than
-// the gap to the harmonics ahead of the response and leaks into their windows (measured:
-// H2 at -22 dB instead of none at 1.1·f1 with ε = max|D|²; -84 dB with this floor).
+// Below the band ε stays 50 dB under the sweep's level at its start: the division's edge
+// there follows the sweep's own roll-off, since a sharp zero-phase edge at a few hertz rings
+// for longer than the gap to the harmonics ahead of the response and leaks into their
+// windows (measured: H2 at -22 dB instead of none at 1.1·f1 with ε = max|D|²; -84 dB with
+// this floor).
 constexpr double kLowFloor = 1e-5;
 
 // 0 at share ≤ 0 rising to 1 at share ≥ 1.
@@ -31,11 +32,14 @@ SweepDeconvolution::SweepDeconvolution(const SweepPlan& plan, std::span<const fl
   for (std::size_t k = 0; k < rho_.size(); ++k) {
     const double f = static_cast<double>(k) * binHz;
     if (f > plan.endHz) {
-      rho_[k] = RaisedCosine(std::log2(f / plan.endHz) / kRampOctaves);
+      rho_[k] = RaisedCosine(std::log2(f / plan.endHz) / kRampOctaves) / f;
     } else if (f < plan.startHz) {
-      rho_[k] = kLowFloor * (f > 0.0 ? RaisedCosine(std::log2(plan.startHz / f) / kRampOctaves) : 1.0);
+      rho_[k] = kLowFloor * (f > 0.0 ? RaisedCosine(std::log2(plan.startHz / f) / kRampOctaves) : 1.0) / plan.startHz;
     }
   }
+  levelFrom_ = static_cast<std::size_t>(std::ceil(plan.fadeInEndHz / binHz));
+  levelTo_ = std::min(rho_.size(), static_cast<std::size_t>(plan.fadeOutStartHz / binHz) + 1);
+  binHz_ = binHz;
   played_ = Spectrum(played);
 }
 
@@ -47,12 +51,12 @@ std::vector<Complex> SweepDeconvolution::Spectrum(std::span<const float> samples
 }
 
 void SweepDeconvolution::Accumulate(std::span<const Complex> y, std::span<const Complex> d) {
-  double peak = 0.0;
+  // The sweep's power spectrum falls as c/f; c from the band at full level.
+  long double sum = 0.0L;
+  for (std::size_t k = levelFrom_; k < levelTo_; ++k) sum += std::norm(d[k]) * static_cast<double>(k);
+  const double c = static_cast<double>(sum / static_cast<long double>(std::max<std::size_t>(levelTo_ - levelFrom_, 1))) * binHz_;
   for (std::size_t k = 0; k < d.size(); ++k) {
-    if (rho_[k] == 0.0) peak = std::max(peak, std::norm(d[k]));
-  }
-  for (std::size_t k = 0; k < d.size(); ++k) {
-    const double denominator = std::norm(d[k]) + rho_[k] * peak;
+    const double denominator = std::norm(d[k]) + rho_[k] * c;
     if (denominator > 0.0) sum_[k] += y[k] * std::conj(d[k]) / denominator;
   }
   ++captures_;

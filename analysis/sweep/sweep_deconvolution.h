@@ -14,8 +14,11 @@ namespace quarvel::analysis::sweep {
 // Spectral division, not the analytic inverse filter: it divides out the fades and the band's
 // edges exactly, so that a wire comes out flat over the whole swept band; outside the band a
 // regularisation term (zero inside it) keeps the division from lifting noise.
-//   H = (1/n)·Σ Y·D* / (|D|² + ε),  ε = ρ(f)·max|D|², ρ = 0 in f1 … f2, rising as a raised
+//   H = (1/n)·Σ Y·D* / (|D|² + ε),  ε = ρ(f)·S(max(f, f1)), S(f) = c/f the sweep's own power
+//   spectrum fitted to |D|² where it is at full level; ρ = 0 in f1 … f2, rising as a raised
 //   cosine over a third of an octave outside, to 1 above the band and to 1e-5 below it.
+// Relative to the sweep's level where it is, ε lets the division's edges follow the sweep's
+// own: an edge sharper than the fades rings far beyond the response's windows.
 class SweepDeconvolution {
  public:
   // `played`: the samples the device was given, at most plan.CaptureFrames().
@@ -38,7 +41,10 @@ class SweepDeconvolution {
   void Accumulate(std::span<const ::analysis::Complex> y, std::span<const ::analysis::Complex> d);
 
   ::analysis::RealTransform transform_;
-  std::vector<double> rho_;  // ρ per bin
+  std::vector<double> rho_;  // ρ(f) / max(f, f1) per bin
+  std::size_t levelFrom_ = 0;  // the bins where the sweep is at full level
+  std::size_t levelTo_ = 0;
+  double binHz_ = 0.0;
   std::vector<::analysis::Complex> played_;
   std::vector<::analysis::Complex> sum_;
   std::vector<double> work_;

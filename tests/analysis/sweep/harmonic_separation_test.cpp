@@ -128,7 +128,7 @@ TEST(HarmonicSeparation, TheLinearResponseKeepsItsOriginAndPeak) {
   const SeparatedSweep s = Measure(p, {0.1}, {0.0, 0.0, 0.0, 0.8}, 384, false);
   EXPECT_EQ(s.peak, 387);
   ASSERT_GT(s.linear.size(), s.origin + 387);
-  EXPECT_NEAR(s.linear[s.origin + 387], 0.8 * 2.0 * p.endHz / 48000.0, 0.005);  // band-limited
+  EXPECT_NEAR(s.linear[s.origin + 387], 0.8 * 2.0 * p.endHz / 48000.0, 0.01);  // band-limited, softly
   // The response runs to the end of the capture's tail.
   EXPECT_EQ(s.linear.size() - s.origin, p.tailFrames);
 }
