@@ -26,6 +26,10 @@ namespace {
 namespace sweep = analysis::sweep;
 
 constexpr int kMaxAverages = 32;
+// The files carry the response in the MLS measurement's units, 16-bit samples re 32767 at
+// the level played, so that a sweep and an MLS of one path write the same file and every
+// reader of those files shows a sweep as it shows an MLS.
+constexpr double kMlsFullScale = 32767.0;
 
 struct SweepOptions {
   sweep::SweepRequest request;
@@ -165,12 +169,12 @@ std::string DistortionText(const sweep::SweepPlan& plan, const SweepOptions& o, 
 
 // The time file holds no origin: the response from time 0, as many samples as a power of
 // two up to the largest time file that the response holds.
-std::vector<double> TimeFileSamples(const sweep::SeparatedSweep& s) {
-  const std::size_t available = s.linear.size() - s.origin;
+std::vector<double> TimeFileSamples(const std::vector<double>& response, std::size_t origin) {
+  const std::size_t available = response.size() - origin;
   std::size_t n = files::kMaxTimeFileSamples;
   while (n > available && n > 1) n /= 2;
-  return {s.linear.begin() + static_cast<std::ptrdiff_t>(s.origin),
-          s.linear.begin() + static_cast<std::ptrdiff_t>(s.origin + n)};
+  return {response.begin() + static_cast<std::ptrdiff_t>(origin),
+          response.begin() + static_cast<std::ptrdiff_t>(origin + n)};
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -245,8 +249,10 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
     deconvolution.Add(result->recording.right, reference);
   }
   const sweep::SeparatedSweep separated = sweep::SeparateHarmonics(plan, deconvolution.ImpulseResponse());
+  std::vector<double> response(separated.linear);
+  for (double& v : response) v *= kMlsFullScale * plan.amplitude;
 
-  const double peak = separated.linear[separated.origin + static_cast<std::size_t>(separated.peak)];
+  const double peak = response[separated.origin + static_cast<std::size_t>(separated.peak)];
   out << "sweep: " << common::FormatNumber(plan.startHz) << " Hz to " << common::FormatNumber(plan.endHz) << " Hz, "
       << common::FormatNumber(static_cast<double>(plan.frames) / plan.sampleRate) << " s at " << plan.sampleRate
       << " Hz\n";
@@ -265,9 +271,11 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
                                                std::to_string(o.averages) +
                                                (o.averages == 1 ? " average, " : " averages, ") +
                                                (o.atc ? "time correction" : "no time correction")};
-    results.emplace_back(*o.wavFloat, files::FloatWavBytes(separated.linear, info));
+    results.emplace_back(*o.wavFloat, files::FloatWavBytes(response, info));
   }
-  if (o.qtf) results.emplace_back(*o.qtf, files::TimeFileBytes(plan.sampleRate, TimeFileSamples(separated)));
+  if (o.qtf) {
+    results.emplace_back(*o.qtf, files::TimeFileBytes(plan.sampleRate, TimeFileSamples(response, separated.origin)));
+  }
   if (o.distortion) results.emplace_back(*o.distortion, Bytes(DistortionText(plan, o, separated)));
   std::vector<files::StagedFile> staged(results.size());
   for (std::size_t i = 0; i < results.size(); ++i) {
@@ -299,7 +307,8 @@ sweep options (defaults in brackets):
   --averages N                1 ... 32 sweeps, averaged coherently [1]
   --atc on|off                divide by the left input's loopback; time origin the reference's [off]
   --nonlinear a2,a3[,...]     the rig drives its model through y = x + a2 x^2 + a3 x^3 + ...
-  --wav-float FILE            the linear response as a 32-bit float WAV, cue at the time origin
+  --wav-float FILE            the linear response as a 32-bit float WAV, cue at the time origin,
+                              in the MLS measurement's units (a wire at -6 dB peaks near 16422)
   --qtf FILE                  the linear response from the time origin as a time file
   --distortion FILE           per frequency: Hz, fundamental dB, H2 ... H9 dB re fundamental, THD %
   and the simulated rig's options of measure (--model, --noise, --latency, --pacing, ...).

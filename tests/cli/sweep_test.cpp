@@ -111,7 +111,8 @@ TEST(QuarvelCliSweep, AWireIsFlatOverTheSweptBandWithThePeakAtItsLatency) {
     EXPECT_EQ(static_cast<std::size_t>(peak), wav.origin + c.peak);
     // All of the response: its band's edges ring on both sides of the peak.
     const std::size_t n = std::bit_ceil(wav.samples.size());
-    const std::vector<double> m = Magnitudes(wav.samples, 0, n);
+    std::vector<double> m = Magnitudes(wav.samples, 0, n);
+    for (double& v : m) v /= 32767.0 * std::pow(10.0, -6.0 / 20.0);  // the MLS's units at -6 dB
     double worst = 0.0;
     for (std::size_t k = 1; k < m.size(); ++k) {
       const double hz = static_cast<double>(k) * wav.rate / n;
@@ -123,7 +124,7 @@ TEST(QuarvelCliSweep, AWireIsFlatOverTheSweptBandWithThePeakAtItsLatency) {
 }
 
 // MLS and sweep through the same rig path (the room without its noise, 384 samples late):
-// the responses agree from 50 Hz to 20 kHz, the MLS scaled by its amplitude. Both are taken
+// the responses agree from 50 Hz to 20 kHz in the same units. Both are taken
 // as circular responses of one MLS period with time 0 first, so that what the sweep's
 // response holds ahead of its origin counts too. In the room's notches, 30 … 52 dB down, the
 // MLS's 16-bit capture is the limit (its error halves at 6 dB more level).
@@ -146,14 +147,14 @@ TEST(QuarvelCliSweep, AgreesWithAnMlsMeasurementOfTheSamePath) {
   for (std::size_t i = 0; i < b.samples.size(); ++i) circular[(i + n - b.origin) % n] += b.samples[i];
   const std::vector<double> ma = Magnitudes(a.samples, 0, n);
   const std::vector<double> mb = Magnitudes(circular, 0, n);
-  const double amplitude = 16422.0;  // the MLS's -6 dB level
+  const double sweepScale = 16422.0 / (32767.0 * std::pow(10.0, -6.0 / 20.0));  // the MLS's amplitude is rounded
   double worst = 0.0, worstAbove30 = 0.0;
   for (std::size_t k = 1; k < ma.size(); ++k) {
     const double hz = static_cast<double>(k) * 48000.0 / static_cast<double>(n);
     if (hz < 50.0 || hz > 20000.0) continue;
-    const double difference = std::abs(Db(ma[k] / amplitude / mb[k]));
+    const double difference = std::abs(Db(ma[k] / (mb[k] * sweepScale)));
     worst = std::max(worst, difference);
-    if (Db(mb[k]) >= -30.0) worstAbove30 = std::max(worstAbove30, difference);
+    if (Db(mb[k] / 16422.0) >= -30.0) worstAbove30 = std::max(worstAbove30, difference);
   }
   EXPECT_LT(worstAbove30, 0.01);
   EXPECT_LT(worst, 0.05);
@@ -207,6 +208,7 @@ TEST(QuarvelCliSweep, TheTimeFileHoldsTheResponseFromItsOrigin) {
   EXPECT_EQ(read.file->rateRecord, 96000.0);
   EXPECT_EQ(read.file->samples.size(), 65536u);  // the largest power of two in the 1 s tail
   EXPECT_EQ(read.file->peakPosition, 8);
+  EXPECT_NEAR(read.file->peak, 0.5 * 16422.0 * 0.9, 0.01 * 16422.0);  // limited to the band, 0 … 0.9 × 48 kHz
 }
 
 TEST(QuarvelCliSweep, RefusesBeforeAnythingPlaysAndLeavesNothingHalfWritten) {
