@@ -11,6 +11,10 @@
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "help" && args[1] == "sweep") {
+    std::cout << SweepUsage();
+    return kExitSuccess;
+  }
   if (!args.empty() && args[0] == "sweep") {
     if (AsksForHelp(std::span(args).subspan(1))) {
       std::cout << SweepUsage();

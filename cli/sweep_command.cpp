@@ -1,5 +1,6 @@
 #include "cli/sweep_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -75,7 +76,7 @@ SweepOptions Parse(std::span<const std::string_view> args) {
       if (i + 1 == args.size()) throw Bad{std::string(name) + " needs a value"};
       return args[++i];
     };
-    if (name == "--order" || name == "--wav" || name == "--atc-mode") {
+    if (name == "--order" || name == "--wav" || name == "--atc-mode" || name == "--fault") {
       throw Bad{std::string(name) + " belongs to the MLS measurement, not to sweep"};
     } else if (name == "--rate") {
       value = take();
@@ -128,7 +129,11 @@ SweepOptions Parse(std::span<const std::string_view> args) {
   const ParsedCommand parsed = ParseCommandLine(rest);
   if (!parsed.command) {
     std::string text = parsed.error;
-    if (const auto at = text.find("for measure"); at != std::string::npos) text.replace(at, 11, "for sweep");
+    for (const std::string_view command : {"for measure", "quarvel-cli measure"}) {
+      if (const auto at = text.find(command); at != std::string::npos) {
+        text.replace(at, command.size(), command.starts_with("for") ? "for sweep" : "quarvel-cli sweep");
+      }
+    }
     throw Bad{text};
   }
   o.measure = parsed.command->measure;
@@ -178,6 +183,13 @@ std::vector<double> TimeFileSamples(const std::vector<double>& response, std::si
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Below the MLS measurement's lowest usable peak, two 16-bit steps, nothing was measured.
+bool LevelTooLow(std::span<const float> measurement) {
+  float peak = 0.0f;
+  for (const float v : measurement) peak = std::max(peak, std::abs(v));
+  return peak < 2.0f / 32768.0f;
+}
 
 }  // namespace
 
@@ -242,6 +254,10 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
     }
     const std::vector<float> none;
     const auto& reference = o.atc ? result->recording.left : none;
+    if (LevelTooLow(result->recording.right)) {
+      err << "quarvel-cli: input level not high enough; check the connections\n";
+      return kExitMeasurementFailed;
+    }
     if (const auto clipped = sweep::ClippingMessage(result->recording.right, reference); !clipped.empty()) {
       err << "quarvel-cli: " << clipped << '\n';
       return kExitMeasurementFailed;

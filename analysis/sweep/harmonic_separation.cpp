@@ -14,7 +14,7 @@ namespace {
 // a response, and a window that cuts its lead short cuts that ringing too (measured on a 4 s
 // sweep: H3 off by 0.8 dB at 20 … 40 Hz with a tenth, 0.01 dB with this).
 constexpr double kLeadShare = 0.4;
-constexpr int kZeroPadding = 4;       // transform points per window sample, for interpolation
+constexpr int kZeroPadding = 2;       // transform points per window sample, for interpolation
 constexpr double kPointsPerOctave = 24.0;
 constexpr double kPeriodsInWindow = 2.0;
 // Harmonics are measured from two octaves above the start: below, the ringing of their own

@@ -465,6 +465,7 @@ bool SimulatedRig::SupportsFloatRate(std::uint32_t sampleRate) const {
 std::string SimulatedRig::StartFloatCapture(std::uint32_t sampleRate, std::vector<float> play, std::size_t frames,
                                             std::function<void(FloatCaptureResult)> onDone) {
   Impl& s = *impl_;
+  if (auto fault = s.Fault(WaveCall::StartFloatCapture)) return RigErrorText(*fault);
   if (s.floatInFlight) return RigErrorText(kRigBusy);
   if (!SupportsFloatRate(sampleRate)) return RigErrorText(kRigBadFormat);
   if (frames < play.size()) return "the recording must be as long as the playback at least";
@@ -473,6 +474,7 @@ std::string SimulatedRig::StartFloatCapture(std::uint32_t sampleRate, std::vecto
   s.floatResult = {RenderFloatCapture(s.FilterAt(sampleRate), s.options.nonlinear, play, frames, latency,
                                       s.NoiseSigma() / 32768.0, s.random),
                    {}};
+  if (s.options.lostCaptures.contains(++s.capturesRendered)) return {};
   s.floatDone = std::move(onDone);
   s.floatInFlight = true;
   const std::uint64_t id = ++s.floatId;

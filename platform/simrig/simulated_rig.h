@@ -21,6 +21,7 @@ enum class WaveCall {
   QueryInputFormat, OpenInput, OpenOutput, CloseInput, CloseOutput,
   PrepareInputHeader, UnprepareInputHeader, PrepareOutputHeader, UnprepareOutputHeader,
   AddInputBuffer, StartInput, StopInput, WriteOutput, PauseOutput, RestartOutput, ResetOutput,
+  StartFloatCapture,  // refuses with the code's text
 };
 
 // `call` returns `code` and changes nothing: every time (occurrence 0) or only on its
@@ -51,8 +52,8 @@ struct SimulatedRigOptions {
   std::uint64_t seed = 1;  // noise and latency jitter
   Pacing pacing = Pacing::RealTime;
   std::vector<CallFault> faults;
-  // Captures (counted from 1, every rendered input buffer) whose notification is lost: the
-  // buffer is released inside the rig but never handed back.
+  // Captures (counted from 1, every rendered input buffer and float capture) whose
+  // notification is lost: the buffer is released inside the rig but never handed back.
   std::set<std::uint64_t> lostCaptures;
 };
 
@@ -85,7 +86,8 @@ class SimulatedRig : public WaveAudio, public FloatCapture {
   void SetOptions(SimulatedRigOptions options);
   const SimulatedRigOptions& options() const;
 
-  // Input buffers rendered so far (lost ones included), and the latency of the last one.
+  // Input buffers and float captures rendered so far (lost ones included), and the latency
+  // of the last one.
   std::uint64_t CapturesRendered() const;
   std::uint32_t LastLatency() const;
 

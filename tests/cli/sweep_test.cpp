@@ -225,7 +225,9 @@ TEST(QuarvelCliSweep, RefusesBeforeAnythingPlaysAndLeavesNothingHalfWritten) {
       {{"--order", "14"}, 2, "--order belongs to the MLS measurement"},
       {{"--nonlinear", "0.1,x"}, 2, "--nonlinear needs a2,a3"},
       {{"--model", "box"}, 2, "--model must be one of"},
-      {{"--bogus", "1"}, 2, "unknown option \"--bogus\" for sweep"},
+      {{"--bogus", "1"}, 2, "unknown option \"--bogus\" for sweep; see quarvel-cli sweep --help"},
+      {{"--fault", "open-input=2"}, 2, "--fault belongs to the MLS measurement"},
+      {{"--model", "gain-delay", "--gain", "0"}, 1, "input level not high enough"},
       {{"--input", "0"}, 2, "simulated rig only"},
       {{"--rate", "384000"}, 2, "does not record at 384000 Hz"},
       {{"--wav-float", "missing/ir.wav"}, 2, "missing/ir.wav"},
@@ -253,6 +255,7 @@ TEST(QuarvelCliSweep, HelpNamesItsOptions) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(RunCli(dir, {"--help"}).out.find("quarvel-cli sweep"), std::string::npos);
+  EXPECT_EQ(RunCli(dir, {"help", "sweep"}).out, r.out);
 }
 
 }  // namespace

@@ -116,6 +116,23 @@ TEST(RigFloatCapture, RefusesWhatItCannotServeAndDropsACancelledCapture) {
   EXPECT_FALSE(called);
 }
 
+TEST(RigFloatCapture, InjectedFaultsRefuseTheStartOrLoseTheCapture) {
+  testing::FakeApplication app;
+  SimulatedRigOptions o = Options(DutModel::Wire());
+  o.faults = {{WaveCall::StartFloatCapture, kRigBadDevice, 2}};
+  o.lostCaptures = {2};
+  SimulatedRig rig(app, o);
+  int done = 0;
+  const auto count = [&](FloatCaptureResult) { ++done; };
+  EXPECT_EQ(rig.StartFloatCapture(48000, {0.1f}, 10, count), "");
+  app.ProcessPendingEvents();
+  EXPECT_EQ(rig.StartFloatCapture(48000, {0.1f}, 10, count), RigErrorText(kRigBadDevice));
+  EXPECT_EQ(rig.StartFloatCapture(48000, {0.1f}, 10, count), "");  // the second capture, lost
+  app.ProcessPendingEvents();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(rig.CapturesRendered(), 2u);
+}
+
 // The 16-bit path sees the same nonlinearity, in units of 32768.
 TEST(RigFloatCapture, TheSixteenBitPathSeesTheNonlinearityToo) {
   testing::RigHarness harness(Options(DutModel::Wire(), {0.5}), 1);
