@@ -102,7 +102,9 @@ SweepOptions Parse(std::span<const std::string_view> args) {
       o.averages = static_cast<int>(*n);
     } else if (name == "--atc") {
       value = take();
-      if (value != "on" && value != "off") throw Bad{"--atc must be one of on, off, not \"" + std::string(value) + "\""};
+      if (value != "on" && value != "off") {
+        throw Bad{"--atc must be one of on, off, not \"" + std::string(value) + "\""};
+      }
       o.atc = value == "on";
     } else if (name == "--nonlinear") {
       value = take();
@@ -275,6 +277,12 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
   out << "peak: " << common::FormatNumber(peak) << '\n';
   out << "peak position: " << separated.peak + 1 << " ("
       << common::FormatNumber(static_cast<double>(separated.peak) * 1000.0 / plan.sampleRate) << " ms)\n";
+  for (const sweep::DistortionPoint& point : separated.distortion) {
+    if (point.hz == 1000.0 && point.thd) {
+      out << "THD at 1 kHz: " << common::FormatNumber(100.0 * *point.thd) << " % ("
+          << common::FormatNumber(20.0 * std::log10(*point.thd)) << " dB)\n";
+    }
+  }
   out.flush();
 
   // Every requested file or none.

@@ -54,7 +54,8 @@ void SweepDeconvolution::Accumulate(std::span<const Complex> y, std::span<const 
   // The sweep's power spectrum falls as c/f; c from the band at full level.
   long double sum = 0.0L;
   for (std::size_t k = levelFrom_; k < levelTo_; ++k) sum += std::norm(d[k]) * static_cast<double>(k);
-  const double c = static_cast<double>(sum / static_cast<long double>(std::max<std::size_t>(levelTo_ - levelFrom_, 1))) * binHz_;
+  const auto bins = static_cast<long double>(std::max<std::size_t>(levelTo_ - levelFrom_, 1));
+  const double c = static_cast<double>(sum / bins) * binHz_;
   for (std::size_t k = 0; k < d.size(); ++k) {
     const double denominator = std::norm(d[k]) + rho_[k] * c;
     if (denominator > 0.0) sum_[k] += y[k] * std::conj(d[k]) / denominator;

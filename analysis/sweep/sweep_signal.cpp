@@ -59,7 +59,11 @@ PlannedSweep PlanSweep(const SweepRequest& r) {
   p.sampleRate = r.sampleRate;
   p.startHz = r.startHz;
   p.endHz = end;
-  const double cycles = std::max(1.0, std::round(r.startHz * r.seconds / std::log(end / r.startHz)));
+  // f1·L whole: the length moves to the nearest whole number of cycles that keeps it allowed.
+  const double perCycle = std::log(end / r.startHz) / r.startHz;  // seconds of sweep per cycle of f1·L
+  double cycles = std::max(1.0, std::round(r.seconds / perCycle));
+  if (cycles * perCycle > kMaxSeconds) cycles -= 1.0;
+  if (cycles * perCycle < kMinSeconds) cycles += 1.0;
   p.rateConstant = cycles / r.startHz;
   p.amplitude = std::pow(10.0, r.levelDb / 20.0);
   const double rate = r.sampleRate;

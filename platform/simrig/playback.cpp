@@ -50,7 +50,8 @@ Playback::Playback(const DutFilter& filter, std::vector<std::int16_t> samples, s
     std::vector<double> x(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
       const double sample = samples_[static_cast<std::size_t>((from + i) % size)];
-      x[static_cast<std::size_t>(i)] = nonlinear.empty() ? sample : kFullScale * ApplyNonlinearity(nonlinear, sample / kFullScale);
+      x[static_cast<std::size_t>(i)] =
+          nonlinear.empty() ? sample : kFullScale * ApplyNonlinearity(nonlinear, sample / kFullScale);
     }
     return x;
   };

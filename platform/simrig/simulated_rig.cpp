@@ -483,7 +483,8 @@ std::string SimulatedRig::StartFloatCapture(std::uint32_t sampleRate, std::vecto
     return {};
   }
   if (!s.floatPacer) {
-    s.floatPacer = std::make_unique<Pacer>([&s](std::uint64_t due) { s.PostToSelf([&s, due] { s.DeliverFloat(due); }); });
+    s.floatPacer =
+        std::make_unique<Pacer>([&s](std::uint64_t due) { s.PostToSelf([&s, due] { s.DeliverFloat(due); }); });
   }
   const std::chrono::duration<double> duration(static_cast<double>(frames) / sampleRate);
   s.floatPacer->Schedule(id, std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -130,7 +131,8 @@ TEST(QuarvelCliSweep, AWireIsFlatOverTheSweptBandWithThePeakAtItsLatency) {
 // MLS's 16-bit capture is the limit (its error halves at 6 dB more level).
 TEST(QuarvelCliSweep, AgreesWithAnMlsMeasurementOfTheSamePath) {
   TempDir dir;
-  const Args rig = {"--pacing", "immediate", "--noise", "off", "--model", "room", "--rate", "48000", "--latency", "384"};
+  const Args rig = {"--pacing", "immediate", "--noise", "off", "--model", "room",
+                    "--rate",    "48000",     "--latency", "384"};
   Args mls = {"measure", "--order", "16", "--level", "-6", "--wav-float", "mls.wav"};
   Args sweep = {"sweep", "--length", "5", "--level", "-6", "--wav-float", "sweep.wav"};
   mls.insert(mls.end(), rig.begin(), rig.end());
@@ -164,9 +166,12 @@ TEST(QuarvelCliSweep, AgreesWithAnMlsMeasurementOfTheSamePath) {
 
 TEST(QuarvelCliSweep, TheDistortionTableFollowsTheClosedForm) {
   TempDir dir;
+  setenv("LC_ALL", "de_DE.UTF-8", 1);  // a comma locale, where one is installed
   const auto r = RunCli(dir, Quick({"--model", "wire", "--rate", "48000", "--length", "3", "--level", "-6",
                                     "--nonlinear", "0.1,0.05", "--distortion", "thd.txt", "--atc", "on"}));
+  unsetenv("LC_ALL");
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("THD at 1 kHz: 2.50"), std::string::npos) << r.out;
   std::vector<std::string> header;
   const auto rows = TabRows(dir / "thd.txt", header);
   ASSERT_EQ(header.size(), 3u);
@@ -251,7 +256,8 @@ TEST(QuarvelCliSweep, HelpNamesItsOptions) {
   TempDir dir;
   const auto r = RunCli(dir, {"sweep", "--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--length", "--from", "--to", "--averages", "--nonlinear", "--distortion", "--wav-float"}) {
+  for (const char* option :
+       {"--length", "--from", "--to", "--averages", "--nonlinear", "--distortion", "--wav-float"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(RunCli(dir, {"--help"}).out.find("quarvel-cli sweep"), std::string::npos);

@@ -18,8 +18,9 @@ std::vector<float> Played(const SweepPlan& plan) {
   return {x.begin(), x.end()};
 }
 
-std::vector<float> Through(const SweepPlan& plan, const std::vector<float>& played, const std::vector<double>& coefficients,
-                           const std::vector<double>& taps, std::uint32_t delay) {
+std::vector<float> Through(const SweepPlan& plan, const std::vector<float>& played,
+                           const std::vector<double>& coefficients, const std::vector<double>& taps,
+                           std::uint32_t delay) {
   std::vector<double> shaped(played.size());
   for (std::size_t n = 0; n < played.size(); ++n) {
     const double x = played[n];

@@ -32,27 +32,21 @@ TEST(SweepSignal, DefaultsEndAtNineTenthsOfNyquistAndWholeStartCycles) {
   }
 }
 
-// Every harmonic of the played sweep is the sweep itself, L·ln k later in its phase:
-// sin(k·φ(t)) = sin(φ(t + L·ln k)), which needs f1·L whole.
-TEST(SweepSignal, HarmonicsAreTheSweepAdvanced) {
-  const SweepPlan p = Plan({.sampleRate = 48000, .startHz = 20.0, .seconds = 3.0, .levelDb = 0.0});
+// x(t) = A·sin(2π·f1·L·(e^(t/L) − 1)) between the fades, against the phase in long double.
+// With f1·L whole (above) k·φ(t) and φ(t + L·ln k) differ by 2π·f1·L·(k − 1): the harmonics
+// are the sweep itself, advanced.
+TEST(SweepSignal, SamplesFollowTheClosedForm) {
+  const SweepPlan p = Plan({.sampleRate = 48000, .startHz = 20.0, .seconds = 3.0, .levelDb = -3.0});
   const std::vector<double> x = SweepSamples(p);
-  const double rate = p.sampleRate;
-  for (int k = 2; k <= 9; ++k) {
-    const double advance = p.rateConstant * std::log(k);
-    double worst = 0.0;
-    for (std::size_t n = p.fadeInFrames; n + static_cast<std::size_t>(advance * rate) + 1 < p.frames - p.fadeOutFrames;
-         n += 997) {
-      // φ(t) from the sample itself is ambiguous; the advanced sample is compared with the
-      // closed form of sin(k·φ(t)).
-      const double t = static_cast<double>(n) / rate;
-      const double phi = 2.0 * std::numbers::pi * p.startHz * p.rateConstant * std::expm1(t / p.rateConstant);
-      const double shifted = 2.0 * std::numbers::pi * p.startHz * p.rateConstant * std::expm1((t + advance) / p.rateConstant);
-      worst = std::max(worst, std::abs(std::sin(k * phi) - std::sin(shifted)));
-    }
-    EXPECT_LT(worst, 1e-6) << "harmonic " << k;
+  const long double L = p.rateConstant;
+  double worst = 0.0;
+  for (std::size_t n = p.fadeInFrames; n < p.frames - p.fadeOutFrames; ++n) {
+    const long double t = static_cast<long double>(n) / p.sampleRate;
+    const long double phase = 2.0L * std::numbers::pi_v<long double> * p.startHz * L * std::expm1(t / L);
+    worst = std::max(worst, std::abs(x[n] - p.amplitude * static_cast<double>(std::sin(phase))));
   }
-  EXPECT_NEAR(*std::max_element(x.begin(), x.end()), 1.0, 1e-6);
+  EXPECT_LT(worst, 1e-9);
+  EXPECT_NEAR(*std::max_element(x.begin(), x.end()), p.amplitude, 1e-6);
 }
 
 // Stationary phase: an exponential sweep of amplitude A has |X(f)| = (A/2)·√(L/f) per hertz,
@@ -102,6 +96,10 @@ TEST(SweepSignal, UnmeasurableSweepsAreRefusedWithAReason) {
     EXPECT_FALSE(planned.plan);
     EXPECT_NE(planned.error.find(c.says), std::string::npos) << planned.error;
   }
+  // Whole cycles keep the length inside the limits: 30 s would round to 30.1 s here.
+  const PlannedSweep longest = PlanSweep({.sampleRate = 96000, .seconds = 30.0});
+  ASSERT_TRUE(longest.plan);
+  EXPECT_LE(static_cast<double>(longest.plan->frames), 30.0 * 96000);
   EXPECT_TRUE(PlanSweep({.sampleRate = 192000, .seconds = 30.0}).plan);
   EXPECT_TRUE(PlanSweep({.startHz = 1000.0, .endHz = 2000.0, .seconds = 0.5}).plan);
 }
@@ -112,7 +110,8 @@ TEST(SweepSignal, FadesStartAndEndAtSilence) {
   EXPECT_EQ(x.front(), 0.0);
   EXPECT_LT(std::abs(x.back()), 1e-6);
   EXPECT_NEAR(p.FrequencyAt(static_cast<double>(p.fadeInFrames)), p.fadeInEndHz, 0.01 * p.fadeInEndHz);
-  EXPECT_NEAR(p.FrequencyAt(static_cast<double>(p.frames - p.fadeOutFrames)), p.fadeOutStartHz, 0.01 * p.fadeOutStartHz);
+  EXPECT_NEAR(p.FrequencyAt(static_cast<double>(p.frames - p.fadeOutFrames)), p.fadeOutStartHz,
+              0.01 * p.fadeOutStartHz);
 }
 
 }  // namespace
