@@ -7,6 +7,7 @@
 #include "cli/plot_command.h"
 #include "cli/response_command.h"
 #include "cli/sweep_command.h"
+#include "cli/sweep_options.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;

@@ -11,6 +11,4 @@ namespace quarvel::cli {
 // The rig's options are those of `measure`, parsed by its parser. Returns the exit status.
 int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-std::string SweepUsage();
-
 }  // namespace quarvel::cli
