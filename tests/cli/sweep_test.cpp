@@ -237,6 +237,8 @@ TEST(QuarvelCliSweep, RefusesBeforeAnythingPlaysAndLeavesNothingHalfWritten) {
       {{"--rate", "384000"}, 2, "does not record at 384000 Hz"},
       {{"--wav-float", "missing/ir.wav"}, 2, "missing/ir.wav"},
       {{"--model", "gain-delay", "--gain", "3", "--level", "-3"}, 1, "the measurement input (right channel) clipped"},
+      {{"--model", "gain-delay", "--gain", "0.5", "--level", "0", "--atc", "on"}, 1,
+       "the reference input (left channel) clipped"},
   };
   for (const Case& c : cases) {
     TempDir dir;

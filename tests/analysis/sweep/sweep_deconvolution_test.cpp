@@ -97,5 +97,29 @@ TEST(SweepDeconvolution, AveragingIsCoherentAcrossLatencies) {
   EXPECT_LT(WorstDbInBand(p, Spectrum(h), [](double) { return 0.7; }), 1e-3);
 }
 
+// Independent noise in n captures: the average's noise falls by √n, here measured in the
+// response's late part, where nothing but noise is left.
+TEST(SweepDeconvolution, AveragingLowersTheNoiseBySquareRootOfTheCount) {
+  const SweepPlan p = testing::Plan({.sampleRate = 48000, .seconds = 1.0});
+  const std::vector<float> played = Played(p);
+  std::mt19937 random(4711);
+  std::normal_distribution<float> noise(0.0f, 0.01f);
+  const auto noiseRms = [&](int captures) {
+    SweepDeconvolution deconvolution(p, played);
+    for (int i = 0; i < captures; ++i) {
+      std::vector<float> measured = Through(p, played, {}, {1.0}, 0);
+      for (float& v : measured) v += noise(random);
+      deconvolution.Add(measured);
+    }
+    const std::vector<double> h = deconvolution.ImpulseResponse();
+    double sum = 0.0;
+    for (std::size_t t = 10000; t < 40000; ++t) sum += h[t] * h[t];
+    return std::sqrt(sum / 30000.0);
+  };
+  const double one = noiseRms(1);
+  EXPECT_NEAR(20.0 * std::log10(one / noiseRms(4)), 6.02, 0.5);
+  EXPECT_NEAR(20.0 * std::log10(one / noiseRms(16)), 12.04, 0.5);
+}
+
 }  // namespace
 }  // namespace quarvel::analysis::sweep
