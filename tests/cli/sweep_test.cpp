@@ -9,6 +9,7 @@
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +253,16 @@ TEST(QuarvelCliSweep, RefusesBeforeAnythingPlaysAndLeavesNothingHalfWritten) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"cli.err", "cli.out"})) << c.says;
   }
+}
+
+TEST(QuarvelCliSweep, AFailedSweepLeavesTheFilesItWouldHaveReplacedAsTheyWere) {
+  TempDir dir;
+  std::ofstream(dir / "ir.wav") << "old";
+  const auto r = RunCli(dir, Quick({"--model", "gain-delay", "--gain", "4", "--length", "1", "--wav-float", "ir.wav"}));
+  EXPECT_EQ(r.exitCode, 1);
+  std::ifstream in(dir / "ir.wav");
+  const std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, "old");
 }
 
 TEST(QuarvelCliSweep, HelpNamesItsOptions) {
