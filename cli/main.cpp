@@ -6,10 +6,23 @@
 #include "cli/commands.h"
 #include "cli/plot_command.h"
 #include "cli/response_command.h"
+#include "cli/sweep_command.h"
+#include "cli/sweep_options.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "help" && args[1] == "sweep") {
+    std::cout << SweepUsage();
+    return kExitSuccess;
+  }
+  if (!args.empty() && args[0] == "sweep") {
+    if (AsksForHelp(std::span(args).subspan(1))) {
+      std::cout << SweepUsage();
+      return kExitSuccess;
+    }
+    return RunSweep(std::span(args).subspan(1), std::cout, std::cerr);
+  }
   const ParsedCommand parsed = ParseCommandLine(args);
   if (!parsed.command) {
     std::cerr << "quarvel-cli: " << parsed.error << '\n';
@@ -20,6 +33,7 @@ int main(int argc, char** argv) {
       std::cout << UsageText(parsed.command->helpTopic);
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
+      if (parsed.command->helpTopic.empty()) std::cout << '\n' << SweepUsage();
       std::cout << '\n' << kExitStatusText;
       return kExitSuccess;
     case CommandKind::Devices:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/simrig/fft_convolution.h"
+#include "platform/simrig/nonlinearity.h"
 
 namespace quarvel::platform::simrig {
 
@@ -13,6 +14,7 @@ namespace {
 // Multiply-adds of the direct sum that take as long as one point of one stage of the
 // transform convolution (measured: about 40 on x86-64).
 constexpr double kDirectToTransformCost = 40.0;
+constexpr double kFullScale = 32768.0;
 
 }  // namespace
 
@@ -35,7 +37,8 @@ std::vector<double> Convolve(const std::vector<double>& h, const std::vector<dou
   return out;
 }
 
-Playback::Playback(const DutFilter& filter, std::vector<std::int16_t> samples, std::uint32_t plays)
+Playback::Playback(const DutFilter& filter, std::vector<std::int16_t> samples, std::uint32_t plays,
+                   const std::vector<double>& nonlinear)
     : samples_(std::move(samples)),
       plays_(std::max<std::uint32_t>(plays, 1)),
       delay_(filter.delay),
@@ -45,7 +48,11 @@ Playback::Playback(const DutFilter& filter, std::vector<std::int16_t> samples, s
   const auto size = static_cast<std::int64_t>(samples_.size());
   const auto periodic = [&](std::int64_t from, std::int64_t count) {
     std::vector<double> x(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) x[static_cast<std::size_t>(i)] = samples_[static_cast<std::size_t>((from + i) % size)];
+    for (std::int64_t i = 0; i < count; ++i) {
+      const double sample = samples_[static_cast<std::size_t>((from + i) % size)];
+      x[static_cast<std::size_t>(i)] =
+          nonlinear.empty() ? sample : kFullScale * ApplyNonlinearity(nonlinear, sample / kFullScale);
+    }
     return x;
   };
   if (size == 0) {

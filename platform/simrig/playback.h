@@ -12,7 +12,9 @@ namespace quarvel::platform::simrig {
 // after the last the output is silent. Built once, read many times.
 class Playback {
  public:
-  Playback(const DutFilter& filter, std::vector<std::int16_t> samples, std::uint32_t plays);
+  // `nonlinear` drives the filter through ApplyNonlinearity of each sample in full-scale units.
+  Playback(const DutFilter& filter, std::vector<std::int16_t> samples, std::uint32_t plays,
+           const std::vector<double>& nonlinear);
 
   // The played sample at time n (the time-correction wire).
   double Played(std::int64_t n) const;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "common/rounding.h"
+#include "platform/simrig/float_render.h"
 #include "platform/simrig/pacer.h"
 #include "platform/simrig/playback.h"
 
@@ -107,9 +108,23 @@ struct SimulatedRig::Impl {
   // The engine writes the same sequence capture after capture; its response is kept.
   std::shared_ptr<const Playback> lastOneShot;
 
+  // The float capture in flight, its result made when it started.
+  std::uint64_t floatId = 0;
+  bool floatInFlight = false;
+  std::function<void(FloatCaptureResult)> floatDone;
+  FloatCaptureResult floatResult;
+
+  void DeliverFloat(std::uint64_t id) {
+    if (!floatInFlight || id != floatId) return;
+    floatInFlight = false;
+    auto done = std::move(floatDone);
+    done(std::move(floatResult));
+  }
+
   bool advancePosted = false;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
   std::unique_ptr<Pacer> pacer;  // last: stopped before anything it might post about goes
+  std::unique_ptr<Pacer> floatPacer;
 
   void Reset(SimulatedRigOptions rigOptions) {
     options = std::move(rigOptions);
@@ -156,6 +171,7 @@ struct SimulatedRig::Impl {
     }
   }
 
+  // RMS of the measurement channel's noise in 16-bit units re 32768.
   double NoiseSigma() const {
     const double dbfs = options.noiseDbfs.value_or(options.model.kind == DutKind::Room ? kRoomNoiseDbfs : kNoNoise);
     if (std::isnan(dbfs) || std::isinf(dbfs)) return 0.0;
@@ -173,14 +189,9 @@ struct SimulatedRig::Impl {
   }
 
   std::shared_ptr<const Playback> MakePlayback() {
-    const std::uint32_t rate = output.format.samplesPerSec;
-    if (filterRate != rate) {
-      filter = BuildDutFilter(options.model, rate);
-      filterRate = rate;
-      lastOneShot.reset();
-    }
+    FilterAt(output.format.samplesPerSec);
     if (!writtenLooped && lastOneShot && lastOneShot->samples() == writtenSamples) return lastOneShot;
-    auto made = std::make_shared<const Playback>(filter, writtenSamples, writtenPlays);
+    auto made = std::make_shared<const Playback>(filter, writtenSamples, writtenPlays, options.nonlinear);
     if (!writtenLooped) lastOneShot = made;
     return made;
   }
@@ -264,6 +275,15 @@ struct SimulatedRig::Impl {
     written->flags |= kWaveHeaderDone;
     written = nullptr;
     playback.reset();
+  }
+
+  const DutFilter& FilterAt(std::uint32_t rate) {
+    if (filterRate != rate) {
+      filter = BuildDutFilter(options.model, rate);
+      filterRate = rate;
+      lastOneShot.reset();
+    }
+    return filter;
   }
 };
 
@@ -437,5 +457,46 @@ WaveResult SimulatedRig::ResetOutput() {
 }
 
 std::string SimulatedRig::ErrorText(WaveResult result) { return RigErrorText(result); }
+
+bool SimulatedRig::SupportsFloatRate(std::uint32_t sampleRate) const {
+  return sampleRate >= kMinRate && sampleRate <= kMaxRate;
+}
+
+std::string SimulatedRig::StartFloatCapture(std::uint32_t sampleRate, std::vector<float> play, std::size_t frames,
+                                            std::function<void(FloatCaptureResult)> onDone) {
+  Impl& s = *impl_;
+  if (auto fault = s.Fault(WaveCall::StartFloatCapture)) return RigErrorText(*fault);
+  if (s.floatInFlight) return RigErrorText(kRigBusy);
+  if (!SupportsFloatRate(sampleRate)) return RigErrorText(kRigBadFormat);
+  if (frames < play.size()) return "the recording must be as long as the playback at least";
+  const std::uint32_t latency = s.NextLatency();
+  s.lastLatency = latency;
+  s.floatResult = {RenderFloatCapture(s.FilterAt(sampleRate), s.options.nonlinear, play, frames, latency,
+                                      s.NoiseSigma() / 32768.0, s.random),
+                   {}};
+  if (s.options.lostCaptures.contains(++s.capturesRendered)) return {};
+  s.floatDone = std::move(onDone);
+  s.floatInFlight = true;
+  const std::uint64_t id = ++s.floatId;
+  if (s.options.pacing == Pacing::Immediate) {
+    s.PostToSelf([&s, id] { s.DeliverFloat(id); });
+    return {};
+  }
+  if (!s.floatPacer) {
+    s.floatPacer =
+        std::make_unique<Pacer>([&s](std::uint64_t due) { s.PostToSelf([&s, due] { s.DeliverFloat(due); }); });
+  }
+  const std::chrono::duration<double> duration(static_cast<double>(frames) / sampleRate);
+  s.floatPacer->Schedule(id, std::chrono::duration_cast<std::chrono::steady_clock::duration>(duration));
+  return {};
+}
+
+void SimulatedRig::CancelFloatCapture() {
+  Impl& s = *impl_;
+  if (!s.floatInFlight) return;
+  if (s.floatPacer) s.floatPacer->Cancel(s.floatId);
+  s.floatInFlight = false;
+  s.floatDone = nullptr;
+}
 
 }  // namespace quarvel::platform::simrig

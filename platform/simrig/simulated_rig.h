@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/float_capture.h"
 #include "platform/simrig/dut_model.h"
 #include "platform/simrig/rig_errors.h"
 #include "platform/wave_audio.h"
@@ -20,6 +21,7 @@ enum class WaveCall {
   QueryInputFormat, OpenInput, OpenOutput, CloseInput, CloseOutput,
   PrepareInputHeader, UnprepareInputHeader, PrepareOutputHeader, UnprepareOutputHeader,
   AddInputBuffer, StartInput, StopInput, WriteOutput, PauseOutput, RestartOutput, ResetOutput,
+  StartFloatCapture,  // refuses with the code's text
 };
 
 // `call` returns `code` and changes nothing: every time (occurrence 0) or only on its
@@ -38,6 +40,8 @@ constexpr double kNoNoise = -std::numeric_limits<double>::infinity();
 
 struct SimulatedRigOptions {
   DutModel model;  // the loudspeaker in a room unless told otherwise
+  // a2, a3, … of the nonlinearity in front of the model (nonlinearity.h); empty for none.
+  std::vector<double> nonlinear;
   // Round-trip latency of each capture in samples: the list is used in turn, capture after
   // capture, and a seeded uniform 0 … latencyJitter is added to each entry.
   std::vector<std::uint32_t> latencies{384};
@@ -48,8 +52,8 @@ struct SimulatedRigOptions {
   std::uint64_t seed = 1;  // noise and latency jitter
   Pacing pacing = Pacing::RealTime;
   std::vector<CallFault> faults;
-  // Captures (counted from 1, every rendered input buffer) whose notification is lost: the
-  // buffer is released inside the rig but never handed back.
+  // Captures (counted from 1, every rendered input buffer and float capture) whose
+  // notification is lost: the buffer is released inside the rig but never handed back.
   std::set<std::uint64_t> lostCaptures;
 };
 
@@ -66,8 +70,10 @@ struct SimulatedRigOptions {
 // one keeps playing across input buffers, each continuing where the last stopped. Samples
 // are rounded to nearest (ties to even) and clipped to −32768 … 32767.
 // Takes PCM 16-bit at 8000 … 192000 Hz: input mono or stereo, output mono, one rate for both.
+// As a FloatCapture it serves the same rates in double, rounded to float at its converter
+// (float_render.h), with the same model, latencies, noise and pacing; one capture at a time.
 // UI thread only; notifications come through `app.Post`. `app` must outlive the rig.
-class SimulatedRig : public WaveAudio {
+class SimulatedRig : public WaveAudio, public FloatCapture {
  public:
   static constexpr const char* kDeviceName = "Simulated rig";
 
@@ -80,7 +86,8 @@ class SimulatedRig : public WaveAudio {
   void SetOptions(SimulatedRigOptions options);
   const SimulatedRigOptions& options() const;
 
-  // Input buffers rendered so far (lost ones included), and the latency of the last one.
+  // Input buffers and float captures rendered so far (lost ones included), and the latency
+  // of the last one.
   std::uint64_t CapturesRendered() const;
   std::uint32_t LastLatency() const;
 
@@ -105,6 +112,12 @@ class SimulatedRig : public WaveAudio {
   WaveResult RestartOutput() override;
   WaveResult ResetOutput() override;
   std::string ErrorText(WaveResult result) override;
+
+  std::string FloatDeviceName() const override { return kDeviceName; }
+  bool SupportsFloatRate(std::uint32_t sampleRate) const override;
+  std::string StartFloatCapture(std::uint32_t sampleRate, std::vector<float> play, std::size_t frames,
+                                std::function<void(FloatCaptureResult)> onDone) override;
+  void CancelFloatCapture() override;
 
  private:
   struct Impl;
