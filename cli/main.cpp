@@ -6,10 +6,15 @@
 #include "cli/commands.h"
 #include "cli/plot_command.h"
 #include "cli/response_command.h"
+#include "platform/versions/version_text.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << quarvel::platform::versions::VersionText("quarvel-cli");
+    return kExitSuccess;
+  }
   const ParsedCommand parsed = ParseCommandLine(args);
   if (!parsed.command) {
     std::cerr << "quarvel-cli: " << parsed.error << '\n';
@@ -20,6 +25,9 @@ int main(int argc, char** argv) {
       std::cout << UsageText(parsed.command->helpTopic);
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
+      if (parsed.command->helpTopic.empty()) {
+        std::cout << "\nquarvel-cli --version shows the version, the licence and the libraries' versions.\n";
+      }
       return kExitSuccess;
     case CommandKind::Devices:
       return RunDevices(parsed.command->measure.connect, std::cout, std::cerr);
