@@ -20,7 +20,9 @@ for lib in libqt6widgets6 libqt6printsupport6 libportaudio2 libjack libc6 qt6-qp
   grep -q -- "$lib" <<<"$depends" || fail "Depends does not name $lib"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = sound ] || fail "the package is not in section sound"
-dpkg-deb -c "$deb" | grep -q './usr/share/applications/org.example.quarvel.desktop' || fail "no menu entry in the package"
+# The listing is read whole: grep -q would stop reading early and break dpkg-deb's pipe.
+contents=$(dpkg-deb -c "$deb")
+grep -q './usr/share/applications/org.example.quarvel.desktop' <<<"$contents" || fail "no menu entry in the package"
 
 lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "the package is sound"

@@ -34,7 +34,8 @@ appstreamcli validate --no-net "$root/share/metainfo/org.example.quarvel.metainf
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 for program in quarvel quarvel-cli; do
   out=$("$root/bin/$program" --version)
-  head -n1 <<<"$out" | grep -qx "$program $version" || fail "$program --version starts with: $(head -n1 <<<"$out")"
+  first=${out%%$'\n'*}
+  [ "$first" = "$program $version" ] || fail "$program --version starts with: $first"
   for word in GPL-3.0-or-later 'Qt 6' PortAudio JACK; do
     grep -q "$word" <<<"$out" || fail "$program --version does not name $word"
   done
