@@ -1,3 +1,5 @@
+#include <cstring>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -19,9 +21,46 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/simrig/simulated_rig.h"
+#include "platform/versions/version_text.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quarvel [OPTION]...\n"
+    "Measures loudspeakers, rooms and electrical signal paths with a sound card: plays a\n"
+    "maximum length sequence, records the answer and shows the impulse response and the\n"
+    "frequency response. At start-up it asks which input and output device to use.\n"
+    "\n"
+    "Options:\n"
+    "  --simulated-rig  offer only the built-in simulated rig as the input and output device\n"
+    "                   (to try the program without a sound card; no device questions)\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version, the licence and the libraries' versions and exit\n"
+    "\n"
+    "Qt's own options, such as -platform, are accepted too.\n"
+    "The headless companion quarvel-cli measures from the command line.\n";
+
+bool HasArgument(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quarvel;
+  // Answered before Qt starts, so that they need no display.
+  if (HasArgument(argc, argv, "--help") || HasArgument(argc, argv, "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (HasArgument(argc, argv, "--version")) {
+    std::cout << platform::versions::VersionText("quarvel");
+    return 0;
+  }
+  const bool simulatedRigOnly = HasArgument(argc, argv, "--simulated-rig");
   QApplication qapp(argc, argv);
   // Boxes without a caption of their own carry the program's name, not the executable's.
   QApplication::setApplicationName(QStringLiteral("Quarvel"));
@@ -42,14 +81,17 @@ int main(int argc, char** argv) {
 
   // JACK first, then the sound cards, the simulated rig last: without a sound card it is
   // device 0. PortAudio leaves JACK out while the JACK backend serves it.
-  auto jack = std::make_unique<platform::jack::JackWaveAudio>(app);
-  platform::jack::JackWaveAudio& jackAudio = *jack;
-  jackAudio.RestoreRoutes(store);
-  const auto portAudioJack = jackAudio.Serving() ? platform::portaudio::PortAudioWaveAudio::JackHost::LeftOut
-                                                 : platform::portaudio::PortAudioWaveAudio::JackHost::Listed;
   std::vector<std::unique_ptr<platform::WaveAudio>> backends;
-  backends.push_back(std::move(jack));
-  backends.push_back(std::make_unique<platform::portaudio::PortAudioWaveAudio>(app, portAudioJack));
+  platform::jack::JackWaveAudio* jackAudio = nullptr;
+  if (!simulatedRigOnly) {
+    auto jack = std::make_unique<platform::jack::JackWaveAudio>(app);
+    jackAudio = jack.get();
+    jackAudio->RestoreRoutes(store);
+    const auto portAudioJack = jackAudio->Serving() ? platform::portaudio::PortAudioWaveAudio::JackHost::LeftOut
+                                                    : platform::portaudio::PortAudioWaveAudio::JackHost::Listed;
+    backends.push_back(std::move(jack));
+    backends.push_back(std::make_unique<platform::portaudio::PortAudioWaveAudio>(app, portAudioJack));
+  }
   backends.push_back(std::make_unique<platform::simrig::SimulatedRig>(app, platform::simrig::SimulatedRigOptions{}));
   platform::CombinedWaveAudio audio(std::move(backends));
 
@@ -61,6 +103,6 @@ int main(int argc, char** argv) {
     if (!visible) QCoreApplication::quit();
   });
   const int exitCode = QApplication::exec();
-  jackAudio.SaveRoutes(store);
+  if (jackAudio) jackAudio->SaveRoutes(store);
   return exitCode;
 }

@@ -8,10 +8,15 @@
 #include "cli/response_command.h"
 #include "cli/sweep_command.h"
 #include "cli/sweep_options.h"
+#include "platform/versions/version_text.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel::cli;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << quarvel::platform::versions::VersionText("quarvel-cli");
+    return kExitSuccess;
+  }
   if (args.size() == 2 && args[0] == "help" && args[1] == "sweep") {
     std::cout << SweepUsage();
     return kExitSuccess;
@@ -34,6 +39,9 @@ int main(int argc, char** argv) {
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
       if (parsed.command->helpTopic.empty()) std::cout << '\n' << SweepUsage();
+      if (parsed.command->helpTopic.empty()) {
+        std::cout << "\nquarvel-cli --version shows the version, the licence and the libraries' versions.\n";
+      }
       std::cout << '\n' << kExitStatusText;
       return kExitSuccess;
     case CommandKind::Devices:

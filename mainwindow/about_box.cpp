@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include "platform/versions/program_version.h"
+
 namespace quarvel::mainwindow {
 namespace {
 
@@ -78,8 +80,8 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindow
   text.setColor(QPalette::WindowText, Qt::black);
   title_->setPalette(text);
   title_->move(46, 7);
-  // QString::number ignores the locale: the version keeps its point everywhere.
-  title_->setText(QStringLiteral("QUARVEL V") + QString::number(kProgramVersion, 'g', 15));
+  // The version is the project's text, not a number: it keeps its point under every locale.
+  title_->setText(QStringLiteral("QUARVEL V") + QString::fromLatin1(platform::versions::kProgramVersion));
   title_->adjustSize();
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);
@@ -87,6 +89,10 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindow
   ok_->setGeometry(190, 76, 51, 22);
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+  setToolTip(QStringLiteral("Quarvel %1\nFree software under the GNU General Public License, version 3 or later "
+                            "(GPL-3.0-or-later), without any warranty.")
+                 .arg(QString::fromLatin1(platform::versions::kProgramVersion)));
 }
 
 }  // namespace quarvel::mainwindow

@@ -7,11 +7,9 @@ class QPushButton;
 
 namespace quarvel::mainwindow {
 
-// The program version in the about box, always shown with a point.
-inline constexpr double kProgramVersion = 1.08;
-
 // The about box: borderless, in the tooltip colour, with a small picture, the title
-// "QUARVEL V" and the version, and OK. Owned by the main window; shown modally.
+// "QUARVEL V" and the version, and OK; its tooltip names the licence. Owned by the main
+// window; shown modally.
 class TForm3 : public QDialog {
  public:
   explicit TForm3(QWidget* owner);

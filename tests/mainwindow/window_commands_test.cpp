@@ -131,6 +131,7 @@ TEST_F(WindowCommandsTest, TheAboutBoxShowsTheVersionWithAPointUnderAGermanLocal
     ASSERT_NE(box, nullptr);
     seen.push_back({box->isModal(), box->Label1().text(), box->size(), box->windowFlags(), box->Image1().geometry(),
                     !box->Image1().pixmap().isNull(), box->Label1().pos(), box->BitBtn1().geometry()});
+    EXPECT_TRUE(box->toolTip().contains(QStringLiteral("GPL-3.0-or-later"))) << "the licence is in the tooltip";
     box->BitBtn1().click();
   };
   for (int i = 0; i < 2; ++i) {
