@@ -10,9 +10,11 @@ namespace quarvel::common {
 // The two colour styles of the display colours, for both windows.
 enum class ColorStyle { Brenvo, Vestrik };
 
-// Slots Background, Curve, Grid, Text, Phase, Overlay and Marker of each style.
-inline constexpr std::array<TColor, 7> kBrenvoStyle{kBlack, kAqua, kGray, kRed, kYellow, kNavy, kRed};
-inline constexpr std::array<TColor, 7> kVestrikStyle{kAqua, kNavy, kYellow, kRed, kRed, kFuchsia, kGreen};
+// Slots Background, Curve, Grid, Text, Phase, Overlay and Marker of each style. The overlay
+// stands out from its background in both (at least 6.7 : 1 in luminance contrast) and from the
+// style's other curves: navy on black and fuchsia on aqua could hardly be seen.
+inline constexpr std::array<TColor, 7> kBrenvoStyle{kBlack, kAqua, kGray, kRed, kYellow, kFuchsia, kRed};
+inline constexpr std::array<TColor, 7> kVestrikStyle{kAqua, kNavy, kYellow, kRed, kRed, kPurple, kGreen};
 
 // Sets slots 0 to 6 of `colors` to the style; slots 7 to 9 keep their values.
 constexpr void ApplyColorStyle(ColorStyle style, TDisplayColors& colors) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <string>
 
 #include "common/color.h"
@@ -93,8 +95,8 @@ TEST(ColorStyle, EachStyleSetsTheSevenSlotsItNames) {
     std::array<TColor, 7> slots;
   };
   const StyleCase cases[] = {
-      {ColorStyle::Brenvo, {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0x800000, 0x0000FF}},
-      {ColorStyle::Vestrik, {0xFFFF00, 0x800000, 0x00FFFF, 0x0000FF, 0x0000FF, 0xFF00FF, 0x008000}},
+      {ColorStyle::Brenvo, {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0xFF00FF, 0x0000FF}},
+      {ColorStyle::Vestrik, {0xFFFF00, 0x800000, 0x00FFFF, 0x0000FF, 0x0000FF, 0x800080, 0x008000}},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
@@ -103,6 +105,33 @@ TEST(ColorStyle, EachStyleSetsTheSevenSlotsItNames) {
     ApplyColorStyle(c.style, colors);
     for (std::size_t i = 0; i < c.slots.size(); ++i) EXPECT_EQ(colors.slot[i], c.slots[i]) << i;
     for (std::size_t i = 7; i < colors.slot.size(); ++i) EXPECT_EQ(colors.slot[i], 0x123456u) << i;
+  }
+}
+
+// WCAG 2's relative luminance of an sRGB colour and the contrast ratio of two colours.
+double RelativeLuminance(TColor c) {
+  const auto channel = [](std::uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(RedOf(c)) + 0.7152 * channel(GreenOf(c)) + 0.0722 * channel(BlueOf(c));
+}
+double ContrastRatio(TColor a, TColor b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The overlay is read against the background and beside the main and phase curves.
+TEST(ColorStyle, TheOverlayStandsOutInEveryStyle) {
+  for (const ColorStyle style : {ColorStyle::Brenvo, ColorStyle::Vestrik}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    TDisplayColors colors;
+    ApplyColorStyle(style, colors);
+    const TColor overlay = colors[TDisplayColors::Overlay];
+    EXPECT_GE(ContrastRatio(overlay, colors[TDisplayColors::Background]), 4.5);
+    EXPECT_GE(ContrastRatio(overlay, colors[TDisplayColors::Curve]), 1.5);
+    EXPECT_NE(overlay, colors[TDisplayColors::Phase]);
   }
 }
 
