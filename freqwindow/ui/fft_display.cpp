@@ -21,6 +21,7 @@
 #include "freqwindow/smoothing.h"
 #include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/up_down.h"
+#include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_settings.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_printer.h"
@@ -78,7 +79,8 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   Action(QStringLiteral("PRINT1"))->setEnabled(printer_ != nullptr);
 
   // Creation in its order: stored values with their defaults, the gain mode, the status
-  // record with the geometry, the first computation, the run caption, the check marks.
+  // record with the geometry (cascaded off the windows already open there), the first
+  // computation, the run caption, the check marks.
   const TWindowSettings stored = LoadWindowSettings(host_.Settings(), doc_.HalfSize);
   doc_.PrintoutColors = stored.PrinterColors;
   EqBorders(stored.ThirdOctave);
@@ -90,7 +92,7 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   SetEditorMode(TValueEditMode::Gain);
   doc_.Status = stored.Status;
   resize(doc_.Status.Width, doc_.Status.Height);
-  move(doc_.Status.Left, doc_.Status.Top);
+  move(PlaceNewFrequencyWindow(QPoint(doc_.Status.Left, doc_.Status.Top), size()));
   doc_.Marks.ShowOverlay = doc_.Status.ShowOverlay;
   view_.OverlayGainDb = 0;
   ComputeResponse();

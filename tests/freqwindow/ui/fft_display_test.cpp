@@ -12,9 +12,13 @@
 #include <complex>
 #include <numbers>
 #include <memory>
+#include <vector>
+
+#include <QCoreApplication>
 
 #include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/up_down.h"
+#include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_status.h"
 #include "tests/freqwindow/ui/fake_frequency_host.h"
 #include "tests/mainwindow/qt_app.h"
@@ -136,6 +140,56 @@ TEST_F(FftDisplayTest, StoredValuesAndStatusAreRestored) {
   EXPECT_TRUE(w.View().ThirdOctave);
   EXPECT_EQ(Act("EQBORDERS1").text(), "FREQUENCY");
   EXPECT_EQ(Act("STOP1").text(), "STOP");
+}
+
+TEST_F(FftDisplayTest, ANewWindowCascadesOffTheOneOpenAtItsPlace) {
+  TFFTDISPLAY& first = Open();
+  ASSERT_EQ(first.pos(), QPoint(50, 50));
+  QPointer<TFFTDISPLAY> second = new TFFTDISPLAY(nullptr, host, dialogs);
+  second->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+  EXPECT_EQ(second->pos(), QPoint(50 + kCascadeStep, 50 + kCascadeStep));
+  // With the first one gone its place is free again.
+  first.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QPointer<TFFTDISPLAY> third = new TFFTDISPLAY(nullptr, host, dialogs);
+  third->show();
+  EXPECT_EQ(third->pos(), QPoint(50, 50));
+  third->close();
+  second->close();
+}
+
+TEST(CascadedPosition, StepsOffTakenPlacesAndStaysOnTheScreen) {
+  const QRect screen(0, 0, 1000, 800);
+  const QSize size(492, 319);
+  struct Case {
+    const char* name;
+    QPoint stored;
+    std::vector<QPoint> taken;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"free", {50, 50}, {}, {50, 50}},
+      {"another place taken", {50, 50}, {{300, 300}}, {50, 50}},
+      {"taken", {50, 50}, {{50, 50}}, {74, 74}},
+      {"moved a few pixels by the window manager", {50, 50}, {{52, 49}}, {74, 74}},
+      {"two taken", {50, 50}, {{50, 50}, {74, 74}}, {98, 98}},
+      {"off the screen's edge: from its corner", {500, 460}, {{500, 460}}, {0, 0}},
+      {"every place taken", {0, 0}, [] {
+         std::vector<QPoint> all;
+         for (int i = 0; i < 200; ++i) all.push_back({(i * kCascadeStep) % 504, (i * kCascadeStep) % 504});
+         return all;
+       }(), QPoint(-1, -1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint at = CascadedPosition(c.stored, size, c.taken, screen);
+    if (c.expected == QPoint(-1, -1)) {
+      EXPECT_TRUE(screen.contains(QRect(at, size))) << at.x() << "," << at.y();  // and it came back
+    } else {
+      EXPECT_EQ(at, c.expected) << at.x() << "," << at.y();
+    }
+  }
 }
 
 TEST_F(FftDisplayTest, TheCurveIsDrawnAndARecomputationRefreshesTheSameWindow) {
