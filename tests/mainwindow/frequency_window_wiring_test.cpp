@@ -67,6 +67,27 @@ TEST_F(FrequencyWindowWiringTest, FftOpensAComputedFrequencyWindowOnTheAnalysisW
   EXPECT_EQ(display->Document().WindowEnd, 642);
 }
 
+// AGAIN in the window after "MLS ONLY" measures and shows the new response there, on the
+// analysis window as it stands; the next "FFT 10ms" opens a window of its own.
+TEST_F(FrequencyWindowWiringTest, AgainAfterMlsOnlyShowsTheNewMeasurementInTheWindow) {
+  Measure();
+  window->SetAnalysisSpan({101, 542});
+  Act("FFT2").trigger();
+  QPointer<TFFTDISPLAY> display = Current();
+  ASSERT_TRUE(display);
+  window->SetAnalysisSpan({201, 642});
+  display->Action(QStringLiteral("STOP1"))->trigger();
+  bench.Pump();
+  EXPECT_EQ(display->Document().WindowStart, 201);
+  EXPECT_EQ(display->Document().WindowEnd, 642);
+
+  Act("FFT10ms1").trigger();
+  bench.Pump();
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), display.data());
+  EXPECT_EQ(display->Document().WindowStart, 201);  // the old window keeps its response
+}
+
 TEST_F(FrequencyWindowWiringTest, ColourStylesRepaintTheWindowAndSetColorReachesTheSharedTable) {
   Measure();
   Act("FFT2").trigger();
