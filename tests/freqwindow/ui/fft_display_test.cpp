@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 
 #include "freqwindow/ui/chart_box.h"
+#include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_status.h"
@@ -100,19 +103,69 @@ TEST_F(FftDisplayTest, WithoutStoredStatusOpensAtTheDefaultGeometryInGainMode) {
   EXPECT_EQ(w.View().UpperBin, 7430);
 }
 
-TEST_F(FftDisplayTest, TheStatusPanelsKeepTheirWidthsSideBySideAndAreCutAtTheEdge) {
+// At the default 492 pixels every panel shows its longest everyday text whole, inside the
+// window and beside the others, and the editor shows a five-digit value whole; a window wide
+// enough keeps the panels in one row.
+TEST_F(FftDisplayTest, EveryStatusReadoutIsWholeAtTheDefaultWidth) {
   TFFTDISPLAY& w = Open();
-  const int widths[] = {60, 100, 120, 50, 50, 50, 100, 50};  // the designed panels, wider than the window
-  int right = -1;
+  ASSERT_EQ(w.width(), 492);
+  StatusPanels* panels = &w.Panels();
+  Act("SMOOTHING1").trigger();
+  Type("10");
+  ASSERT_EQ(w.StatusPanelText(0), "Smooth: 10");
+  panels->SetText(1, QStringLiteral("O: R1_4K_10MS.QFR"));
+  panels->SetText(7, QStringLiteral("-1.23 dB"));
+  // The widest readouts: a selection up to the chart's right end, near 20 kHz.
+  const int right = w.PBFFT().width() - 2;
+  QTest::mousePress(&w.PBFFT(), Qt::LeftButton, {}, QPoint(right - 60, 50));
+  QTest::mouseRelease(&w.PBFFT(), Qt::LeftButton, {}, QPoint(right, 50));
+  ASSERT_TRUE(w.StatusPanelText(5).endsWith(QStringLiteral(" kHz")));
+  Act("LEFT1").trigger();
+  ASSERT_EQ(w.StatusPanelText(2), "Lower Display Limit (Hz):");
+  QCoreApplication::processEvents();
+
+  std::vector<QRect> placed;
   for (int i = 0; i < TFFTDISPLAY::kStatusPanels; ++i) {
     SCOPED_TRACE(i);
-    const auto* panel = w.findChild<QWidget*>(QStringLiteral("StatusPanel%1").arg(i));
+    const auto* panel = w.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->width(), widths[i]);
-    EXPECT_GT(panel->x(), right) << "laid over the panel before it";
-    right = panel->x() + panel->width() - 1;
+    const QRect at(panel->mapTo(&w, QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(w.rect().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    for (const QRect& other : placed) EXPECT_FALSE(at.intersects(other));
+    placed.push_back(at);
+    if (i == 3) continue;  // the editor
+    EXPECT_EQ(panel->text(), w.StatusPanelText(i));  // not cut
+    EXPECT_GE(panel->width(), panel->sizeHint().width()) << panel->text().toStdString();
   }
-  EXPECT_EQ(w.width(), 492);
+  // Qt scrolls a value the field cannot hold, with the cursor at its end; whole, its first
+  // digit starts at the field's left.
+  Act("RIGHT1").trigger();
+  Type("20004");
+  ASSERT_EQ(w.Werte().text(), "20004");
+  ASSERT_EQ(w.Werte().cursorPosition(), 5);
+  EXPECT_EQ(w.Werte().cursorPositionAt(QPoint(4, w.Werte().height() / 2)), 0);
+  const QRect field(w.Werte().mapTo(&w, QPoint(0, 0)), w.Werte().size());
+  EXPECT_TRUE(w.rect().contains(field));
+
+  EXPECT_EQ(panels->Rows(), 2);
+  w.resize(900, 319);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panels->Rows(), 1);
+}
+
+TEST(PlaceStatusPanels, OneRowWhenTheyFitElseTwoWithTheSpareToTheLongNames) {
+  const std::array<int, 8> widths{60, 100, 130, 60, 50, 50, 70, 50};  // 570 with the gaps 584
+  const TPanelPlacement wide = PlaceStatusPanels(600, widths, 22);
+  EXPECT_EQ(wide.rows, 1);
+  EXPECT_EQ(wide.panels[1].width(), 116);
+  EXPECT_EQ(wide.panels[7].right(), 599);
+  const TPanelPlacement narrow = PlaceStatusPanels(492, widths, 44);
+  EXPECT_EQ(narrow.rows, 2);
+  EXPECT_EQ(narrow.panels[3].right(), 491);
+  EXPECT_EQ(narrow.panels[3].top(), 0);
+  EXPECT_EQ(narrow.panels[4], QRect(0, 22, 50, 22));
+  EXPECT_EQ(narrow.panels[7].right(), 491);
+  EXPECT_EQ(narrow.panels[1].width(), 492 - 60 - 130 - 60 - 3 * 2);
 }
 
 TEST_F(FftDisplayTest, StoredValuesAndStatusAreRestored) {
