@@ -249,8 +249,9 @@ TEST_F(FftDisplayTest, TheCurveIsDrawnAndARecomputationRefreshesTheSameWindow) {
   TFFTDISPLAY& w = Open();
   const int middle = Picture().height() / 2;
   ASSERT_EQ(Picture().size(), w.PBFFT().size());
-  // A flat response relative to its own mean lies on the 0 dB line all across.
-  for (int x : {5, 100, 250, Picture().width() - 5}) {
+  // A flat response relative to its own mean lies on the 0 dB line all across (under the
+  // " 0 " label at the left edge).
+  for (int x : {30, 100, 250, Picture().width() - 5}) {
     SCOPED_TRACE(x);
     const auto rows = CurveRows(x);
     ASSERT_FALSE(rows.empty());
@@ -542,7 +543,7 @@ TEST_F(FftDisplayTest, SmoothWindowStartsAtPoint27AndDrawsItsCurve) {
   EXPECT_EQ(w.View().UpperBin, 14861);  // Round(16384 × 40000 / 44100)
   int curvePixels = 0;
   for (int x = 0; x < Picture().width(); x += 5) curvePixels += static_cast<int>(CurveRows(x).size());
-  EXPECT_GT(curvePixels, Picture().width() / 5);
+  EXPECT_GT(curvePixels, Picture().width() / 6);  // the labels lie over a few columns
 }
 
 TEST_F(FftDisplayTest, ClosingDeletesTheWindow) {
