@@ -135,5 +135,34 @@ TEST(ColorStyle, TheOverlayStandsOutInEveryStyle) {
   }
 }
 
+// A table stored by an earlier version with a style untouched gets the style's overlay of now;
+// a table its user changed keeps every colour.
+TEST(ColorStyle, AStoredStyleWithItsFormerOverlayTakesTheNewOne) {
+  struct Case {
+    const char* name;
+    std::array<TColor, 7> stored;
+    TColor overlay;
+  };
+  const Case cases[] = {
+      {"former BRENVO", {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0x800000, 0x0000FF}, 0xFF00FF},
+      {"former VESTRIK", {0xFFFF00, 0x800000, 0x00FFFF, 0x0000FF, 0x0000FF, 0xFF00FF, 0x008000}, 0x800080},
+      {"BRENVO with a curve of its own", {0x000000, 0x00FF00, 0x808080, 0x0000FF, 0x00FFFF, 0x800000, 0x0000FF},
+       0x800000},
+      {"BRENVO with an overlay chosen", {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0x123456, 0x0000FF},
+       0x123456},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDisplayColors colors;
+    colors.slot.fill(0x010203);
+    std::copy(c.stored.begin(), c.stored.end(), colors.slot.begin());
+    UpdateFormerStyleOverlay(colors);
+    for (std::size_t i = 0; i < c.stored.size(); ++i) {
+      EXPECT_EQ(colors.slot[i], i == TDisplayColors::Overlay ? c.overlay : c.stored[i]) << i;
+    }
+    for (std::size_t i = 7; i < colors.slot.size(); ++i) EXPECT_EQ(colors.slot[i], 0x010203u) << i;
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::common
