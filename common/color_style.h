@@ -12,9 +12,9 @@ enum class ColorStyle { Brenvo, Vestrik };
 
 // Slots Background, Curve, Grid, Text, Phase, Overlay and Marker of each style. The overlay
 // stands out from its background in both (at least 6.7 : 1 in luminance contrast) and from the
-// style's other curves: navy on black and fuchsia on aqua could hardly be seen.
+// style's main and phase curves: navy on black and fuchsia on aqua could hardly be seen.
 inline constexpr std::array<TColor, 7> kBrenvoStyle{kBlack, kAqua, kGray, kRed, kYellow, kFuchsia, kRed};
-inline constexpr std::array<TColor, 7> kVestrikStyle{kAqua, kNavy, kYellow, kRed, kRed, kPurple, kGreen};
+inline constexpr std::array<TColor, 7> kVestrikStyle{kAqua, kNavy, kYellow, kRed, kRed, kMaroon, kGreen};
 
 // The overlays the styles had before, navy and fuchsia.
 inline constexpr std::array<TColor, 2> kFormerStyleOverlays{kNavy, kFuchsia};
