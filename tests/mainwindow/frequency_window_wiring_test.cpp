@@ -88,6 +88,23 @@ TEST_F(FrequencyWindowWiringTest, AgainAfterMlsOnlyShowsTheNewMeasurementInTheWi
   EXPECT_EQ(display->Document().WindowStart, 201);  // the old window keeps its response
 }
 
+// With two windows open, AGAIN in the older one measures into that one, not the newest.
+TEST_F(FrequencyWindowWiringTest, AgainInAnOlderWindowMeasuresIntoThatWindow) {
+  Measure();
+  window->SetAnalysisSpan({101, 542});
+  Act("FFT2").trigger();
+  QPointer<TFFTDISPLAY> older = Current();
+  Act("FFT2").trigger();
+  QPointer<TFFTDISPLAY> newer = Current();
+  ASSERT_TRUE(older && newer && older != newer);
+  window->SetAnalysisSpan({201, 642});
+  older->Action(QStringLiteral("STOP1"))->trigger();
+  bench.Pump();
+  EXPECT_EQ(older->Document().WindowStart, 201);
+  EXPECT_EQ(newer->Document().WindowStart, 101);
+  EXPECT_EQ(Current(), older.data());
+}
+
 TEST_F(FrequencyWindowWiringTest, ColourStylesRepaintTheWindowAndSetColorReachesTheSharedTable) {
   Measure();
   Act("FFT2").trigger();
