@@ -17,6 +17,15 @@ constexpr std::size_t kLastPanel = 7;
 
 bool Elides(std::size_t index) { return index == kOverlayPanel || index == kLastPanel; }
 
+// The width `panel` needs for `text`, by the panel's own measure: its frame, its indent, the glyphs.
+int NeededWidth(const QLabel& panel, const QString& text) {
+  QLabel probe(text);
+  probe.setFont(panel.font());
+  probe.setFrameShape(panel.frameShape());
+  probe.setFrameShadow(panel.frameShadow());
+  return probe.sizeHint().width();
+}
+
 // Panels first … last in one row at `top`; `stretch` takes the spare width.
 void PlaceRow(std::vector<QRect>& panels, std::span<const int, 8> widths, std::size_t first, std::size_t last,
               std::size_t stretch, int width, int top, int height) {
@@ -68,16 +77,8 @@ void StatusPanels::OnRowsChanged(std::function<void()> handler) {
 
 void StatusPanels::SetWidestTexts(int index, const QStringList& texts) {
   const auto i = static_cast<std::size_t>(index);
-  // The panel's own measure of a text: its frame, its indent and the glyphs.
-  QLabel probe;
-  probe.setFont(panels_[i]->font());
-  probe.setFrameShape(panels_[i]->frameShape());
-  probe.setFrameShadow(panels_[i]->frameShadow());
   int widest = kDesignedWidths[i];
-  for (const QString& text : texts) {
-    probe.setText(text);
-    widest = std::max(widest, probe.sizeHint().width());
-  }
+  for (const QString& text : texts) widest = std::max(widest, NeededWidth(*panels_[i], text));
   minimumWidths_[i] = widest;
   LayOut();
 }
@@ -108,11 +109,7 @@ void StatusPanels::ShowText(std::size_t index) {
     return;
   }
   // What the panel leaves for text: its width less what it needs around an empty text.
-  QLabel probe;
-  probe.setFont(panel.font());
-  probe.setFrameShape(panel.frameShape());
-  probe.setFrameShadow(panel.frameShadow());
-  const int room = panel.width() - probe.sizeHint().width();
+  const int room = panel.width() - NeededWidth(panel, QString());
   const QString shown = panel.fontMetrics().elidedText(texts_[index], Qt::ElideMiddle, std::max(room, 0));
   panel.setText(shown);
   const bool cut = shown != texts_[index];

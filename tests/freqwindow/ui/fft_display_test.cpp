@@ -153,6 +153,24 @@ TEST_F(FftDisplayTest, EveryStatusReadoutIsWholeAtTheDefaultWidth) {
   EXPECT_EQ(panels->Rows(), 1);
 }
 
+TEST_F(FftDisplayTest, AnOverlayNameLongerThanItsPanelIsCutInTheMiddleAndShownWholeAsTip) {
+  TFFTDISPLAY& w = Open();
+  const QString name = QStringLiteral("O: LOUDSPEAKER_IN_THE_LIVING_ROOM_AT_ONE_METRE_ON_AXIS.QFR");
+  w.Panels().SetText(1, name);
+  const QLabel& panel = w.Panels().Panel(1);
+  EXPECT_EQ(w.StatusPanelText(1), name);
+  EXPECT_TRUE(panel.text().startsWith(QStringLiteral("O: ")));
+  EXPECT_TRUE(panel.text().endsWith(QStringLiteral(".QFR")));
+  EXPECT_TRUE(panel.text().contains(QChar(0x2026)));
+  EXPECT_LE(panel.sizeHint().width(), panel.width());
+  EXPECT_EQ(panel.toolTip(), name);
+  // Room enough: whole again, without a tip.
+  w.resize(1600, 319);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.text(), name);
+  EXPECT_TRUE(panel.toolTip().isEmpty());
+}
+
 TEST(PlaceStatusPanels, OneRowWhenTheyFitElseTwoWithTheSpareToTheLongNames) {
   const std::array<int, 8> widths{60, 100, 130, 60, 50, 50, 70, 50};  // 570 with the gaps 584
   const TPanelPlacement wide = PlaceStatusPanels(600, widths, 22);
