@@ -72,6 +72,7 @@ class LogChart {
   void DrawLevelGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height,
                      std::uint16_t linesGapDb, std::uint16_t rangeDb, double yScale);
   void DrawBandGrid(platform::Canvas& canvas, std::uint16_t height, TColor textColor, double xScale);
+  void DrawDecadeGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height, double xScale);
 
   // A label to write at (x, y), its text's top left before rotation; rotated in the band font.
   struct GridLabel {

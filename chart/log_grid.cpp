@@ -61,27 +61,7 @@ void LogChart::DrawLogGrid(platform::Canvas& canvas, std::uint16_t width, std::u
   if (thirdOctave) {
     DrawBandGrid(canvas, height, colors[TDisplayColors::Text], xScale);
   } else {
-    // Paper draws its 8 pt labels larger in pixels: its level is the one the same chart would
-    // have on the screen, so that the labels keep the room they were given there.
-    const double labelScale = std::max(1.0, std::abs(canvas.FontHeight()) / double{kScreenLabelPixels});
-    std::vector<DecadeGridLine> labelled;
-    for (const DecadeGridLine& line : DecadeGridLines(SelectDecadeGridLevel(xScale / labelScale))) {
-      if (DrawFreqLine(canvas, height, "", xScale, line.freq) && !line.label.empty()) labelled.push_back(line);
-    }
-    std::stable_sort(labelled.begin(), labelled.end(), [](const DecadeGridLine& a, const DecadeGridLine& b) {
-      return LabelRank(a.freq) < LabelRank(b.freq);
-    });
-    // Half a blank on each side keeps neighbours a blank apart.
-    const int margin = canvas.TextExtent(" ").cx / 2;
-    for (const DecadeGridLine& line : labelled) {
-      const int x = ToPixel((std::log(line.freq) - gridLnMinFreq_) * xScale);
-      const platform::Size extent = canvas.TextExtent(line.label);
-      // Whole inside the chart, even where its line is at the edge.
-      const int left = std::clamp(ToPixel(x - extent.cx * 0.5), 0, std::max(width - extent.cx, 0));
-      const int top = height - 1 + canvas.FontHeight();
-      PlaceLabel({left, top, std::string(line.label), false},
-                 {left - margin, top, left + extent.cx + margin, top + extent.cy});
-    }
+    DrawDecadeGrid(canvas, width, height, xScale);
   }
 
   if (markersShown) {
@@ -94,6 +74,34 @@ void LogChart::DrawLogGrid(platform::Canvas& canvas, std::uint16_t width, std::u
     canvas.SetPenStyle(platform::PenStyle::Solid);
   }
   DrawGridLabels(canvas);
+}
+
+void LogChart::DrawDecadeGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height, double xScale) {
+  // Paper draws its 8 pt labels larger in pixels: its level is the one the same chart would
+  // have on the screen, so that the labels keep the room they were given there.
+  const double labelScale = std::max(1.0, std::abs(canvas.FontHeight()) / double{kScreenLabelPixels});
+  struct Labelled {
+    DecadeGridLine line;
+    int x;
+  };
+  std::vector<Labelled> labelled;
+  for (const DecadeGridLine& line : DecadeGridLines(SelectDecadeGridLevel(xScale / labelScale))) {
+    const std::optional<int> x = DrawVerticalLine(canvas, height, xScale, line.freq);
+    if (x && !line.label.empty()) labelled.push_back({line, *x});
+  }
+  std::stable_sort(labelled.begin(), labelled.end(), [](const Labelled& a, const Labelled& b) {
+    return LabelRank(a.line.freq) < LabelRank(b.line.freq);
+  });
+  // Half a blank on each side keeps neighbours a blank apart.
+  const int margin = canvas.TextExtent(" ").cx / 2;
+  for (const auto& [line, x] : labelled) {
+    const platform::Size extent = canvas.TextExtent(line.label);
+    // Whole inside the chart, even where its line is at the edge.
+    const int left = std::clamp(ToPixel(x - extent.cx * 0.5), 0, std::max(width - extent.cx, 0));
+    const int top = height - 1 + canvas.FontHeight();
+    PlaceLabel({left, top, std::string(line.label), false},
+               {left - margin, top, left + extent.cx + margin, top + extent.cy});
+  }
 }
 
 bool LogChart::PlaceLabel(GridLabel label, const platform::Rect& room) {
