@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/color.h"
 #include "dsp/fft.h"
@@ -21,16 +23,25 @@ using common::TDisplayColors;
 // UI thread only. Coordinates reach the canvas unclipped; the canvas clips.
 class LogChart {
  public:
-  // Fills (0, 0, width, height) with Background, draws the dB grid with its labels, the
-  // decade grid (or, with thirdOctave, the band grid with rotated labels) and, when
-  // markersShown, the dotted markers at markerX1 and markerX2. Fixes the mapping: the lower
-  // limit lies at x = 0, the upper at x = width, ±rangeDb at the edges. Needs
-  // 1 ≤ lowerBin < upperBin and halfSize > 0. Leaves the canvas with "Arial" 8 pt in Text,
-  // brush Background, pen Grid (Marker after markers, style solid).
+  // Fills (0, 0, width, height) with Background, draws the dB grid, the decade grid (or,
+  // with thirdOctave, the band grid) and, when markersShown, the dotted markers at markerX1
+  // and markerX2, and then the labels over them, so that no line cuts one. Fixes the mapping:
+  // the lower limit lies at x = 0, the upper at x = width, ±rangeDb at the edges. Every label
+  // is whole: one that would lie over a label before it is left out (the dB labels first, then
+  // the frequency labels of the sparser levels, then the band labels), and a frequency label
+  // near an edge moves inside the chart. The decade level is the one the same chart shows on
+  // the 96-dpi screen the levels were made for: a canvas whose 8 pt labels are larger in pixels
+  // (paper) divides xScale by that ratio first. Needs 1 ≤ lowerBin < upperBin and
+  // halfSize > 0. Leaves the canvas with "Arial" 8 pt in Text, brush Background, pen Grid
+  // (Marker after markers, style solid).
   void DrawLogGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height, const TDisplayColors& colors,
                    std::uint16_t upperBin, std::uint16_t lowerBin, std::uint16_t linesGapDb, std::uint16_t rangeDb,
                    std::uint16_t sampleRate, std::uint16_t halfSize, bool markersShown, std::uint16_t markerX1,
                    std::uint16_t markerX2, bool thirdOctave, double& xScale, double& yScale);
+
+  // Writes the labels of the latest grid again, so that the curves plotted since lie under
+  // them; leaves the font and the brush as DrawLogGrid does and the pen as it is.
+  void DrawGridLabels(platform::Canvas& canvas) const;
 
   // Plots bins[startBin … endBin] (bin e at e × GridBinWidth Hz; bins past the span's end are
   // not read) at 20·log10(m / reference) + gainDb, or 20·log10(reference / m) + gainDb when
@@ -59,11 +70,26 @@ class LogChart {
   std::optional<int> DrawVerticalLine(platform::Canvas& canvas, std::uint16_t height, double xScale,
                                       double freq) const;
   void DrawLevelGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height,
-                     std::uint16_t linesGapDb, std::uint16_t rangeDb, double yScale) const;
-  void DrawBandGrid(platform::Canvas& canvas, std::uint16_t height, TColor textColor, double xScale) const;
+                     std::uint16_t linesGapDb, std::uint16_t rangeDb, double yScale);
+  void DrawBandGrid(platform::Canvas& canvas, std::uint16_t height, TColor textColor, double xScale);
+  void DrawDecadeGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height, double xScale);
+
+  // A label to write at (x, y), its text's top left before rotation; rotated in the band font.
+  struct GridLabel {
+    int x = 0;
+    int y = 0;
+    std::string text;
+    bool rotated = false;
+  };
+  // Keeps `label` unless `room` (what it needs clear) overlaps a label kept before.
+  bool PlaceLabel(GridLabel label, const platform::Rect& room);
 
   double gridBinWidth_ = 0.0;
   double gridLnMinFreq_ = 0.0;
+  std::vector<GridLabel> labels_;
+  std::vector<platform::Rect> labelRooms_;
+  TColor labelBackground_ = 0;
+  platform::Font labelFont_;
 };
 
 // Plots the points from the first at or above startFreq up to the last not above upperFreq

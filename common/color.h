@@ -26,6 +26,7 @@ constexpr TColor kYellow = MakeColor(255, 255, 0);
 constexpr TColor kNavy = MakeColor(0, 0, 128);
 constexpr TColor kAqua = MakeColor(0, 255, 255);
 constexpr TColor kFuchsia = MakeColor(255, 0, 255);
+constexpr TColor kMaroon = MakeColor(128, 0, 0);
 constexpr TColor kGray = MakeColor(128, 128, 128);
 
 // The display colours shared by the time view and the frequency windows; stored as one

@@ -12,10 +12,16 @@
 namespace quarvel::mainwindow {
 namespace {
 
-// The main window as every frequency window sees it.
+// The main window as one frequency window sees it.
 class MainWindowHost : public freqwindow::FrequencyWindowHost {
  public:
   MainWindowHost(TForm1& form, platform::SettingsStore& store) : form_(form), store_(store) {}
+
+  // The window this host serves, once it exists.
+  void Attach(QWidget& window, FrequencyWindowPort& port) {
+    window_ = &window;
+    port_ = &port;
+  }
 
   freqwindow::TAnalysisWindow GetAnalysisWindow() const override {
     const TAnalysisWindow window = form_.GetAnalysisWindow();
@@ -25,7 +31,11 @@ class MainWindowHost : public freqwindow::FrequencyWindowHost {
   std::int32_t FftSize() const override { return measure::GetFftSize(); }
   bool RepeatRuns() const override { return form_.Engine().Settings().RepeatRuns; }
   void StopRun() override { form_.Engine().StopRun(); }
-  void RefreshRun() override { form_.Engine().RefreshRun(); }
+  // The window whose run command asked is the one the measurement goes into.
+  void RefreshRun() override {
+    if (window_ != nullptr) form_.MakeCurrentFrequencyWindow(*window_, *port_);
+    form_.Engine().RefreshRun();
+  }
   const common::TDisplayColors& DisplayColors() const override { return form_.DisplayColors(); }
   void SetOverlayColor(common::TColor color) override { form_.SetOverlayColor(color); }
   platform::SettingsStore& Settings() override { return store_; }
@@ -33,29 +43,34 @@ class MainWindowHost : public freqwindow::FrequencyWindowHost {
  private:
   TForm1& form_;
   platform::SettingsStore& store_;
+  QWidget* window_ = nullptr;
+  FrequencyWindowPort* port_ = nullptr;
 };
 
-// The port of one window, destroyed with it.
+// The port of one window, destroyed with it, and with it the window's host.
 class DisplayPort : public QObject, public FrequencyWindowPort {
  public:
-  explicit DisplayPort(freqwindow::ui::TFFTDISPLAY& window) : QObject(&window), window_(window) {}
+  DisplayPort(freqwindow::ui::TFFTDISPLAY& window, std::shared_ptr<MainWindowHost> host)
+      : QObject(&window), window_(window), host_(std::move(host)) {}
 
   void ComputeResponse() override { window_.ComputeResponse(); }
   void RepaintResponse() override { window_.RepaintResponse(); }
 
  private:
   freqwindow::ui::TFFTDISPLAY& window_;
+  std::shared_ptr<MainWindowHost> host_;
 };
 
 }  // namespace
 
 FrequencyWindowFactory DesktopFrequencyWindows(TForm1& form, platform::SettingsStore& store,
                                                platform::Dialogs& dialogs) {
-  // One host for all windows; the factory, kept by the main window, keeps it alive.
-  auto host = std::make_shared<MainWindowHost>(form, store);
-  return [host, &dialogs](QWidget& owner) {
+  return [&form, &store, &dialogs](QWidget& owner) {
+    auto host = std::make_shared<MainWindowHost>(form, store);
     freqwindow::ui::TFFTDISPLAY* window = freqwindow::ui::OpenFrequencyWindow(owner, *host, dialogs);
-    return OpenedFrequencyWindow{window, new DisplayPort(*window)};
+    auto* port = new DisplayPort(*window, host);
+    host->Attach(*window, *port);
+    return OpenedFrequencyWindow{window, port};
   };
 }
 

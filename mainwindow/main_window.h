@@ -83,8 +83,12 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void SetFrequencyWindowFactory(FrequencyWindowFactory factory) { frequencyFactory_ = std::move(factory); }
   // What a frequency window computes from; changes nothing.
   TAnalysisWindow GetAnalysisWindow() const;
-  // The newest frequency window while it is open, else null.
+  // The current frequency window (the newest, or the one whose AGAIN was used last) while it
+  // is open, else null.
   QWidget* CurrentFrequencyWindow() const;
+  // Makes an open frequency window the current one, which later measurements go into: the
+  // one that asked for a measurement of its own (its AGAIN).
+  void MakeCurrentFrequencyWindow(QWidget& window, FrequencyWindowPort& port);
   // SET COLOR of a frequency window: the overlay slot of the shared colours, stored when a
   // frequency window closes.
   void SetOverlayColor(common::TColor color);
@@ -181,7 +185,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   StatusPanels* statusPanels_ = nullptr;
   QPointer<measure::ui::TForm4> levelSetup_;
   FrequencyWindowFactory frequencyFactory_;
-  // The newest frequency window: the widget watched for its end, and its port.
+  // The current frequency window: the widget watched for its end, and its port.
   QPointer<QWidget> frequencyWindow_;
   FrequencyWindowPort* frequencyPort_ = nullptr;
   bool loading_ = false;       // a time file loads: the main menus are disabled

@@ -72,6 +72,11 @@ void TForm1::OpenFrequencyWindow() {
   frequencyPort_ = opened.port;
 }
 
+void TForm1::MakeCurrentFrequencyWindow(QWidget& window, FrequencyWindowPort& port) {
+  frequencyWindow_ = &window;
+  frequencyPort_ = &port;
+}
+
 void TForm1::ComputeResponse() {
   if (FrequencyWindowPort* port = CurrentFrequencyPort()) port->ComputeResponse();
 }

@@ -107,6 +107,7 @@ HelpLanguage RunStartup(StartupContext& c) {
   const auto colors = storedColors ? DecodeDisplayColors(*storedColors) : std::nullopt;
   if (colors) {
     c.colors = *colors;
+    common::UpdateFormerStyleOverlay(c.colors);
   } else {
     ChooseColorStyle(ColorStyle::Brenvo, c.colors, store);
   }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "dsp/mls_correlation.h"
 #include "dsp/mls_offset.h"
@@ -178,17 +179,23 @@ void MeasurementEngine::CompleteMeasurement() {
 }
 
 void MeasurementEngine::HandOffToWindows() {
+  // A refresh asks for this one measurement: left standing, it would make a later run's
+  // window overwrite the old one instead of opening its own.
+  bool refresh = std::exchange(run_.RefreshRequested, false);
   if (data_.LevelTooLow) return;
-  auto refreshOr = [this](void (MeasureHost::*open)()) {
-    if (run_.FreqWindowLive || run_.RefreshRequested) {
+  auto refreshOr = [this, &refresh](void (MeasureHost::*open)()) {
+    if (run_.FreqWindowLive || refresh) {
       host_.ComputeResponse();
-      run_.RefreshRequested = false;
+      refresh = false;
     } else {
       (host_.*open)();
     }
   };
   if (run_.WantSmooth) refreshOr(&MeasureHost::OVERLAY1Click);
   if (run_.WantFft10 || run_.WantFft20 || run_.WantDirect) refreshOr(&MeasureHost::FFTClick);
+  // A run mode without a frequency response ("MLS ONLY") still shows the new measurement in
+  // the window that asked for it, on the analysis window as it stands.
+  if (refresh) host_.ComputeResponse();
 }
 
 void MeasurementEngine::ProcessLevelCapture(bool cutShort) {

@@ -71,7 +71,9 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
           static_cast<double>(view.OverlayGainDb), std::max(view.LowerBin, doc.OverlayFirstBin), false},
          view, binWidth, colors[TDisplayColors::Phase]);
   }
-  // In the font, colours and opaque box the grid left on the canvas.
+  // The grid's labels over the curves, so that no curve cuts one; then, in the font, colours
+  // and opaque box they leave, "CAL".
+  chart.DrawGridLabels(canvas);
   if (marks.UseCal) canvas.TextOut(0, 0, "CAL");
 }
 

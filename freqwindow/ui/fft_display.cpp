@@ -16,13 +16,17 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/response_computation.h"
 #include "freqwindow/run_command.h"
 #include "freqwindow/smoothing.h"
 #include "freqwindow/ui/chart_box.h"
+#include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
+#include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_settings.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_printer.h"
@@ -30,8 +34,11 @@
 namespace quarvel::freqwindow::ui {
 namespace {
 
-constexpr std::array<int, TFFTDISPLAY::kStatusPanels> kPanelWidths{60, 100, 120, 50, 50, 50, 100, 50};
 constexpr int kEditorPanel = 3;
+// The status bar's height per row of panels.
+constexpr int kStatusRowHeight = 22;
+// The smoothing editor's maximum.
+constexpr int kLargestSmoothingFactor = 10;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -87,7 +94,8 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   Action(QStringLiteral("PRINT1"))->setEnabled(printer_ != nullptr);
 
   // Creation in its order: stored values with their defaults, the gain mode, the status
-  // record with the geometry, the first computation, the run caption, the check marks.
+  // record with the geometry (cascaded off the windows already open there), the first
+  // computation, the run caption, the check marks.
   const TWindowSettings stored = LoadWindowSettings(host_.Settings(), doc_.HalfSize);
   doc_.PrintoutColors = stored.PrinterColors;
   EqBorders(stored.ThirdOctave);
@@ -100,7 +108,7 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   doc_.Status = stored.Status;
   const TWindowSize size = UsableWindowSize(doc_.Status, DesktopSize());
   resize(size.width, size.height);
-  move(doc_.Status.Left, doc_.Status.Top);
+  move(PlaceNewFrequencyWindow(QPoint(doc_.Status.Left, doc_.Status.Top), QSize(size.width, size.height)));
   doc_.Marks.ShowOverlay = doc_.Status.ShowOverlay;
   view_.OverlayGainDb = 0;
   ComputeResponse();
@@ -134,34 +142,25 @@ void TFFTDISPLAY::BuildLayout() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
-  bar->setFixedHeight(22);
+  bar->setFixedHeight(kStatusRowHeight);
   // The panels' widths were made for the window's designed 8 pt face.
   bar->setFont(QFont(platform::qt::MapFontFamily("MS Sans Serif"), 8));
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(bar, &QWidget::customContextMenuRequested, this,
           [this, bar](const QPoint& at) { Popup(QStringLiteral("PopupMenu1"))->popup(bar->mapToGlobal(at)); });
-  // The panels keep their widths and are cut at the window's edge, as a narrow window cuts
-  // them; they never hold the window wider. They are placed by hand (LayOutPanels): a layout
-  // would squeeze their places below their widths and lay one over the next.
-  statusRow_ = new QWidget(bar);
-  statusRow_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  statusRow_->installEventFilter(this);
-  bar->addWidget(statusRow_, 1);
-  for (std::size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(statusRow_);
-    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panels_[i] = panel;
-  }
-  LayOutPanels();
-  auto* editor = new QHBoxLayout(panels_[kEditorPanel]);
+  // The panels never hold the window wider: where one row is too narrow for them they take two.
+  panels_ = new StatusPanels(bar);
+  panels_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  panels_->OnRowsChanged([bar, this] { bar->setFixedHeight(kStatusRowHeight * panels_->Rows()); });
+  bar->addWidget(panels_, 1);
+  QLabel& editorPanel = panels_->Panel(kEditorPanel);
+  auto* editor = new QHBoxLayout(&editorPanel);
   editor->setContentsMargins(0, 0, 0, 0);
   editor->setSpacing(0);
-  werte_ = new QLineEdit(QStringLiteral("0"), panels_[kEditorPanel]);
+  werte_ = new QLineEdit(QStringLiteral("0"), &editorPanel);
   werte_->setObjectName(QStringLiteral("Werte"));
   werte_->setContextMenuPolicy(Qt::CustomContextMenu);
-  wert_ = new UpDown(panels_[kEditorPanel]);
+  wert_ = new UpDown(&editorPanel);
   wert_->setObjectName(QStringLiteral("wert"));
   editor->addWidget(werte_);
   editor->addWidget(wert_);
@@ -171,6 +170,34 @@ void TFFTDISPLAY::BuildLayout() {
   connect(werte_, &QLineEdit::textChanged, this, [this] { WerteChange(); });
   werte_->installEventFilter(this);
   wert_->OnStep([this](int direction) { Step(direction); });
+  SizePanelsForTheirTexts();
+}
+
+void TFFTDISPLAY::SizePanelsForTheirTexts() {
+  const char separator = DecimalSeparator();
+  panels_->SetWidestTexts(0, {Text(SmoothPanelText(2 * kLargestSmoothingFactor + 1))});
+  QStringList labels{QStringLiteral("Left mouse to select")};
+  for (const ModeItem& m : kModeItems) labels.push_back(Text(EditorSetup(m.mode, view_, {2048, 44100, 2}, 1).label));
+  panels_->SetWidestTexts(2, labels);
+  // The readouts' widest forms on each side of 100 Hz, 1 kHz and 10 kHz.
+  QStringList readouts;
+  QStringList centres;
+  for (const double hz : {88.8, 888.0, 8888.0, 18888.0}) {
+    readouts.push_back(Text(FreqReadout(hz, separator)));
+    centres.push_back(QStringLiteral("FC: ") + readouts.back());
+  }
+  panels_->SetWidestTexts(4, readouts);
+  panels_->SetWidestTexts(5, readouts);
+  panels_->SetWidestTexts(6, centres);
+  // The editor shows every value its modes take (up to 20000 Hz) whole, beside the spin control.
+  QStyleOptionFrame frame;
+  frame.initFrom(werte_);
+  frame.lineWidth = werte_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, werte_);
+  constexpr int kLineEditMargins = 2 * 2 + 1;  // QLineEdit's text margin on each side and its cursor
+  const QSize text(werte_->fontMetrics().horizontalAdvance(QStringLiteral("20000")) + kLineEditMargins,
+                   werte_->fontMetrics().height());
+  const int editWidth = werte_->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, werte_).width();
+  panels_->SetContentWidth(kEditorPanel, editWidth + wert_->sizeHint().width());
 }
 
 void TFFTDISPLAY::WireCommands() {
@@ -188,9 +215,9 @@ QMenu* TFFTDISPLAY::Popup(const QString& name) const {
   return it == actions_.popups.end() ? nullptr : it->second;
 }
 
-QString TFFTDISPLAY::StatusPanelText(int panel) const { return panels_.at(static_cast<std::size_t>(panel))->text(); }
+QString TFFTDISPLAY::StatusPanelText(int panel) const { return panels_->Text(panel); }
 
-void TFFTDISPLAY::SetPanel(int panel, const QString& text) { panels_.at(static_cast<std::size_t>(panel))->setText(text); }
+void TFFTDISPLAY::SetPanel(int panel, const QString& text) { panels_->SetText(panel, text); }
 
 TChartFrame TFFTDISPLAY::Frame() const { return {doc_.HalfSize, host_.SampleRate(), doc_.FirstBin}; }
 
@@ -334,17 +361,7 @@ void TFFTDISPLAY::WerteChange() {
 
 // In the edit field the window's keys (Ctrl+C is USE CAL, Ctrl+A AUTO GAIN SET, Ctrl+Z ZOOM)
 // win over its own editing keys, and the arrow keys step like the spin control's buttons.
-void TFFTDISPLAY::LayOutPanels() {
-  constexpr int kSpacing = 2;
-  int x = 0;
-  for (std::size_t i = 0; i < panels_.size(); ++i) {
-    panels_[i]->setGeometry(x, 0, kPanelWidths[i], statusRow_->height());
-    x += kPanelWidths[i] + kSpacing;
-  }
-}
-
 bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == statusRow_ && event->type() == QEvent::Resize) LayOutPanels();
   if (watched == werte_ && event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
     for (const auto& [name, action] : actions_.byName) {

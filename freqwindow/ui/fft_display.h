@@ -24,6 +24,7 @@ class QMenu;
 namespace quarvel::freqwindow::ui {
 
 class ChartBox;
+class StatusPanels;
 class UpDown;
 
 // The frequency window "FFTDISPLAY": the response of the main window's analysis window on a
@@ -54,6 +55,7 @@ class TFFTDISPLAY : public QMainWindow {
   QAction* Action(const QString& name) const { return actions_[name]; }
   QMenu* Popup(const QString& name) const;
   QString StatusPanelText(int panel) const;
+  StatusPanels& Panels() const { return *panels_; }
   QLineEdit& Werte() const { return *werte_; }
   UpDown& Wert() const { return *wert_; }
   // The popup the edit field opens: PopupMenu1 until a mode attaches its presets.
@@ -70,8 +72,8 @@ class TFFTDISPLAY : public QMainWindow {
 
  private:
   void BuildLayout();
-  // The status panels side by side at their designed widths, as tall as their row.
-  void LayOutPanels();
+  // Each status panel at least as wide as the widest text it shows.
+  void SizePanelsForTheirTexts();
   void WireCommands();
   void Run(FftCommand command, QAction& action);
   TChartFrame Frame() const;
@@ -136,8 +138,7 @@ class TFFTDISPLAY : public QMainWindow {
   QLineEdit* werte_ = nullptr;
   UpDown* wert_ = nullptr;
   QMenu* editPopup_ = nullptr;
-  QWidget* statusRow_ = nullptr;
-  std::array<QLabel*, kStatusPanels> panels_{};
+  StatusPanels* panels_ = nullptr;
 };
 
 // Creates a frequency window owned by `owner` (closed and deleted with it at the latest),

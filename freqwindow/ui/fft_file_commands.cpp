@@ -8,6 +8,7 @@
 #include "freqwindow/response_rows.h"
 #include "freqwindow/response_saving.h"
 #include "freqwindow/ui/fft_display.h"
+#include "freqwindow/ui/status_panels.h"
 #include "platform/qt/pdf_printer.h"
 
 namespace quarvel::freqwindow::ui {
@@ -153,8 +154,8 @@ void TFFTDISPLAY::TakeCalibration(const TCalibrationLoad& load, bool reportUnrea
     SetPanel(kSensitivityPanel,
              s ? Text(common::FormatNumber(s->value, DecimalSeparator()) + (s->unit.empty() ? "" : " " + s->unit))
                : QString());
-    panels_[kSensitivityPanel]->setToolTip(s ? QStringLiteral("Sensitivity of the calibration file, not applied")
-                                             : QString());
+    panels_->SetToolTip(kSensitivityPanel,
+                        s ? QStringLiteral("Sensitivity of the calibration file, not applied") : QString());
   }
   ShowCheckMarks();
 }

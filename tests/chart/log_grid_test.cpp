@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,8 @@ using testutil::GridArgs;
 using testutil::Scales;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
 
 std::vector<int> HorizontalLineRows(const RecordingCanvas& canvas, int width) {
   std::vector<int> rows;
@@ -197,7 +200,7 @@ TEST(DrawLogGrid, EachDensityLevelDrawsItsLinesInOrder) {
       {"D", 3040, DecadeGridLevel::D,
        {"20",  "30",  "40",  "50",  "60",  "70",  "80",  "90",  "100", "200", "300", "400", "500",
         "1k",  "2k",  "3k",  "4k",  "5k",  "6k",  "7k",  "8k",  "9k",  "10k", "11k", "12k", "13k",
-        "14k", "15k", "16k", "17k", "18k", "19k", "20k"},
+        "14k", "15k", "16k", "17k", "18k", "19k"},  // "20k" at the right edge, moved inside, meets "19k"
        37},
   };
   for (const Case& c : cases) {
@@ -207,7 +210,7 @@ TEST(DrawLogGrid, EachDensityLevelDrawsItsLinesInOrder) {
     const RecordingCanvas& canvas = drawn.canvas;
     const Scales& scales = drawn.scales;
     ASSERT_EQ(SelectDecadeGridLevel(scales.x), c.level);
-    EXPECT_THAT(FrequencyLabels(canvas, args.height), ElementsAreArray(c.labels));
+    EXPECT_THAT(FrequencyLabels(canvas, args.height), UnorderedElementsAreArray(c.labels));
     EXPECT_EQ(VerticalLineColumns(canvas, args.height).size(), c.lines);
   }
 }
@@ -242,6 +245,108 @@ TEST(DrawLogGrid, DensityLevelChangesAtTheThresholdWidths) {
   }
 }
 
+// A page at 300 dpi: its 8 pt labels are three times the screen's pixels (the recorder's
+// text extents follow the font height).
+class PaperCanvas : public RecordingCanvas {
+ public:
+  using RecordingCanvas::RecordingCanvas;
+  int FontHeight() const override { return 3 * RecordingCanvas::FontHeight(); }
+};
+
+// The boxes of the labels written straight (not the rotated band labels).
+std::vector<platform::Rect> LabelBoxes(const RecordingCanvas& canvas) {
+  std::vector<platform::Rect> boxes;
+  for (const auto& text : canvas.texts()) {
+    if (text.font.escapement != 0) continue;
+    const platform::Size extent = canvas.TextExtent(text.text);
+    boxes.push_back({text.at.x, text.at.y, text.at.x + extent.cx, text.at.y + extent.cy});
+  }
+  return boxes;
+}
+
+// Every label lies within the chart and apart from every other one.
+void ExpectWholeLabels(const RecordingCanvas& canvas, int width, int height) {
+  const auto boxes = LabelBoxes(canvas);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const platform::Rect& a = boxes[i];
+    EXPECT_TRUE(a.left >= 0 && a.right <= width && a.top >= 0 && a.bottom <= height) << canvas.texts()[i].text;
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const platform::Rect& b = boxes[j];
+      EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+          << canvas.texts()[i].text << " over " << canvas.texts()[j].text;
+    }
+  }
+}
+
+TEST(DrawLogGrid, PaperTakesTheLevelTheScreenWouldShowAndKeepsEveryLabelWhole) {
+  // An A4 landscape chart at 300 dpi, 3308 pixels from 20 Hz to 20 kHz: xScale 479 would be
+  // level D, where "10k" … "20k" run into each other; the same 11 inches on a 96-dpi screen
+  // are 1058 pixels, level B.
+  GridArgs args;
+  args.width = 3308;
+  args.height = 2280;
+  PaperCanvas paper(args.width, args.height);
+  LogChart chart;
+  const auto scales = DrawGrid(chart, paper, args);
+  ASSERT_EQ(SelectDecadeGridLevel(scales.x), DecadeGridLevel::D);
+  const auto labels = FrequencyLabels(paper, args.height - 22);  // the paper font's 33 pixels
+  EXPECT_THAT(labels, UnorderedElementsAre("30", "50", "100", "300", "500", "700", "1k", "3k", "5k", "7k", "10k",
+                                           "15k"));
+  ExpectWholeLabels(paper, args.width, args.height);
+}
+
+TEST(DrawLogGrid, LabelsNeverCoverOneAnotherOrLeaveTheChart) {
+  struct Case {
+    const char* name;
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint16_t lowerBin;
+    bool thirdOctave;
+  };
+  const Case cases[] = {
+      {"level D at its threshold up to 20 kHz", 2072, 400, 2, false},
+      {"level C at its threshold", 1244, 400, 2, false},
+      {"a lower limit just below 20 Hz", 458, 400, 1, false},
+      {"a low chart: the bottom labels meet the dB labels", 300, 60, 2, false},
+      {"bands on a narrow chart", 300, 300, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridArgs args;
+    args.width = c.width;
+    args.height = c.height;
+    args.lowerBin = c.lowerBin;
+    args.thirdOctave = c.thirdOctave;
+    RecordingCanvas canvas(args.width, args.height);
+    LogChart chart;
+    DrawGrid(chart, canvas, args);
+    EXPECT_FALSE(canvas.texts().empty());
+    ExpectWholeLabels(canvas, args.width, args.height);
+  }
+}
+
+TEST(DrawGridLabels, WritesTheLatestGridsLabelsAgainInItsFontAndColours) {
+  GridArgs args;
+  RecordingCanvas canvas(args.width, args.height);
+  LogChart chart;
+  DrawGrid(chart, canvas, args);
+  const auto first = canvas.texts();
+  RecordingCanvas again(args.width, args.height);
+  again.SetBrushColor(1);
+  again.SetFont({.name = "Other", .size = 20, .color = 2});
+  chart.DrawGridLabels(again);
+  ASSERT_EQ(again.texts().size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(again.texts()[i].text, first[i].text);
+    EXPECT_EQ(again.texts()[i].at.x, first[i].at.x);
+    EXPECT_EQ(again.texts()[i].at.y, first[i].at.y);
+    EXPECT_EQ(again.texts()[i].font.color, ChartColors()[TDisplayColors::Text]);
+    EXPECT_EQ(again.texts()[i].background, ChartColors()[TDisplayColors::Background]);
+  }
+  EXPECT_EQ(again.CurrentFont().name, "Arial");
+  EXPECT_EQ(again.BrushColor(), ChartColors()[TDisplayColors::Background]);
+}
+
 TEST(SelectDecadeGridLevel, ThresholdsBelongToTheDenserLevel) {
   struct Case {
     double xScale;
@@ -266,7 +371,7 @@ TEST(DrawLogGrid, LineExactlyAtTheLowerLimitIsNotDrawn) {
   LogChart chart;
   const auto scales = DrawGrid(chart, canvas, args);
   ASSERT_EQ(SelectDecadeGridLevel(scales.x), DecadeGridLevel::B);
-  EXPECT_THAT(FrequencyLabels(canvas, args.height), ElementsAre("3k", "5k", "7k", "10k", "15k"));
+  EXPECT_THAT(FrequencyLabels(canvas, args.height), UnorderedElementsAre("3k", "5k", "7k", "10k", "15k"));
   EXPECT_THAT(VerticalLineColumns(canvas, args.height), ::testing::Not(::testing::Contains(0)));
 
   RecordingCanvas direct(args.width, args.height);
@@ -391,7 +496,7 @@ TEST(DrawLogGrid, BandsAreLabelledFromTheFirstEdgeAboveTheLowerLimit) {
   }
 }
 
-TEST(DrawLogGrid, DrawsFillLevelGridFrequencyGridMarkersInThatOrder) {
+TEST(DrawLogGrid, DrawsFillLevelGridFrequencyGridMarkersThenTheLabelsOverThem) {
   GridArgs args;
   args.markersShown = true;
   args.markerX1 = 40;
@@ -399,7 +504,8 @@ TEST(DrawLogGrid, DrawsFillLevelGridFrequencyGridMarkersInThatOrder) {
   RecordingCanvas canvas(args.width, args.height);
   LogChart chart;
   DrawGrid(chart, canvas, args);
-  // 0 fill, 1 level grid, 2 frequency grid, 3 markers: never back to an earlier layer.
+  // 0 fill, 1 level grid, 2 frequency grid, 3 markers, 4 labels: never back to an earlier
+  // layer, so no line cuts a label.
   int layer = 0;
   for (const auto& call : canvas.calls()) {
     int at = layer;
@@ -408,13 +514,13 @@ TEST(DrawLogGrid, DrawsFillLevelGridFrequencyGridMarkersInThatOrder) {
       at = line->style == PenStyle::Dotted ? 3 : line->from.y == line->to.y ? 1 : 2;
     }
     if (const auto* text = std::get_if<RecordingCanvas::Text>(&call)) {
-      at = text->at.x == 0 ? 1 : 2;
+      at = 4;
       EXPECT_EQ(text->background, ChartColors()[TDisplayColors::Background]) << text->text << " is opaque";
     }
     EXPECT_GE(at, layer);
     layer = at;
   }
-  EXPECT_EQ(layer, 3);
+  EXPECT_EQ(layer, 4);
 }
 
 TEST(DrawLogGrid, MarkersAreDottedFullHeightLines) {

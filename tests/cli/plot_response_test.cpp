@@ -16,9 +16,9 @@
 namespace quarvel::testing {
 namespace {
 
-// BRENVO STYLE's curve colour aqua and overlay navy.
+// BRENVO STYLE's curve colour aqua and overlay fuchsia.
 const QColor kCurve(0, 255, 255);
-const QColor kOverlay(0, 0, 128);
+const QColor kOverlay(255, 0, 255);
 
 int PixelsOf(const QImage& image, const QColor& colour, const QRect& area) {
   int count = 0;
@@ -78,7 +78,8 @@ TEST_F(PlotResponse, AFlatResponseLiesOnTheZeroDecibelLineWithoutADisplay) {
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString((dir / "chart.png").string())));
   ASSERT_EQ(image.size(), QSize(600, 300));
-  for (int x : {1, 150, 300, 450, 598}) {
+  // Left of 30 pixels the " 0 " label lies over the curve.
+  for (int x : {30, 150, 300, 450, 598}) {
     SCOPED_TRACE(x);
     const auto rows = CurveRows(image, x);
     ASSERT_FALSE(rows.empty());

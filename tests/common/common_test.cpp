@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <string>
 
 #include "common/color.h"
@@ -93,8 +95,8 @@ TEST(ColorStyle, EachStyleSetsTheSevenSlotsItNames) {
     std::array<TColor, 7> slots;
   };
   const StyleCase cases[] = {
-      {ColorStyle::Brenvo, {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0x800000, 0x0000FF}},
-      {ColorStyle::Vestrik, {0xFFFF00, 0x800000, 0x00FFFF, 0x0000FF, 0x0000FF, 0xFF00FF, 0x008000}},
+      {ColorStyle::Brenvo, {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0xFF00FF, 0x0000FF}},
+      {ColorStyle::Vestrik, {0xFFFF00, 0x800000, 0x00FFFF, 0x0000FF, 0x0000FF, 0x000080, 0x008000}},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
@@ -103,6 +105,82 @@ TEST(ColorStyle, EachStyleSetsTheSevenSlotsItNames) {
     ApplyColorStyle(c.style, colors);
     for (std::size_t i = 0; i < c.slots.size(); ++i) EXPECT_EQ(colors.slot[i], c.slots[i]) << i;
     for (std::size_t i = 7; i < colors.slot.size(); ++i) EXPECT_EQ(colors.slot[i], 0x123456u) << i;
+  }
+}
+
+// WCAG 2's relative luminance of an sRGB colour and the contrast ratio of two colours.
+double RelativeLuminance(TColor c) {
+  const auto channel = [](std::uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(RedOf(c)) + 0.7152 * channel(GreenOf(c)) + 0.0722 * channel(BlueOf(c));
+}
+double ContrastRatio(TColor a, TColor b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// CIE 1976 colour difference of two sRGB colours, through CIELAB with the D65 white.
+double DeltaE76(TColor a, TColor b) {
+  const auto lab = [](TColor c) {
+    const auto linear = [](std::uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(RedOf(c)), g = linear(GreenOf(c)), bl = linear(BlueOf(c));
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883;
+    const auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+    return std::array<double, 3>{116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+  };
+  const auto p = lab(a);
+  const auto q = lab(b);
+  return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// The overlay is read against the background (WCAG's 4.5 : 1) and told apart from the main
+// and phase curves (a colour difference far above the just noticeable 2.3).
+TEST(ColorStyle, TheOverlayStandsOutInEveryStyle) {
+  for (const ColorStyle style : {ColorStyle::Brenvo, ColorStyle::Vestrik}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    TDisplayColors colors;
+    ApplyColorStyle(style, colors);
+    const TColor overlay = colors[TDisplayColors::Overlay];
+    EXPECT_GE(ContrastRatio(overlay, colors[TDisplayColors::Background]), 4.5);
+    EXPECT_GE(DeltaE76(overlay, colors[TDisplayColors::Curve]), 40.0);
+    EXPECT_GE(DeltaE76(overlay, colors[TDisplayColors::Phase]), 40.0);
+  }
+}
+
+// A table stored by an earlier version with a style untouched gets the style's overlay of now;
+// a table its user changed keeps every colour.
+TEST(ColorStyle, AStoredStyleWithItsFormerOverlayTakesTheNewOne) {
+  struct Case {
+    const char* name;
+    std::array<TColor, 7> stored;
+    TColor overlay;
+  };
+  const Case cases[] = {
+      {"former BRENVO", {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0x800000, 0x0000FF}, 0xFF00FF},
+      {"former VESTRIK", {0xFFFF00, 0x800000, 0x00FFFF, 0x0000FF, 0x0000FF, 0xFF00FF, 0x008000}, 0x000080},
+      {"BRENVO with a curve of its own", {0x000000, 0x00FF00, 0x808080, 0x0000FF, 0x00FFFF, 0x800000, 0x0000FF},
+       0x800000},
+      {"BRENVO with an overlay chosen", {0x000000, 0xFFFF00, 0x808080, 0x0000FF, 0x00FFFF, 0x123456, 0x0000FF},
+       0x123456},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDisplayColors colors;
+    colors.slot.fill(0x010203);
+    std::copy(c.stored.begin(), c.stored.end(), colors.slot.begin());
+    UpdateFormerStyleOverlay(colors);
+    for (std::size_t i = 0; i < c.stored.size(); ++i) {
+      EXPECT_EQ(colors.slot[i], i == TDisplayColors::Overlay ? c.overlay : c.stored[i]) << i;
+    }
+    for (std::size_t i = 7; i < colors.slot.size(); ++i) EXPECT_EQ(colors.slot[i], 0x010203u) << i;
   }
 }
 

@@ -67,6 +67,44 @@ TEST_F(FrequencyWindowWiringTest, FftOpensAComputedFrequencyWindowOnTheAnalysisW
   EXPECT_EQ(display->Document().WindowEnd, 642);
 }
 
+// AGAIN in the window after "MLS ONLY" measures and shows the new response there, on the
+// analysis window as it stands; the next "FFT 10ms" opens a window of its own.
+TEST_F(FrequencyWindowWiringTest, AgainAfterMlsOnlyShowsTheNewMeasurementInTheWindow) {
+  Measure();
+  window->SetAnalysisSpan({101, 542});
+  Act("FFT2").trigger();
+  QPointer<TFFTDISPLAY> display = Current();
+  ASSERT_TRUE(display);
+  window->SetAnalysisSpan({201, 642});
+  display->Action(QStringLiteral("STOP1"))->trigger();
+  bench.Pump();
+  EXPECT_EQ(display->Document().WindowStart, 201);
+  EXPECT_EQ(display->Document().WindowEnd, 642);
+
+  Act("FFT10ms1").trigger();
+  bench.Pump();
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), display.data());
+  EXPECT_EQ(display->Document().WindowStart, 201);  // the old window keeps its response
+}
+
+// With two windows open, AGAIN in the older one measures into that one, not the newest.
+TEST_F(FrequencyWindowWiringTest, AgainInAnOlderWindowMeasuresIntoThatWindow) {
+  Measure();
+  window->SetAnalysisSpan({101, 542});
+  Act("FFT2").trigger();
+  QPointer<TFFTDISPLAY> older = Current();
+  Act("FFT2").trigger();
+  QPointer<TFFTDISPLAY> newer = Current();
+  ASSERT_TRUE(older && newer && older != newer);
+  window->SetAnalysisSpan({201, 642});
+  older->Action(QStringLiteral("STOP1"))->trigger();
+  bench.Pump();
+  EXPECT_EQ(older->Document().WindowStart, 201);
+  EXPECT_EQ(newer->Document().WindowStart, 101);
+  EXPECT_EQ(Current(), older.data());
+}
+
 TEST_F(FrequencyWindowWiringTest, ColourStylesRepaintTheWindowAndSetColorReachesTheSharedTable) {
   Measure();
   Act("FFT2").trigger();

@@ -52,7 +52,7 @@ TEST_F(WindowCommandsTest, ColourStylesWriteTheWholeTableKeepingTheSpareSlots) {
       0xFF, 0xFF, 0x00, 0x00,  // yellow grid
       0xFF, 0x00, 0x00, 0x00,  // red text
       0xFF, 0x00, 0x00, 0x00,  // red phase
-      0xFF, 0x00, 0xFF, 0x00,  // fuchsia overlay
+      0x80, 0x00, 0x00, 0x00,  // maroon overlay
       0x00, 0x80, 0x00, 0x00,  // green marker
       28,   29,   30,   31,   32, 33, 34, 35, 36, 37, 38, 39};
   EXPECT_EQ(store.ReadBinary("Display Color"), vestrik);
@@ -63,7 +63,7 @@ TEST_F(WindowCommandsTest, ColourStylesWriteTheWholeTableKeepingTheSpareSlots) {
       0x80, 0x80, 0x80, 0x00,  // gray grid
       0xFF, 0x00, 0x00, 0x00,  // red text
       0xFF, 0xFF, 0x00, 0x00,  // yellow phase
-      0x00, 0x00, 0x80, 0x00,  // navy overlay
+      0xFF, 0x00, 0xFF, 0x00,  // fuchsia overlay
       0xFF, 0x00, 0x00, 0x00,  // red marker
       28,   29,   30,   31,   32, 33, 34, 35, 36, 37, 38, 39};
   EXPECT_EQ(store.ReadBinary("Display Color"), brenvo);

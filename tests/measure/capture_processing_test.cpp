@@ -350,6 +350,26 @@ TEST_F(EngineTest, RefreshRunComputesIntoTheOpenWindowOnce) {
   EXPECT_FALSE(engine.RunState().RefreshRequested);
 }
 
+// "AGAIN" in a frequency window after "MLS ONLY": that measurement goes into the window,
+// and the refresh ends with it, also when the level was too low to show anything.
+TEST_F(EngineTest, ARefreshInARunWithoutFrequencyResponseComputesIntoTheWindowOnce) {
+  Open();
+  for (const double level : {1.0, 0.0}) {
+    SCOPED_TRACE(level);
+    host.events.clear();
+    engine.RunMlsOnly();
+    Complete(Wire(0));
+    engine.RefreshRun();
+    Complete(Wire(0, level));
+    EXPECT_EQ(host.Count("ComputeResponse"), level > 0 ? 1 : 0);
+    EXPECT_FALSE(engine.RunState().RefreshRequested);
+    engine.RunFft10();
+    Complete(Wire(0));
+    EXPECT_EQ(host.Count("FFTClick"), 1);  // a window of its own
+    EXPECT_EQ(host.Count("ComputeResponse"), level > 0 ? 1 : 0);
+  }
+}
+
 TEST_F(EngineTest, BufferHandedBackByAPreparationIsNoMeasurement) {
   Open();
   engine.RunMlsOnly();
@@ -416,7 +436,7 @@ TEST_F(EngineTest, SetupMenuIsEnabledAgainWhenAMeasurementCompletes) {
 
 TEST_F(EngineTest, AStopWithdrawsARefreshSoTheNextRunOpensItsOwnWindow) {
   Open();
-  engine.RefreshRun();  // "MLS ONLY" hands nothing to a window, so only the stop can withdraw it
+  engine.RefreshRun();  // the stop comes before its measurement is handed to the window
   ASSERT_TRUE(engine.RunState().RefreshRequested);
   engine.StopRun();
   Complete(Wire(0));

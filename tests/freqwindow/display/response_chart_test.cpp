@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -96,6 +98,17 @@ TEST(DrawResponseChart, BackToFrontGridMarkersCurvePhaseOverlayCal) {
   EXPECT_EQ(ColourRuns(c.canvas),
             (std::vector<common::TColor>{k[TDisplayColors::Grid], k[TDisplayColors::Marker], k[TDisplayColors::Curve],
                                          k[TDisplayColors::Phase], k[TDisplayColors::Overlay]}));
+  // The grid's labels again over the curves, the last line drawn: no curve cuts a label.
+  std::size_t lastLine = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (std::holds_alternative<RecordingCanvas::Line>(calls[i])) lastLine = i;
+  }
+  std::vector<std::string> after;
+  for (std::size_t i = lastLine; i < calls.size(); ++i) {
+    if (const auto* text = std::get_if<RecordingCanvas::Text>(&calls[i])) after.push_back(text->text);
+  }
+  EXPECT_THAT(after, ::testing::Contains(" 0 "));
+  EXPECT_THAT(after, ::testing::Contains("1k"));
   const auto* last = std::get_if<RecordingCanvas::Text>(&calls.back());
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->text, "CAL");

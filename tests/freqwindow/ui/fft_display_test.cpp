@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <memory>
+#include <vector>
+
+#include <QCoreApplication>
 
 #include "freqwindow/ui/chart_box.h"
+#include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
+#include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_status.h"
 #include "tests/freqwindow/ui/fake_frequency_host.h"
 #include "tests/mainwindow/qt_app.h"
@@ -96,19 +103,87 @@ TEST_F(FftDisplayTest, WithoutStoredStatusOpensAtTheDefaultGeometryInGainMode) {
   EXPECT_EQ(w.View().UpperBin, 7430);
 }
 
-TEST_F(FftDisplayTest, TheStatusPanelsKeepTheirWidthsSideBySideAndAreCutAtTheEdge) {
+// At the default 492 pixels every panel shows its longest everyday text whole, inside the
+// window and beside the others, and the editor shows a five-digit value whole; a window wide
+// enough keeps the panels in one row.
+TEST_F(FftDisplayTest, EveryStatusReadoutIsWholeAtTheDefaultWidth) {
   TFFTDISPLAY& w = Open();
-  const int widths[] = {60, 100, 120, 50, 50, 50, 100, 50};  // the designed panels, wider than the window
-  int right = -1;
+  ASSERT_EQ(w.width(), 492);
+  StatusPanels* panels = &w.Panels();
+  Act("SMOOTHING1").trigger();
+  Type("10");
+  ASSERT_EQ(w.StatusPanelText(0), "Smooth: 10");
+  panels->SetText(1, QStringLiteral("O: R1_4K_10MS.QFR"));
+  panels->SetText(7, QStringLiteral("-1.23 dB"));
+  // The widest readouts: a selection up to the chart's right end, near 20 kHz.
+  const int right = w.PBFFT().width() - 2;
+  QTest::mousePress(&w.PBFFT(), Qt::LeftButton, {}, QPoint(right - 60, 50));
+  QTest::mouseRelease(&w.PBFFT(), Qt::LeftButton, {}, QPoint(right, 50));
+  ASSERT_TRUE(w.StatusPanelText(5).endsWith(QStringLiteral(" kHz")));
+  Act("LEFT1").trigger();
+  ASSERT_EQ(w.StatusPanelText(2), "Lower Display Limit (Hz):");
+  QCoreApplication::processEvents();
+
+  std::vector<QRect> placed;
   for (int i = 0; i < TFFTDISPLAY::kStatusPanels; ++i) {
     SCOPED_TRACE(i);
-    const auto* panel = w.findChild<QWidget*>(QStringLiteral("StatusPanel%1").arg(i));
+    const auto* panel = w.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->width(), widths[i]);
-    EXPECT_GT(panel->x(), right) << "laid over the panel before it";
-    right = panel->x() + panel->width() - 1;
+    const QRect at(panel->mapTo(&w, QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(w.rect().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    for (const QRect& other : placed) EXPECT_FALSE(at.intersects(other));
+    placed.push_back(at);
+    if (i == 3) continue;  // the editor
+    EXPECT_EQ(panel->text(), w.StatusPanelText(i));  // not cut
+    EXPECT_GE(panel->width(), panel->sizeHint().width()) << panel->text().toStdString();
   }
-  EXPECT_EQ(w.width(), 492);
+  // Qt scrolls a value the field cannot hold, with the cursor at its end; whole, its first
+  // digit starts at the field's left.
+  Act("RIGHT1").trigger();
+  Type("20004");
+  ASSERT_EQ(w.Werte().text(), "20004");
+  ASSERT_EQ(w.Werte().cursorPosition(), 5);
+  EXPECT_EQ(w.Werte().cursorPositionAt(QPoint(4, w.Werte().height() / 2)), 0);
+  const QRect field(w.Werte().mapTo(&w, QPoint(0, 0)), w.Werte().size());
+  EXPECT_TRUE(w.rect().contains(field));
+
+  EXPECT_EQ(panels->Rows(), 2);
+  w.resize(900, 319);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panels->Rows(), 1);
+}
+
+TEST_F(FftDisplayTest, AnOverlayNameLongerThanItsPanelIsCutInTheMiddleAndShownWholeAsTip) {
+  TFFTDISPLAY& w = Open();
+  const QString name = QStringLiteral("O: LOUDSPEAKER_IN_THE_LIVING_ROOM_AT_ONE_METRE_ON_AXIS.QFR");
+  w.Panels().SetText(1, name);
+  const QLabel& panel = w.Panels().Panel(1);
+  EXPECT_EQ(w.StatusPanelText(1), name);
+  EXPECT_TRUE(panel.text().startsWith(QStringLiteral("O: ")));
+  EXPECT_TRUE(panel.text().endsWith(QStringLiteral(".QFR")));
+  EXPECT_TRUE(panel.text().contains(QChar(0x2026)));
+  EXPECT_LE(panel.sizeHint().width(), panel.width());
+  EXPECT_EQ(panel.toolTip(), name);
+  // Room enough: whole again, without a tip.
+  w.resize(1600, 319);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.text(), name);
+  EXPECT_TRUE(panel.toolTip().isEmpty());
+}
+
+TEST(PlaceStatusPanels, OneRowWhenTheyFitElseTwoWithTheSpareToTheLongNames) {
+  const std::array<int, 8> widths{60, 100, 130, 60, 50, 50, 70, 50};  // 570 with the gaps 584
+  const TPanelPlacement wide = PlaceStatusPanels(600, widths, 22);
+  EXPECT_EQ(wide.rows, 1);
+  EXPECT_EQ(wide.panels[1].width(), 116);
+  EXPECT_EQ(wide.panels[7].right(), 599);
+  const TPanelPlacement narrow = PlaceStatusPanels(492, widths, 44);
+  EXPECT_EQ(narrow.rows, 2);
+  EXPECT_EQ(narrow.panels[3].right(), 491);
+  EXPECT_EQ(narrow.panels[3].top(), 0);
+  EXPECT_EQ(narrow.panels[4], QRect(0, 22, 50, 22));
+  EXPECT_EQ(narrow.panels[7].right(), 491);
+  EXPECT_EQ(narrow.panels[1].width(), 492 - 60 - 130 - 60 - 3 * 2);
 }
 
 TEST_F(FftDisplayTest, AStoredSizeNoScreenHoldsOpensTheWindowAtItsDefaultSize) {
@@ -153,12 +228,63 @@ TEST_F(FftDisplayTest, StoredValuesAndStatusAreRestored) {
   EXPECT_EQ(Act("STOP1").text(), "STOP");
 }
 
+TEST_F(FftDisplayTest, ANewWindowCascadesOffTheOneOpenAtItsPlace) {
+  TFFTDISPLAY& first = Open();
+  ASSERT_EQ(first.pos(), QPoint(50, 50));
+  QPointer<TFFTDISPLAY> second = new TFFTDISPLAY(nullptr, host, dialogs);
+  second->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+  EXPECT_EQ(second->pos(), QPoint(50 + kCascadeStep, 50 + kCascadeStep));
+  // With the first one gone its place is free again.
+  first.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QPointer<TFFTDISPLAY> third = new TFFTDISPLAY(nullptr, host, dialogs);
+  third->show();
+  EXPECT_EQ(third->pos(), QPoint(50, 50));
+  third->close();
+  second->close();
+}
+
+TEST(CascadedPosition, StepsOffTakenPlacesAndStaysOnTheScreen) {
+  const QRect screen(0, 0, 1000, 800);
+  const QSize size(492, 319);
+  struct Case {
+    const char* name;
+    QPoint stored;
+    std::vector<QPoint> taken;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"free", {50, 50}, {}, {50, 50}},
+      {"another place taken", {50, 50}, {{300, 300}}, {50, 50}},
+      {"taken", {50, 50}, {{50, 50}}, {74, 74}},
+      {"moved a few pixels by the window manager", {50, 50}, {{52, 49}}, {74, 74}},
+      {"two taken", {50, 50}, {{50, 50}, {74, 74}}, {98, 98}},
+      {"off the screen's edge: from its corner", {500, 460}, {{500, 460}}, {0, 0}},
+      {"every place taken", {0, 0}, [] {
+         std::vector<QPoint> all;
+         for (int i = 0; i < 200; ++i) all.push_back({(i * kCascadeStep) % 504, (i * kCascadeStep) % 504});
+         return all;
+       }(), QPoint(-1, -1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint at = CascadedPosition(c.stored, size, c.taken, screen);
+    if (c.expected == QPoint(-1, -1)) {
+      EXPECT_TRUE(screen.contains(QRect(at, size))) << at.x() << "," << at.y();  // and it came back
+    } else {
+      EXPECT_EQ(at, c.expected) << at.x() << "," << at.y();
+    }
+  }
+}
+
 TEST_F(FftDisplayTest, TheCurveIsDrawnAndARecomputationRefreshesTheSameWindow) {
   TFFTDISPLAY& w = Open();
   const int middle = Picture().height() / 2;
   ASSERT_EQ(Picture().size(), w.PBFFT().size());
-  // A flat response relative to its own mean lies on the 0 dB line all across.
-  for (int x : {5, 100, 250, Picture().width() - 5}) {
+  // A flat response relative to its own mean lies on the 0 dB line all across (under the
+  // " 0 " label at the left edge).
+  for (int x : {30, 100, 250, Picture().width() - 5}) {
     SCOPED_TRACE(x);
     const auto rows = CurveRows(x);
     ASSERT_FALSE(rows.empty());
@@ -473,7 +599,7 @@ TEST_F(FftDisplayTest, SmoothWindowStartsAtPoint27AndDrawsItsCurve) {
   EXPECT_EQ(w.View().UpperBin, 14861);  // Round(16384 × 40000 / 44100)
   int curvePixels = 0;
   for (int x = 0; x < Picture().width(); x += 5) curvePixels += static_cast<int>(CurveRows(x).size());
-  EXPECT_GT(curvePixels, Picture().width() / 5);
+  EXPECT_GT(curvePixels, Picture().width() / 6);  // the labels lie over a few columns
 }
 
 TEST_F(FftDisplayTest, ClosingDeletesTheWindow) {
