@@ -25,18 +25,19 @@ void PdfFilePrinter::SetTitle(std::string_view title) {
   writer_.setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-void PdfFilePrinter::BeginDoc() {
-  if (canvas_) return;
+bool PdfFilePrinter::BeginDoc() {
+  if (canvas_) return Printing();
   painter_.emplace();
   if (painter_->begin(&writer_)) {
     canvas_.emplace(*painter_);
-    return;
+    return true;
   }
   painter_.reset();
   common::ReportNotice(
       {.text = "The PDF file could not be written.", .caption = "Print", .icon = common::MessageIcon::Error});
   nowhere_ = QImage(1, 1, QImage::Format_RGB32);
   canvas_.emplace(nowhere_);
+  return false;
 }
 
 void PdfFilePrinter::NewPage() {

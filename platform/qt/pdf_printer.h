@@ -25,8 +25,8 @@ class PdfFilePrinter : public Printer {
   void SetOrientation(PrinterOrientation orientation) override;
   void SetTitle(std::string_view title) override;
   bool Printing() const override { return painter_.has_value(); }
-  // A file that cannot be created gets a notice box; the page then goes nowhere.
-  void BeginDoc() override;
+  // A file that cannot be created gets a notice box.
+  bool BeginDoc() override;
   void NewPage() override;
   void EndDoc() override;
   int PageWidth() const override { return writer_.width(); }

@@ -32,14 +32,14 @@ void QtPrinter::SetTitle(std::string_view title) {
   printer_.setDocName(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-void QtPrinter::BeginDoc() {
-  if (canvas_) return;  // a document is open already
+bool QtPrinter::BeginDoc() {
+  if (canvas_) return Printing();  // a document is open already
   // Without a print service Qt falls back to PDF, which needs the file the print dialog names.
   const bool noFile = printer_.outputFormat() == QPrinter::PdfFormat && printer_.outputFileName().isEmpty();
   painter_.emplace();
   if (!noFile && painter_->begin(&printer_)) {
     canvas_.emplace(*painter_);
-    return;
+    return true;
   }
   painter_.reset();
   common::ReportNotice({.text = noFile ? "No printer is set up. Choose a PDF file in the print dialog to print to."
@@ -48,6 +48,7 @@ void QtPrinter::BeginDoc() {
                         .icon = common::MessageIcon::Error});
   nowhere_ = QImage(1, 1, QImage::Format_RGB32);
   canvas_.emplace(nowhere_);
+  return false;
 }
 
 void QtPrinter::NewPage() {

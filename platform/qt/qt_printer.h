@@ -29,8 +29,8 @@ class QtPrinter : public Printer {
   void SetTitle(std::string_view title) override;
   bool Printing() const override { return painter_ && painter_->isActive(); }
   // A printer that refuses the job (or a PDF output without a file name) gets a notice box;
-  // the page then goes nowhere and Printing() stays false.
-  void BeginDoc() override;
+  // Printing() stays false.
+  bool BeginDoc() override;
   void NewPage() override;
   void EndDoc() override;
   int PageWidth() const override { return printer_.width(); }
