@@ -16,7 +16,13 @@ namespace {
 constexpr std::size_t kSmallestBlock = std::size_t{1} << 12;
 constexpr std::size_t kLeadBeforePeak = std::size_t{1} << 14;
 
-ImpulseInputRead Refused(std::string text) { return {std::nullopt, std::move(text), {}}; }
+FileRead<ImpulseInput> Refused(std::string text) { return {std::nullopt, std::move(text)}; }
+
+// A time file's read as an impulse input, with `note` when it was taken.
+FileRead<ImpulseInput> Taken(TimeFileRead read, std::string note) {
+  if (!read.file) return Refused(std::move(read.error));
+  return {ImpulseInput{std::move(*read.file), std::move(note)}, {}};
+}
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -79,8 +85,8 @@ bool LooksLikeText(std::span<const std::uint8_t> bytes) {
   });
 }
 
-std::optional<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
-                                            const std::string& name, std::string& error) {
+FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
+                                       const std::string& name) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   TextImpulse read;
   std::optional<double> headerRate;
@@ -97,29 +103,24 @@ std::optional<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes,
     }
     const std::optional<double> value = Number(content);
     if (!value) {
-      error = "The text response " + name + " holds \"" + std::string(content.substr(0, 40)) + "\" at line " +
-              std::to_string(line) + ", not one number";
-      return std::nullopt;
+      return {std::nullopt, "The text response " + name + " holds \"" + std::string(content.substr(0, 40)) +
+                                "\" at line " + std::to_string(line) + ", not one number"};
     }
     read.samples.push_back(*value);
   }
-  if (read.samples.empty()) {
-    error = "The text response " + name + " holds no sample";
-    return std::nullopt;
-  }
+  if (read.samples.empty()) return {std::nullopt, "The text response " + name + " holds no sample"};
   read.rate = rate.value_or(headerRate.value_or(0.0));
   if (!rate && !headerRate) {
-    error = "The text response " + name + " names no sample rate; give it (a comment line \"# rate 48000\" or --rate)";
-    return std::nullopt;
+    return {std::nullopt,
+            "The text response " + name + " names no sample rate; give it (a comment line \"# rate 48000\" or --rate)"};
   }
   if (!(read.rate > 0.0) || read.rate > 1e7) {
-    error = "The text response " + name + " has a sample rate of " + std::to_string(read.rate) + " Hz";
-    return std::nullopt;
+    return {std::nullopt, "The text response " + name + " has a sample rate of " + std::to_string(read.rate) + " Hz"};
   }
-  return read;
+  return {std::move(read), {}};
 }
 
-ImpulseInputRead ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+FileRead<ImpulseInput> ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
   WholeFileRead whole = ReadWholeFile(path, kMaxWavFileBytes);
   if (!whole.bytes) return Refused(std::move(whole.error));
   const std::vector<std::uint8_t>& bytes = *whole.bytes;
@@ -148,18 +149,15 @@ ImpulseInputRead ReadImpulseInput(const std::filesystem::path& path, const Impul
     if (options.channel && *options.channel != 1) {
       return Refused("The text response " + name + " has no channel " + std::to_string(*options.channel) + "; it has 1.");
     }
-    std::string error;
-    std::optional<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, name, error);
-    if (!text) return Refused(error + ".");
-    rate = text->rate;
-    samples = std::move(text->samples);
+    FileRead<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, name);
+    if (!text.file) return Refused(text.error + ".");
+    rate = text.file->rate;
+    samples = std::move(text.file->samples);
   } else {
-    TimeFileRead timeFile = ReadTimeFile(path);
-    return {std::move(timeFile.file), std::move(timeFile.error), {}};
+    return Taken(ReadTimeFile(path), {});
   }
   FittedSamples fitted = FitToBlock(std::move(samples), name);
-  TimeFileRead read = TimeFileFromSamples(rate, std::move(fitted.samples), "The file " + name);
-  return {std::move(read.file), std::move(read.error), std::move(fitted.note)};
+  return Taken(TimeFileFromSamples(rate, std::move(fitted.samples), "The file " + name), std::move(fitted.note));
 }
 
 }  // namespace quarvel::files
