@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/acoustics_command.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
       std::cout << UsageText(parsed.command->helpTopic);
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
+      if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "acoustics") std::cout << AcousticsUsage();
       std::cout << '\n' << kExitStatusText;
       return kExitSuccess;
     case CommandKind::Devices:
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
       return RunPlot(parsed.command->plotArgs, std::cout, std::cerr);
     case CommandKind::Response:
       return RunResponse(parsed.command->plotArgs, std::cout, std::cerr);
+    case CommandKind::Acoustics:
+      return RunAcoustics(parsed.command->plotArgs, std::cout, std::cerr);
   }
   return kExitBadArguments;
 }

@@ -1,0 +1,181 @@
+#include "cli/plot_room_command.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "analysis/room/waterfall.h"
+#include "cli/analysis_window_option.h"
+#include "cli/exit_status.h"
+#include "cli/plot_command.h"
+#include "cli/room_input.h"
+#include "cli/time_input.h"
+#include "common/color_style.h"
+#include "decaywindow/decay_plot.h"
+#include "decaywindow/display/decay_chart.h"
+#include "decaywindow/display/waterfall_chart.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace quarvel::cli {
+namespace {
+
+constexpr PlotSize kMinimumSize{200, 150};
+constexpr std::size_t kMaxSlices = 200;
+
+struct RoomPlotOptions {
+  std::filesystem::path input;
+  std::filesystem::path output;
+  PlotSize size{900, 500};
+  analysis::BandSpacing bands = analysis::BandSpacing::Octave;
+  TAnalysisOptions analysis;
+  analysis::WaterfallSettings waterfall;
+};
+
+std::optional<double> ParseReal(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// `kind` is "--decay" or "--waterfall"; each takes only its own options beside --size.
+RoomPlotOptions Parse(std::span<const std::string_view> args, std::string_view kind) {
+  RoomPlotOptions o;
+  bool haveInput = false;
+  bool haveOutput = false;
+  const bool waterfall = kind == "--waterfall";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const auto value = [&] { return OptionValue(args, i); };
+    if (arg == kind) {
+      o.output = std::filesystem::path(std::string(value()));
+      haveOutput = true;
+    } else if (arg == "--size") {
+      const std::string_view text = value();
+      const auto size = ParsePlotSize(text, kMinimumSize);
+      if (!size) throw BadArgument{"--size must be WxH from 200x150 to 10000x10000 pixels, not \"" + std::string(text) + "\""};
+      o.size = *size;
+    } else if (!waterfall && arg == "--bands") {
+      o.bands = ParseBands(value());
+    } else if (waterfall && arg == "--slices") {
+      const std::string_view text = value();
+      const auto n = ParseWhole(text);
+      if (!n || *n < 1 || *n > static_cast<int>(kMaxSlices)) {
+        throw BadArgument{"--slices must be a whole number from 1 to 200, not \"" + std::string(text) + "\""};
+      }
+      o.waterfall.slices = static_cast<std::size_t>(*n);
+    } else if (waterfall && arg == "--step-ms") {
+      const std::string_view text = value();
+      const auto ms = ParseReal(text);
+      if (!ms || !(*ms > 0) || *ms > 10000) {
+        throw BadArgument{"--step-ms must be a number of milliseconds above 0 up to 10000, not \"" + std::string(text) + "\""};
+      }
+      o.waterfall.step_s = *ms / 1000;
+    } else if (waterfall && arg != "--smooth" && o.analysis.Take(args, i)) {
+      continue;
+    } else if (arg.starts_with("--") || haveInput) {
+      throw BadArgument{"unknown argument \"" + std::string(arg) + "\" for plot " + std::string(kind) +
+                        "; see quarvel-cli plot --help"};
+    } else {
+      o.input = std::filesystem::path(std::string(arg));
+      haveInput = true;
+    }
+  }
+  if (!haveInput) throw BadArgument{"plot needs a time file"};
+  if (!haveOutput || o.output.empty()) throw BadArgument{std::string(kind) + " needs a file name"};
+  return o;
+}
+
+common::TDisplayColors PlotColors() {
+  common::TDisplayColors colors;
+  common::ApplyColorStyle(common::ColorStyle::Brenvo, colors);
+  return colors;
+}
+
+}  // namespace
+
+int RunDecayPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  RoomPlotOptions o;
+  try {
+    o = Parse(args, "--decay");
+  } catch (const BadArgument& bad) {
+    err << "quarvel-cli: " << bad.text << '\n';
+    return kExitBadArguments;
+  }
+  const std::optional<RoomInput> input = AnalyseRoomFile(o.input, o.bands, err);
+  if (!input) return kExitInputRefused;
+  const decaywindow::DecayPlot plot = decaywindow::MakeDecayPlot(input->room);
+  QImage image(o.size.width, o.size.height, QImage::Format_RGB32);
+  {
+    platform::qt::QtCanvas canvas(image);
+    decaywindow::DrawDecayChart(canvas, o.size.width, o.size.height, PlotColors(), plot);
+  }
+  if (!SavePng(image, o.output, err)) return kExitOutputFailed;
+  out << "decay: " << o.output.string() << ", " << o.size.width << "x" << o.size.height << ", " << plot.curves.size()
+      << " decays\n";
+  return kExitSuccess;
+}
+
+int RunWaterfallPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  RoomPlotOptions o;
+  try {
+    o = Parse(args, "--waterfall");
+  } catch (const BadArgument& bad) {
+    err << "quarvel-cli: " << bad.text << '\n';
+    return kExitBadArguments;
+  }
+  const std::optional<files::TTimeFile> file = ReadTimeInput(o.input, err);
+  if (!file) return kExitInputRefused;
+  const double rate = AnalysisRate(*file);
+  const std::vector<double> block = ResponseBlock(*file);
+  const freqwindow::TAnalysisWindow window =
+      AnalysisWindow(o.analysis.window, o.analysis.fftSize, block, file->peakPosition, file->sampleRate);
+  o.waterfall.start = static_cast<std::size_t>(window.CutLeft - 1);
+  o.waterfall.length = static_cast<std::size_t>(window.CutRight - window.CutLeft);
+  if (file->peak == 0) {
+    err << "quarvel-cli: " << o.input.string() << ": the response is silent\n";
+    return kExitInputRefused;
+  }
+  std::vector<analysis::WaterfallSlice> slices;
+  try {
+    slices = analysis::Waterfall(block, rate, o.waterfall);
+  } catch (const std::invalid_argument& e) {
+    err << "quarvel-cli: " << e.what() << '\n';
+    return kExitBadArguments;
+  }
+  QImage image(o.size.width, o.size.height, QImage::Format_RGB32);
+  {
+    platform::qt::QtCanvas canvas(image);
+    decaywindow::DrawWaterfall(canvas, o.size.width, o.size.height, PlotColors(), slices, rate,
+                               decaywindow::DefaultWaterfallView(rate, o.waterfall.length));
+  }
+  if (!SavePng(image, o.output, err)) return kExitOutputFailed;
+  out << "waterfall: " << o.output.string() << ", " << o.size.width << "x" << o.size.height << ", window "
+      << window.CutLeft << " ... " << window.CutRight - 1 << ", " << slices.size() << " slices\n";
+  return kExitSuccess;
+}
+
+std::string PlotDecayUsage() {
+  return R"(
+       quarvel-cli plot FILE --decay OUT.png [--bands octave|third] [--size WxH]
+plot --decay     draws the energy decay (Schroeder curve) of every band [octave] and
+                 broadband in dB over the time after the onset, each with its T30 fit line
+                 dotted (T20's, or EDT's, where T30 is not measurable) [900x500].
+)";
+}
+
+std::string PlotWaterfallUsage() {
+  return R"(
+       quarvel-cli plot FILE --waterfall OUT.png [--slices N] [--step-ms T]
+                        [--window 10ms|20ms|full] [--fft 4096|8192|16384] [--size WxH]
+plot --waterfall draws the cumulative spectral decay of the analysis window [10ms]: N
+                 slices [40], each starting T ms after the one before [0.2], each with the
+                 same right-hand half window, drawn back to front [900x500].
+)";
+}
+
+}  // namespace quarvel::cli
