@@ -23,7 +23,9 @@ struct AcousticsOptions {
   analysis::BandSpacing bands = analysis::BandSpacing::Octave;
 };
 
-AcousticsOptions Parse(std::span<const std::string_view> args) {
+AcousticsOptions Parse(std::span<const std::string_view> given) {
+  const std::vector<std::string_view> split = SplitInlineValues(given);
+  const std::span<const std::string_view> args(split);
   AcousticsOptions o;
   bool haveInput = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

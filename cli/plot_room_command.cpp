@@ -43,7 +43,9 @@ std::optional<double> ParseReal(std::string_view text) {
 }
 
 // `kind` is "--decay" or "--waterfall"; each takes only its own options beside --size.
-RoomPlotOptions Parse(std::span<const std::string_view> args, std::string_view kind) {
+RoomPlotOptions Parse(std::span<const std::string_view> given, std::string_view kind) {
+  const std::vector<std::string_view> split = SplitInlineValues(given);
+  const std::span<const std::string_view> args(split);
   RoomPlotOptions o;
   bool haveInput = false;
   bool haveOutput = false;

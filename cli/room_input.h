@@ -3,12 +3,18 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "analysis/room/room_parameters.h"
 #include "files/time_file.h"
 
 namespace quarvel::cli {
+
+// The arguments with each "--name=value" split into "--name" and "value", so that the room
+// commands take a value either way, as measure does; the views point into `args`.
+std::vector<std::string_view> SplitInlineValues(std::span<const std::string_view> args);
 
 // "octave" or "third"; BadArgument otherwise.
 analysis::BandSpacing ParseBands(std::string_view text);

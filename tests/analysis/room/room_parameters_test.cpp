@@ -130,6 +130,27 @@ TEST(RoomParametersTest, ResponsesWithoutADecayAreRefusedWithTheReason) {
   }
 }
 
+// After a little silence, the slow fluctuations of the 31.5 Hz band of steady noise rose and
+// fell by 8 dB in some noises (seeds 1, 7 and 12 here), and that "decay" got a clarity.
+TEST(RoomParametersTest, SteadyNoiseAfterSilenceHasNoDecayInAnyBand) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::normal_distribution<double> normal;
+    std::vector<double> response(100, 0.0);
+    for (int n = 0; n < 47900; ++n) {
+      normal(random);  // every second draw, as a decay of zero and a floor of noise draw them
+      response.push_back(normal(random));
+    }
+    try {
+      const RoomAcoustics room = AnalyseRoom(response, kRate, BandSpacing::Octave);
+      FAIL() << "analysed; 31.5 Hz: C80 " << BandAt(room, 31.5).parameters.c80_db.value_or(0);
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("holds no decay in any band"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(RoomParametersTest, BandsTooShortForTheResponseSayWhy) {
   std::vector<double> response(static_cast<std::size_t>(0.1 * kRate));
   for (std::size_t n = 0; n < response.size(); ++n) response[n] = Envelope(static_cast<double>(n) / kRate, 0.05);
