@@ -3,32 +3,20 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <cmath>
 #include <filesystem>
-#include <random>
 #include <vector>
+
+#include "tests/support/decaying_noise.h"
 
 namespace quarvel::testing {
 
-inline constexpr int kRoomRate = 48000;
-
-// An impulse response of a room as a plain reader would make it: a little silence, then white
-// noise whose energy falls 60 dB in t60 seconds over a noise floor `floorDb` below its start,
-// as 32-bit floats. Empty t60: the floor alone, or silence with no floor either.
+// DecayingNoise as 32-bit floats, what a WAV file holds of it.
 inline std::vector<float> RoomSamples(double t60, double seconds, double floorDb, unsigned seed) {
-  std::mt19937 random(seed);
-  std::normal_distribution<double> normal;
-  std::vector<float> x(static_cast<std::size_t>(seconds * kRoomRate));
-  const double floor = floorDb <= -300 ? 0 : 0.1 * std::pow(10.0, floorDb / 20);
-  for (std::size_t n = 100; n < x.size(); ++n) {
-    const double t = static_cast<double>(n - 100) / kRoomRate;
-    const double decay = t60 > 0 ? 0.1 * std::exp(-3 * std::log(10.0) * t / t60) : 0;
-    x[n] = static_cast<float>(normal(random) * decay + floor * normal(random));
-  }
-  return x;
+  const std::vector<double> x = DecayingNoise(t60, seconds, floorDb, seed);
+  return {x.begin(), x.end()};
 }
 
-// Writes the samples as a mono 32-bit float WAV through libsndfile.
+// Writes the samples as a mono 32-bit float WAV at kRoomRate through libsndfile.
 inline void WriteFloatWav(const std::filesystem::path& path, const std::vector<float>& samples) {
   SF_INFO info{};
   info.samplerate = kRoomRate;

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/decaywindow/room_fixtures.h"
+#include "tests/support/decaying_noise.h"
 
 namespace quarvel::decaywindow {
 namespace {
 
 using testing::DecayingNoise;
-using testing::kRate;
+using testing::kRoomRate;
 
 TEST(AcousticsRows, CarryEveryParameterOfTheAnalysisBandByBandWithBroadbandLast) {
   const analysis::RoomAcoustics room =
-      analysis::AnalyseRoom(DecayingNoise(0.8, 2.0, -70, 1), kRate, analysis::BandSpacing::Octave);
+      analysis::AnalyseRoom(DecayingNoise(0.8, 2.0, -70, 1), kRoomRate, analysis::BandSpacing::Octave);
   const std::vector<files::TAcousticsRow> rows = AcousticsRows(room);
   ASSERT_EQ(rows.size(), room.bands.size());
   EXPECT_FALSE(rows.back().centreHz.has_value());
@@ -42,7 +42,7 @@ TEST(AcousticsRows, CarryEveryParameterOfTheAnalysisBandByBandWithBroadbandLast)
 TEST(AcousticsRows, NotesSayWhichBandLacksWhatAndWhy) {
   // 0.15 s: the lowest band is too short; 30 dB of range: EDT only (T20 needs 35, T30 45).
   const analysis::RoomAcoustics room =
-      analysis::AnalyseRoom(DecayingNoise(0.1, 0.15, -30, 2), kRate, analysis::BandSpacing::Octave);
+      analysis::AnalyseRoom(DecayingNoise(0.1, 0.15, -30, 2), kRoomRate, analysis::BandSpacing::Octave);
   const std::vector<std::string> notes = MissingValueNotes(room);
   ASSERT_FALSE(notes.empty());
   EXPECT_EQ(notes.front(), "31.5 Hz: no decay, too short for this band");

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/decaywindow/room_fixtures.h"
+#include "tests/support/decaying_noise.h"
 
 namespace quarvel::decaywindow {
 namespace {
 
 using testing::DecayingNoise;
-using testing::kRate;
+using testing::kRoomRate;
 
 TEST(DecayPlot, HoldsEachBandsSchroederCurveEvenlySampledAndItsLongestFitLine) {
   const analysis::RoomAcoustics room =
-      analysis::AnalyseRoom(DecayingNoise(0.6, 1.5, -70, 3), kRate, analysis::BandSpacing::Octave);
+      analysis::AnalyseRoom(DecayingNoise(0.6, 1.5, -70, 3), kRoomRate, analysis::BandSpacing::Octave);
   const DecayPlot plot = MakeDecayPlot(room, 500);
   ASSERT_EQ(plot.curves.size(), room.bands.size());
   double longest = 0;
@@ -21,7 +21,7 @@ TEST(DecayPlot, HoldsEachBandsSchroederCurveEvenlySampledAndItsLongestFitLine) {
     const analysis::EnergyDecay& decay = *room.bands[i].decay;
     SCOPED_TRACE(curve.name);
     EXPECT_LE(curve.levelDb.size(), 500u);
-    const auto stride = static_cast<std::size_t>(std::llround(curve.stepS * kRate));
+    const auto stride = static_cast<std::size_t>(std::llround(curve.stepS * kRoomRate));
     ASSERT_GE(stride, 1u);
     EXPECT_EQ(curve.levelDb.size(), (decay.Truncation() + stride - 1) / stride);
     for (std::size_t k = 0; k < curve.levelDb.size(); k += 97) EXPECT_EQ(curve.levelDb[k], decay.SchroederDbAt(k * stride));
@@ -29,7 +29,7 @@ TEST(DecayPlot, HoldsEachBandsSchroederCurveEvenlySampledAndItsLongestFitLine) {
     EXPECT_EQ(curve.fitName, "T30");
     ASSERT_TRUE(curve.fit);
     EXPECT_EQ(curve.fit->seconds, room.bands[i].parameters.t30->seconds);
-    longest = std::max(longest, static_cast<double>(decay.Truncation()) / kRate);
+    longest = std::max(longest, static_cast<double>(decay.Truncation()) / kRoomRate);
   }
   EXPECT_EQ(plot.curves.back().name, "broadband");
   EXPECT_EQ(plot.endS, longest);
@@ -50,7 +50,7 @@ TEST(DecayPlot, FallsBackToT20AndToEdtWhereTheRangeIsShort) {
   for (const Case c : {Case{-40, "T20"}, Case{-28, "EDT"}}) {
     SCOPED_TRACE(c.fit);
     const analysis::RoomAcoustics room =
-        analysis::AnalyseRoom(DecayingNoise(0.5, 1.0, c.floorDb, 4), kRate, analysis::BandSpacing::Octave);
+        analysis::AnalyseRoom(DecayingNoise(0.5, 1.0, c.floorDb, 4), kRoomRate, analysis::BandSpacing::Octave);
     EXPECT_EQ(MakeDecayPlot(room).curves.back().fitName, c.fit);
   }
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/decaying_noise.h"
 
 namespace quarvel::analysis {
 namespace {
@@ -135,13 +136,7 @@ TEST(RoomParametersTest, ResponsesWithoutADecayAreRefusedWithTheReason) {
 TEST(RoomParametersTest, SteadyNoiseAfterSilenceHasNoDecayInAnyBand) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
-    std::mt19937 random(seed);
-    std::normal_distribution<double> normal;
-    std::vector<double> response(100, 0.0);
-    for (int n = 0; n < 47900; ++n) {
-      normal(random);  // every second draw, as a decay of zero and a floor of noise draw them
-      response.push_back(normal(random));
-    }
+    const std::vector<double> response = testing::DecayingNoise(0, 1.0, 0, seed);
     try {
       const RoomAcoustics room = AnalyseRoom(response, kRate, BandSpacing::Octave);
       FAIL() << "analysed; 31.5 Hz: C80 " << BandAt(room, 31.5).parameters.c80_db.value_or(0);
