@@ -74,9 +74,9 @@ std::vector<std::string> MissingValueNotes(const analysis::RoomAcoustics& room) 
       const double needed = -range.lowerDb + kNoiseMarginDb;
       const double have = band.decay->PeakToNoiseDb();
       missing += missing.empty() ? "" : "; ";
-      missing += std::string(range.name) +
-                 (have < needed ? " needs " + WholeDb(needed) + " dB above the noise, the band has " + WholeDb(have)
-                                : " needs a decay to " + WholeDb(range.lowerDb) + " dB, the band's ends before");
+      missing += std::string(range.name) + " not measurable, " +
+                 (have < needed ? WholeDb(have) + " dB above the noise, " + WholeDb(needed) + " dB needed"
+                                : "the decay does not reach " + WholeDb(range.lowerDb) + " dB");
     }
     if (!missing.empty()) notes.push_back(name + ": " + missing);
   }

@@ -17,8 +17,8 @@ std::vector<files::TAcousticsRow> AcousticsRows(const analysis::RoomAcoustics& r
 std::string BandName(const std::optional<analysis::Band>& band);
 
 // One line per band with a missing value, naming the band and the reason: the analysis's
-// own ("too short for this band"), or, for a decay fit, the dynamic range it needs and the
-// band's, or that the decay does not fall that far.
+// own ("too short for this band"), or, for a decay fit, the band's dynamic range and the one
+// the fit needs, or that the decay does not fall that far.
 std::vector<std::string> MissingValueNotes(const analysis::RoomAcoustics& room);
 
 }  // namespace quarvel::decaywindow

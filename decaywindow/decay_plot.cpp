@@ -16,6 +16,7 @@ constexpr double kLowestFloorDb = -100;
 DecayPlot MakeDecayPlot(const analysis::RoomAcoustics& room, std::size_t points) {
   DecayPlot plot;
   double lowest = 0;
+  double longestTimed = 0;
   for (const analysis::BandParameters& band : room.bands) {
     if (!band.decay) continue;
     const analysis::EnergyDecay& decay = *band.decay;
@@ -36,10 +37,13 @@ DecayPlot MakeDecayPlot(const analysis::RoomAcoustics& room, std::size_t points)
       curve.fit = p.edt;
       curve.fitName = "EDT";
     }
-    plot.endS = std::max(plot.endS, static_cast<double>(size) / decay.Rate());
+    const double length = static_cast<double>(size) / decay.Rate();
+    plot.endS = std::max(plot.endS, length);
+    if (p.t20 || p.t30) longestTimed = std::max(longestTimed, length);
     lowest = std::min(lowest, *std::min_element(curve.levelDb.begin(), curve.levelDb.end()));
     plot.curves.push_back(std::move(curve));
   }
+  if (longestTimed > 0) plot.endS = longestTimed;
   plot.floorDb = std::clamp(10 * std::floor(lowest / 10), kLowestFloorDb, kHighestFloorDb);
   return plot;
 }

@@ -20,7 +20,9 @@ struct DecayCurve {
 
 struct DecayPlot {
   std::vector<DecayCurve> curves;  // the bands with a decay, low to high, broadband last
-  double endS = 0;      // the time axis runs 0 … endS: the longest curve
+  // The time axis runs 0 … endS: the longest curve with a T20 or T30, else the longest. A
+  // curve that stays above the noise without a reverberation time would squeeze the others.
+  double endS = 0;
   double floorDb = 0;   // the level axis runs 0 … floorDb: the lowest level, down to a 10 dB step
 };
 

@@ -63,7 +63,7 @@ void DrawGrid(platform::Canvas& canvas, const Area& a, const TDisplayColors& col
 void DrawCurve(platform::Canvas& canvas, const Area& a, const DecayCurve& curve, common::TColor color) {
   canvas.SetPenColor(color);
   canvas.SetPenStyle(platform::PenStyle::Solid);
-  for (std::size_t k = 0; k < curve.levelDb.size(); ++k) {
+  for (std::size_t k = 0; k < curve.levelDb.size() && static_cast<double>(k) * curve.stepS <= a.endS; ++k) {
     const double db = std::max(curve.levelDb[k], a.floorDb);
     const int x = a.X(static_cast<double>(k) * curve.stepS), y = a.Y(db);
     if (k == 0) {

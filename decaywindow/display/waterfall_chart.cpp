@@ -76,17 +76,12 @@ void DrawFloorAndAxes(platform::Canvas& canvas, const Frame& f, const TDisplayCo
     canvas.LineTo(x + f.depthX, f.baseline - f.depthY);
     if (!line.label.empty()) canvas.TextOut(x - canvas.TextExtent(line.label).cx / 2, f.baseline + 3, line.label);
   }
-  // The floor's edges and the back wall's dB lines.
+  // The floor's edges; the right one is the time axis.
   canvas.MoveTo(f.left, f.baseline);
   canvas.LineTo(f.right, f.baseline);
   canvas.LineTo(f.right + f.depthX, f.baseline - f.depthY);
   canvas.MoveTo(f.left, f.baseline);
   canvas.LineTo(f.left + f.depthX, f.baseline - f.depthY);
-  for (double db = 0; db >= -f.rangeDb; db -= 10) {
-    const int y = f.Y(db) - f.depthY;
-    canvas.MoveTo(f.left + f.depthX, y);
-    canvas.LineTo(f.right + f.depthX, y);
-  }
   canvas.TextOut((f.left + f.right - canvas.TextExtent("frequency [Hz]").cx) / 2, f.baseline + 5 + fontHeight,
                  "frequency [Hz]");
   canvas.TextOut(f.right + 6, f.baseline - fontHeight / 2, "0 ms");

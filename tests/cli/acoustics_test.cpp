@@ -144,7 +144,7 @@ TEST_F(QuarvelCliAcoustics, BandsWithoutAValueSayWhyAndShowNoNumber) {
   EXPECT_NE(broadband[1], "");
   EXPECT_EQ(broadband[2], "");
   EXPECT_EQ(broadband[3], "");
-  EXPECT_NE(r.out.find("* Note: broadband: T20 needs 35 dB above the noise, the band has "), std::string::npos)
+  EXPECT_NE(r.out.find("* Note: broadband: T20 not measurable, "), std::string::npos)
       << r.out;
 }
 

@@ -50,8 +50,8 @@ TEST(AcousticsRows, NotesSayWhichBandLacksWhatAndWhy) {
   ASSERT_TRUE(broadband.decay);
   ASSERT_TRUE(broadband.parameters.edt);
   const std::string have = std::to_string(static_cast<long>(std::floor(broadband.decay->PeakToNoiseDb())));
-  EXPECT_EQ(notes.back(), "broadband: T20 needs 35 dB above the noise, the band has " + have +
-                              "; T30 needs 45 dB above the noise, the band has " + have);
+  EXPECT_EQ(notes.back(), "broadband: T20 not measurable, " + have + " dB above the noise, 35 dB needed; T30 not "
+                          "measurable, " + have + " dB above the noise, 45 dB needed");
 }
 
 TEST(AcousticsRows, NameBandsByTheirNominalCentre) {

@@ -68,6 +68,19 @@ TEST(DecayChart, DrawsEachCurveInItsBandColourOnTheDbAndTimeAxesWithItsFitLineDo
   EXPECT_TRUE(secondDrawn);
 }
 
+TEST(DecayChart, ACurveLongerThanTheTimeAxisIsCutAtItsEnd) {
+  DecayPlot plot = TwoDecays();
+  plot.endS = 0.25;  // half the curves' length
+  RecordingCanvas canvas(600, 400);
+  DrawDecayChart(canvas, 600, 400, Colors(), plot);
+  int rightmost = 0;
+  for (const auto& l : canvas.Recorded<RecordingCanvas::Line>()) {
+    if (l.color == BandColor(1, 2) && l.from.x < 504) rightmost = std::max(rightmost, l.to.x);  // not the legend
+  }
+  EXPECT_GT(rightmost, 480);
+  EXPECT_LE(rightmost, 504);  // the plot's right edge
+}
+
 TEST(DecayChart, TimeGridStepsAreOneTwoOrFiveTimesAPowerOfTen) {
   struct Case {
     double endS, step;

@@ -41,6 +41,21 @@ TEST(DecayPlot, HoldsEachBandsSchroederCurveEvenlySampledAndItsLongestFitLine) {
   }
 }
 
+TEST(DecayPlot, TheTimeAxisEndsWithTheLongestCurveThatHasAReverberationTime) {
+  // A slow decay 30 dB above its noise (EDT only) and a quick one 70 dB above it.
+  const analysis::EnergyDecay slow(DecayingNoise(3.0, 2.5, -30, 5), kRoomRate);
+  const analysis::EnergyDecay quick(DecayingNoise(0.3, 1.0, -70, 6), kRoomRate);
+  analysis::RoomAcoustics room;
+  room.bands.push_back({analysis::Band{125, 125.9, 89.1, 178}, slow, analysis::ParametersOf(slow), {}});
+  room.bands.push_back({std::nullopt, quick, analysis::ParametersOf(quick), {}});
+  ASSERT_FALSE(room.bands[0].parameters.t20);
+  ASSERT_TRUE(room.bands[1].parameters.t30);
+  ASSERT_GT(slow.Truncation(), quick.Truncation());
+  const DecayPlot plot = MakeDecayPlot(room);
+  EXPECT_EQ(plot.endS, static_cast<double>(quick.Truncation()) / kRoomRate);
+  EXPECT_EQ(plot.curves[0].fitName, "EDT");
+}
+
 TEST(DecayPlot, FallsBackToT20AndToEdtWhereTheRangeIsShort) {
   struct Case {
     double floorDb;
