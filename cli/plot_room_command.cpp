@@ -15,9 +15,13 @@
 #include "cli/room_input.h"
 #include "cli/time_input.h"
 #include "common/color_style.h"
+#include "decaywindow/acoustics_rows.h"
+#include "decaywindow/band_table.h"
 #include "decaywindow/decay_plot.h"
 #include "decaywindow/display/decay_chart.h"
+#include "decaywindow/display/decay_print.h"
 #include "decaywindow/display/waterfall_chart.h"
+#include "platform/qt/pdf_printer.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::cli {
@@ -29,6 +33,7 @@ constexpr std::size_t kMaxSlices = 200;
 struct RoomPlotOptions {
   std::filesystem::path input;
   std::filesystem::path output;
+  std::filesystem::path pdf;  // the printed page of --decay, when asked for
   PlotSize size{900, 500};
   analysis::BandSpacing bands = analysis::BandSpacing::Octave;
   TAnalysisOptions analysis;
@@ -63,6 +68,9 @@ RoomPlotOptions Parse(std::span<const std::string_view> given, std::string_view 
       o.size = *size;
     } else if (!waterfall && arg == "--bands") {
       o.bands = ParseBands(value());
+    } else if (!waterfall && arg == "--pdf") {
+      o.pdf = std::filesystem::path(std::string(value()));
+      if (o.pdf.empty()) throw BadArgument{"--pdf needs a file name"};
     } else if (waterfall && arg == "--slices") {
       const std::string_view text = value();
       const auto n = ParseWhole(text);
@@ -98,6 +106,33 @@ common::TDisplayColors PlotColors() {
   return colors;
 }
 
+// The decay plot over the band table on one landscape A4 page of a PDF file at `path`; false
+// after saying why not.
+bool PrintDecayToPdf(const std::filesystem::path& path, const RoomPlotOptions& o, const RoomInput& input,
+                     const decaywindow::DecayPlot& plot, std::ostream& err) {
+  std::error_code ignored;
+  platform::qt::PdfFilePrinter printer(QString::fromStdString(path.string()));
+  printer.SetOrientation(platform::PrinterOrientation::Landscape);
+  printer.SetTitle(decaywindow::kDecayPrintJobTitle);
+  const std::vector<files::TAcousticsRow> rows = decaywindow::AcousticsRows(input.room);
+  const std::string header = "Quarvel room acoustics  Source: " + o.input.string() + "  Bands: " +
+                             (o.bands == analysis::BandSpacing::Octave ? "octave" : "third-octave") +
+                             "  Printed: " + platform::qt::PrintTimeText();
+  decaywindow::PrintDecay(printer, plot, decaywindow::MakeBandTable(rows, '.'), header, 1);
+  const auto size = std::filesystem::file_size(path, ignored);
+  if (ignored || size == 0) {
+    err << "quarvel-cli: cannot write " << o.pdf.string() << '\n';
+    return false;
+  }
+  return true;
+}
+
+// The printout goes to a hidden file beside the PDF first and takes its name only once the
+// PNG is written too, so that a failure of either replaces neither.
+std::filesystem::path PrintingName(const std::filesystem::path& pdf) {
+  return pdf.parent_path() / ("." + pdf.filename().string() + ".printing");
+}
+
 }  // namespace
 
 int RunDecayPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -116,9 +151,23 @@ int RunDecayPlot(std::span<const std::string_view> args, std::ostream& out, std:
     platform::qt::QtCanvas canvas(image);
     decaywindow::DrawDecayChart(canvas, o.size.width, o.size.height, PlotColors(), plot);
   }
-  if (!SavePng(image, o.output, err)) return kExitOutputFailed;
+  const std::filesystem::path printing = PrintingName(o.pdf);
+  if (!o.pdf.empty() && !PrintDecayToPdf(printing, o, *input, plot, err)) return kExitOutputFailed;
+  std::error_code ignored;
+  if (!SavePng(image, o.output, err)) {
+    if (!o.pdf.empty()) std::filesystem::remove(printing, ignored);
+    return kExitOutputFailed;
+  }
+  if (!o.pdf.empty()) {
+    std::filesystem::rename(printing, o.pdf, ignored);
+    if (ignored) {
+      err << "quarvel-cli: cannot write " << o.pdf.string() << ": " << ignored.message() << '\n';
+      std::filesystem::remove(printing, ignored);
+      return kExitOutputFailed;
+    }
+  }
   out << "decay: " << o.output.string() << ", " << o.size.width << "x" << o.size.height << ", " << plot.curves.size()
-      << " decays\n";
+      << " decays" << (o.pdf.empty() ? "" : ", printed to " + o.pdf.string()) << '\n';
   return kExitSuccess;
 }
 
@@ -164,9 +213,12 @@ int RunWaterfallPlot(std::span<const std::string_view> args, std::ostream& out, 
 std::string PlotDecayUsage() {
   return R"(
        quarvel-cli plot FILE --decay OUT.png [--bands octave|third] [--size WxH]
+                        [--pdf OUT.pdf]
 plot --decay     draws the energy decay (Schroeder curve) of every band [octave] and
                  broadband in dB over the time after the onset, each with its T30 fit line
                  dotted (T20's, or EDT's, where T30 is not measurable) [900x500].
+     --pdf       also prints the decay over the table of acoustics onto one landscape A4
+                 page of a PDF file.
 )";
 }
 

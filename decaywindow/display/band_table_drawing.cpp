@@ -5,11 +5,6 @@
 #include <cstdlib>
 
 namespace quarvel::decaywindow {
-namespace {
-
-constexpr int kColumnGap = 12;
-
-}  // namespace
 
 int DrawBandTable(platform::Canvas& canvas, int x, int y, const BandTable& table, common::TColor text,
                   common::TColor background) {
@@ -22,13 +17,14 @@ int DrawBandTable(platform::Canvas& canvas, int x, int y, const BandTable& table
   widen(table.captions);
   std::for_each(table.lines.begin(), table.lines.end(), widen);
   const int lineHeight = std::abs(canvas.FontHeight()) + 3;
+  const int gap = lineHeight;  // between columns, a line's height on screen and paper alike
   int top = y;
   const auto draw = [&](const TableLine& line) {
     int left = x;
     for (std::size_t c = 0; c < line.size(); ++c) {
       const int width = canvas.TextExtent(line[c]).cx;
       canvas.TextOut(c == 0 ? left : left + widths[c] - width, top, line[c]);
-      left += widths[c] + kColumnGap;
+      left += widths[c] + gap;
     }
     top += lineHeight;
   };

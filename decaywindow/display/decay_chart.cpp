@@ -15,11 +15,9 @@ namespace {
 using chart::ToPixel;
 using common::TDisplayColors;
 
-constexpr int kLeft = 48;     // room for the dB labels
-constexpr int kTop = 10;
-constexpr int kBottom = 36;   // room for the time labels and the axis name
-constexpr int kLegendWidth = 96;
 constexpr int kMaxTimeLines = 10;
+constexpr int kLegendLine = 18;  // the legend's sample of a curve, and the gap after it
+constexpr int kLegendGap = 4;
 
 struct Area {
   int left, top, right, bottom;
@@ -87,17 +85,32 @@ void DrawLegend(platform::Canvas& canvas, int left, int top, const DecayPlot& pl
     canvas.SetPenColor(BandColor(i, plot.curves.size()));
     for (int dy = 0; dy < 2; ++dy) {
       canvas.MoveTo(left, y + lineHeight / 2 + dy);
-      canvas.LineTo(left + 18, y + lineHeight / 2 + dy);
+      canvas.LineTo(left + kLegendLine, y + lineHeight / 2 + dy);
     }
-    canvas.TextOut(left + 22, y, plot.curves[i].name);
+    canvas.TextOut(left + kLegendLine + kLegendGap, y, plot.curves[i].name);
     y += lineHeight;
   }
   canvas.SetPenColor(colors[TDisplayColors::Text]);
   canvas.SetPenStyle(platform::PenStyle::Dotted);
   canvas.MoveTo(left, y + lineHeight + lineHeight / 2);
-  canvas.LineTo(left + 18, y + lineHeight + lineHeight / 2);
+  canvas.LineTo(left + kLegendLine, y + lineHeight + lineHeight / 2);
   canvas.SetPenStyle(platform::PenStyle::Solid);
-  canvas.TextOut(left + 22, y + lineHeight, "fit line");
+  canvas.TextOut(left + kLegendLine + kLegendGap, y + lineHeight, "fit line");
+}
+
+// The plot inside room for the labels, as wide and high as the current font writes them, so
+// that screen and paper lay the chart out alike.
+Area PlotArea(const platform::Canvas& canvas, int width, int height, const DecayPlot& plot) {
+  const int lineHeight = std::abs(canvas.FontHeight());
+  int legendText = canvas.TextExtent("fit line").cx;
+  for (const DecayCurve& curve : plot.curves) legendText = std::max(legendText, canvas.TextExtent(curve.name).cx);
+  const double step = TimeGridStep(plot.endS);
+  return Area{canvas.TextExtent("-100 dB").cx + 8,
+              lineHeight,
+              width - (legendText + kLegendLine + 3 * kLegendGap),
+              height - (2 * lineHeight + 10),
+              std::ceil(plot.endS / step) * step,
+              plot.floorDb};
 }
 
 }  // namespace
@@ -116,17 +129,15 @@ void DrawDecayChart(platform::Canvas& canvas, int width, int height, const commo
   canvas.FillRect({0, 0, width, height});
   canvas.SetFont({.name = "Arial", .size = 8, .color = colors[TDisplayColors::Text]});
   if (plot.curves.empty() || !(plot.endS > 0)) {
-    canvas.TextOut(kLeft, kTop, "no band holds a decay above the noise");
+    canvas.TextOut(0, 0, "no band holds a decay above the noise");
     return;
   }
-  const double step = TimeGridStep(plot.endS);
-  const Area area{kLeft, kTop, width - kLegendWidth, height - kBottom, std::ceil(plot.endS / step) * step,
-                  plot.floorDb};
+  const Area area = PlotArea(canvas, width, height, plot);
   DrawGrid(canvas, area, colors);
   for (std::size_t i = 0; i < plot.curves.size(); ++i) {
     DrawCurve(canvas, area, plot.curves[i], BandColor(i, plot.curves.size()));
   }
-  DrawLegend(canvas, area.right + 8, kTop, plot, colors);
+  DrawLegend(canvas, area.right + 2 * kLegendGap, area.top, plot, colors);
 }
 
 }  // namespace quarvel::decaywindow

@@ -88,6 +88,33 @@ TEST_F(QuarvelCliRoomPlot, TheDecayPlotShowsAFallingCurveInAColourOfItsOwnForEve
   EXPECT_GE(curves, 11);
 }
 
+// What a poppler tool prints of a PDF file.
+std::string Poppler(const std::string& command) {
+  std::string said;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
+    pclose(pipe);
+  }
+  return said;
+}
+
+TEST_F(QuarvelCliRoomPlot, TheDecayPrintoutHoldsTheTableBelowThePlotOnOneLandscapePage) {
+  const CliResult r = RunCli(dir, {"plot", "room.wav", "--decay", "decay.png", "--pdf", "decay.pdf"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "decay: decay.png, 900x500, 11 decays, printed to decay.pdf\n");
+  const std::string pdf = (dir / "decay.pdf").string();
+  const std::string info = Poppler("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Title:           QVL Decay Printout"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("842 x 595 pts (A4)"), std::string::npos) << info;
+  const std::string text = Poppler("pdftotext -layout '" + pdf + "' -");
+  for (const char* expected : {"Quarvel room acoustics", "Source: room.wav", "Bands: octave", "Printed: ", "T30 [s]", "Ts [ms]",
+                               "1000 Hz", "broadband", "time after the onset"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+}
+
 TEST_F(QuarvelCliRoomPlot, TheWaterfallFillsThePlaneWithSlicesInTheCurveColour) {
   const CliResult r =
       RunCli(dir, {"plot", "room.wav", "--waterfall", "wf.png", "--slices", "30", "--step-ms", "0.5", "--window", "20ms",
@@ -133,6 +160,10 @@ TEST_F(QuarvelCliRoomPlot, RefusesBadArgumentsUnusableInputAndUnwritableOutput) 
       {{"plot", "silent.wav", "--decay", "a.png"}, 3, "The response is silent."},
       {{"plot", "silent.wav", "--waterfall", "a.png"}, 3, "silent"},
       {{"plot", "room.wav", "--decay", "no/such/a.png"}, 4, "a.png"},
+      // Neither picture is written when one of them cannot be.
+      {{"plot", "room.wav", "--decay", "a.png", "--pdf", "no/such/a.pdf"}, 4, "cannot write no/such/a.pdf"},
+      {{"plot", "room.wav", "--decay", "no/such/a.png", "--pdf", "a.pdf"}, 4, "a.png"},
+      {{"plot", "room.wav", "--waterfall", "a.png", "--pdf", "a.pdf"}, 2, "unknown argument \"--pdf\""},
       {{"plot", "room.wav", "--waterfall=no/such/a.png"}, 4, "a.png"},
   };
   for (const Case& c : cases) {
@@ -142,6 +173,7 @@ TEST_F(QuarvelCliRoomPlot, RefusesBadArgumentsUnusableInputAndUnwritableOutput) 
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);  // the WAVs, cli.out, cli.err
 }
 
 }  // namespace

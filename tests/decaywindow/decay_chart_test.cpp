@@ -46,23 +46,26 @@ TEST(DecayChart, DrawsEachCurveInItsBandColourOnTheDbAndTimeAxesWithItsFitLineDo
                             "broadband", "fit line"}) {
     EXPECT_TRUE(has(label)) << label;
   }
-  // The plot area: x 48 … 504 for 0 … 0.5 s, y 10 … 364 for 0 … −60 dB.
+  // The recording canvas writes 8 pt 11 pixels high, 5 a character: the plot's left edge lies
+  // at the width of "-100 dB" and 8 more, 43; its top 11 down; its bottom 2 × 11 + 10 above the
+  // image's; its right edge leaves the legend the width of "broadband", 18 and 3 × 4: x 43 … 525
+  // for 0 … 0.5 s, y 11 … 368 for 0 … −60 dB.
   const auto first = BandColor(0, 2), second = BandColor(1, 2);
   EXPECT_NE(first, second);
   std::vector<RecordingCanvas::Line> curve, dotted;
   for (const auto& l : lines) {
-    if (l.color == first && l.style == platform::PenStyle::Solid && l.from.x >= 48 && l.from.x < 504) curve.push_back(l);
+    if (l.color == first && l.style == platform::PenStyle::Solid && l.from.x >= 43 && l.from.x < 525) curve.push_back(l);
     if (l.color == first && l.style == platform::PenStyle::Dotted) dotted.push_back(l);
   }
   ASSERT_EQ(curve.size(), 10u);
-  EXPECT_EQ(curve.front().from.x, 48);
-  EXPECT_EQ(curve.front().from.y, 10);
-  EXPECT_EQ(curve.back().to.x, 504);
-  EXPECT_EQ(curve.back().to.y, 364);
+  EXPECT_EQ(curve.front().from.x, 43);
+  EXPECT_EQ(curve.front().from.y, 11);
+  EXPECT_EQ(curve.back().to.x, 525);
+  EXPECT_EQ(curve.back().to.y, 368);
   ASSERT_EQ(dotted.size(), 1u);
-  EXPECT_EQ(dotted[0].from.x, 48 + 46);      // 0.05 s of 0.5 on 456 pixels: 45.6
-  EXPECT_EQ(dotted[0].from.y, 10 + 35);      // −6 dB of −60 on 354 pixels: 35.4
-  EXPECT_EQ(dotted[0].to.y, 10 + 212);       // −36 dB: 212.4
+  EXPECT_EQ(dotted[0].from.x, 43 + 48);      // 0.05 s of 0.5 on 482 pixels: 48.2
+  EXPECT_EQ(dotted[0].from.y, 11 + 36);      // −6 dB of −60 on 357 pixels: 35.7
+  EXPECT_EQ(dotted[0].to.y, 11 + 214);       // −36 dB: 214.2
   const bool secondDrawn =
       std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.color == second; });
   EXPECT_TRUE(secondDrawn);
@@ -75,10 +78,10 @@ TEST(DecayChart, ACurveLongerThanTheTimeAxisIsCutAtItsEnd) {
   DrawDecayChart(canvas, 600, 400, Colors(), plot);
   int rightmost = 0;
   for (const auto& l : canvas.Recorded<RecordingCanvas::Line>()) {
-    if (l.color == BandColor(1, 2) && l.from.x < 504) rightmost = std::max(rightmost, l.to.x);  // not the legend
+    if (l.color == BandColor(1, 2) && l.from.x < 525) rightmost = std::max(rightmost, l.to.x);  // not the legend
   }
-  EXPECT_GT(rightmost, 480);
-  EXPECT_LE(rightmost, 504);  // the plot's right edge
+  EXPECT_GT(rightmost, 500);
+  EXPECT_LE(rightmost, 525);  // the plot's right edge
 }
 
 TEST(DecayChart, TimeGridStepsAreOneTwoOrFiveTimesAPowerOfTen) {
