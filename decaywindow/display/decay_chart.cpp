@@ -107,7 +107,7 @@ Area PlotArea(const platform::Canvas& canvas, int width, int height, const Decay
   const double step = TimeGridStep(plot.endS);
   return Area{canvas.TextExtent("-100 dB").cx + 8,
               lineHeight,
-              width - (legendText + kLegendLine + 3 * kLegendGap),
+              width - (legendText + kLegendLine + 5 * kLegendGap),
               height - (2 * lineHeight + 10),
               std::ceil(plot.endS / step) * step,
               plot.floorDb};

@@ -48,22 +48,22 @@ TEST(DecayChart, DrawsEachCurveInItsBandColourOnTheDbAndTimeAxesWithItsFitLineDo
   }
   // The recording canvas writes 8 pt 11 pixels high, 5 a character: the plot's left edge lies
   // at the width of "-100 dB" and 8 more, 43; its top 11 down; its bottom 2 × 11 + 10 above the
-  // image's; its right edge leaves the legend the width of "broadband", 18 and 3 × 4: x 43 … 525
+  // image's; its right edge leaves the legend the width of "broadband", 18 and 5 × 4: x 43 … 517
   // for 0 … 0.5 s, y 11 … 368 for 0 … −60 dB.
   const auto first = BandColor(0, 2), second = BandColor(1, 2);
   EXPECT_NE(first, second);
   std::vector<RecordingCanvas::Line> curve, dotted;
   for (const auto& l : lines) {
-    if (l.color == first && l.style == platform::PenStyle::Solid && l.from.x >= 43 && l.from.x < 525) curve.push_back(l);
+    if (l.color == first && l.style == platform::PenStyle::Solid && l.from.x >= 43 && l.from.x < 517) curve.push_back(l);
     if (l.color == first && l.style == platform::PenStyle::Dotted) dotted.push_back(l);
   }
   ASSERT_EQ(curve.size(), 10u);
   EXPECT_EQ(curve.front().from.x, 43);
   EXPECT_EQ(curve.front().from.y, 11);
-  EXPECT_EQ(curve.back().to.x, 525);
+  EXPECT_EQ(curve.back().to.x, 517);
   EXPECT_EQ(curve.back().to.y, 368);
   ASSERT_EQ(dotted.size(), 1u);
-  EXPECT_EQ(dotted[0].from.x, 43 + 48);      // 0.05 s of 0.5 on 482 pixels: 48.2
+  EXPECT_EQ(dotted[0].from.x, 43 + 47);      // 0.05 s of 0.5 on 474 pixels: 47.4
   EXPECT_EQ(dotted[0].from.y, 11 + 36);      // −6 dB of −60 on 357 pixels: 35.7
   EXPECT_EQ(dotted[0].to.y, 11 + 214);       // −36 dB: 214.2
   const bool secondDrawn =
@@ -78,10 +78,10 @@ TEST(DecayChart, ACurveLongerThanTheTimeAxisIsCutAtItsEnd) {
   DrawDecayChart(canvas, 600, 400, Colors(), plot);
   int rightmost = 0;
   for (const auto& l : canvas.Recorded<RecordingCanvas::Line>()) {
-    if (l.color == BandColor(1, 2) && l.from.x < 525) rightmost = std::max(rightmost, l.to.x);  // not the legend
+    if (l.color == BandColor(1, 2) && l.from.x < 517) rightmost = std::max(rightmost, l.to.x);  // not the legend
   }
-  EXPECT_GT(rightmost, 500);
-  EXPECT_LE(rightmost, 525);  // the plot's right edge
+  EXPECT_GT(rightmost, 490);
+  EXPECT_LE(rightmost, 517);  // the plot's right edge
 }
 
 TEST(DecayChart, TimeGridStepsAreOneTwoOrFiveTimesAPowerOfTen) {
