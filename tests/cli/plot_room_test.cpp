@@ -21,16 +21,19 @@ const QRgb kCurve = qRgb(0, 255, 255);
 const QRgb kGrid = qRgb(128, 128, 128);
 const QRgb kText = qRgb(255, 0, 0);
 
-// What `file` says of a file.
-std::string FileSays(const std::filesystem::path& path) {
+// What a shell command prints.
+std::string Output(const std::string& command) {
   std::string said;
-  if (FILE* pipe = popen(("file -b '" + path.string() + "'").c_str(), "r")) {
+  if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[256];
     while (fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
     pclose(pipe);
   }
   return said;
 }
+
+// What `file` says of a file.
+std::string FileSays(const std::filesystem::path& path) { return Output("file -b '" + path.string() + "'"); }
 
 QImage Load(const std::filesystem::path& path) {
   QImage image;
@@ -88,27 +91,16 @@ TEST_F(QuarvelCliRoomPlot, TheDecayPlotShowsAFallingCurveInAColourOfItsOwnForEve
   EXPECT_GE(curves, 11);
 }
 
-// What a poppler tool prints of a PDF file.
-std::string Poppler(const std::string& command) {
-  std::string said;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
-    pclose(pipe);
-  }
-  return said;
-}
-
 TEST_F(QuarvelCliRoomPlot, TheDecayPrintoutHoldsTheTableBelowThePlotOnOneLandscapePage) {
   const CliResult r = RunCli(dir, {"plot", "room.wav", "--decay", "decay.png", "--pdf", "decay.pdf"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "decay: decay.png, 900x500, 11 decays, printed to decay.pdf\n");
   const std::string pdf = (dir / "decay.pdf").string();
-  const std::string info = Poppler("pdfinfo '" + pdf + "'");
+  const std::string info = Output("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("Title:           QVL Decay Printout"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
   EXPECT_NE(info.find("842 x 595 pts (A4)"), std::string::npos) << info;
-  const std::string text = Poppler("pdftotext -layout '" + pdf + "' -");
+  const std::string text = Output("pdftotext -layout '" + pdf + "' -");
   for (const char* expected : {"Quarvel room acoustics", "Source: room.wav", "Bands: octave", "Printed: ", "T30 [s]", "Ts [ms]",
                                "1000 Hz", "broadband", "time after the onset"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
