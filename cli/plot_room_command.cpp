@@ -21,6 +21,7 @@
 #include "decaywindow/display/decay_chart.h"
 #include "decaywindow/display/decay_print.h"
 #include "decaywindow/display/waterfall_chart.h"
+#include "decaywindow/waterfall_window.h"
 #include "platform/qt/pdf_printer.h"
 #include "platform/qt/qt_canvas.h"
 
@@ -37,7 +38,8 @@ struct RoomPlotOptions {
   PlotSize size{900, 500};
   analysis::BandSpacing bands = analysis::BandSpacing::Octave;
   TAnalysisOptions analysis;
-  analysis::WaterfallSettings waterfall;
+  std::size_t slices = analysis::WaterfallSettings{}.slices;
+  double stepS = analysis::WaterfallSettings{}.step_s;
 };
 
 std::optional<double> ParseReal(std::string_view text) {
@@ -77,14 +79,14 @@ RoomPlotOptions Parse(std::span<const std::string_view> given, std::string_view 
       if (!n || *n < 1 || *n > static_cast<int>(kMaxSlices)) {
         throw BadArgument{"--slices must be a whole number from 1 to 200, not \"" + std::string(text) + "\""};
       }
-      o.waterfall.slices = static_cast<std::size_t>(*n);
+      o.slices = static_cast<std::size_t>(*n);
     } else if (waterfall && arg == "--step-ms") {
       const std::string_view text = value();
       const auto ms = ParseReal(text);
       if (!ms || !(*ms > 0) || *ms > 10000) {
         throw BadArgument{"--step-ms must be a number of milliseconds above 0 up to 10000, not \"" + std::string(text) + "\""};
       }
-      o.waterfall.step_s = *ms / 1000;
+      o.stepS = *ms / 1000;
     } else if (waterfall && arg != "--smooth" && o.analysis.Take(args, i)) {
       continue;
     } else if (arg.starts_with("--") || haveInput) {
@@ -185,15 +187,16 @@ int RunWaterfallPlot(std::span<const std::string_view> args, std::ostream& out, 
   const std::vector<double> block = ResponseBlock(*file);
   const freqwindow::TAnalysisWindow window =
       AnalysisWindow(o.analysis.window, o.analysis.fftSize, block, file->peakPosition, file->sampleRate);
-  o.waterfall.start = static_cast<std::size_t>(window.CutLeft - 1);
-  o.waterfall.length = static_cast<std::size_t>(window.CutRight - window.CutLeft);
-  if (file->peak == 0) {
-    err << "quarvel-cli: " << o.input.string() << ": the response is silent\n";
+  const analysis::WaterfallSettings settings =
+      decaywindow::WaterfallOfWindow(window.CutLeft, window.CutRight, o.slices, o.stepS);
+  if (decaywindow::WindowIsSilent(block, settings)) {
+    err << "quarvel-cli: " << o.input.string() << ": the analysis window " << window.CutLeft << " ... "
+        << window.CutRight - 1 << " is silent\n";
     return kExitInputRefused;
   }
   std::vector<analysis::WaterfallSlice> slices;
   try {
-    slices = analysis::Waterfall(block, rate, o.waterfall);
+    slices = analysis::Waterfall(block, rate, settings);
   } catch (const std::invalid_argument& e) {
     err << "quarvel-cli: " << e.what() << '\n';
     return kExitBadArguments;
@@ -202,7 +205,7 @@ int RunWaterfallPlot(std::span<const std::string_view> args, std::ostream& out, 
   {
     platform::qt::QtCanvas canvas(image);
     decaywindow::DrawWaterfall(canvas, o.size.width, o.size.height, PlotColors(), slices, rate,
-                               decaywindow::DefaultWaterfallView(rate, o.waterfall.length));
+                               decaywindow::DefaultWaterfallView(rate, settings.length));
   }
   if (!SavePng(image, o.output, err)) return kExitOutputFailed;
   out << "waterfall: " << o.output.string() << ", " << o.size.width << "x" << o.size.height << ", window "
