@@ -120,13 +120,13 @@ FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std:
   return {std::move(read), {}};
 }
 
-FileRead<ImpulseInput> ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+  const auto refused = [](std::string text) { return FileRead<ImpulseSamples>{std::nullopt, std::move(text)}; };
   WholeFileRead whole = ReadWholeFile(path, kMaxWavFileBytes);
-  if (!whole.bytes) return Refused(std::move(whole.error));
+  if (!whole.bytes) return refused(std::move(whole.error));
   const std::vector<std::uint8_t>& bytes = *whole.bytes;
   const std::string name = "\"" + path.string() + "\"";
-  double rate = 0.0;
-  std::vector<double> samples;
+  ImpulseSamples read;
   if (bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "RIFF") {
     WavSamplesRead wav = ParseWavSamples(bytes, {.maxSamples = kMaxWavFileBytes,
                                                  .limitText = "",
@@ -135,29 +135,45 @@ FileRead<ImpulseInput> ReadImpulseInput(const std::filesystem::path& path, const
                                                  .pcmFullScaleOne = false,
                                                  .pcm16BitUnits = true,
                                                  .severalChannels = true});
-    if (!wav.file) return Refused("The WAV file " + name + " " + wav.why + ".");
+    if (!wav.file) return refused("The WAV file " + name + " " + wav.why + ".");
     const std::uint16_t channels = wav.file->channels;
     const std::uint16_t channel = options.channel.value_or(MeasurementChannel(channels));
     if (channel < 1 || channel > channels) {
-      return Refused("The WAV file " + name + " has no channel " + std::to_string(channel) + "; it has " +
+      return refused("The WAV file " + name + " has no channel " + std::to_string(channel) + "; it has " +
                      std::to_string(channels) + ".");
     }
-    rate = wav.file->sampleRate;
-    samples.resize(wav.file->samples.size() / channels);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = wav.file->samples[i * channels + channel - 1];
+    read.rate = wav.file->sampleRate;
+    read.samples.resize(wav.file->samples.size() / channels);
+    for (std::size_t i = 0; i < read.samples.size(); ++i) {
+      read.samples[i] = wav.file->samples[i * channels + channel - 1];
+    }
   } else if (LooksLikeText(bytes)) {
     if (options.channel && *options.channel != 1) {
-      return Refused("The text response " + name + " has no channel " + std::to_string(*options.channel) + "; it has 1.");
+      return refused("The text response " + name + " has no channel " + std::to_string(*options.channel) +
+                     "; it has 1.");
     }
     FileRead<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, name);
-    if (!text.file) return Refused(text.error + ".");
-    rate = text.file->rate;
-    samples = std::move(text.file->samples);
+    if (!text.file) return refused(text.error + ".");
+    read.rate = text.file->rate;
+    read.samples = std::move(text.file->samples);
   } else {
-    return Taken(ReadTimeFile(path), {});
+    TimeFileRead time = ReadTimeFile(path);
+    if (!time.file) return refused(std::move(time.error));
+    read.rate = time.file->rateRecord;
+    read.samples = time.file->samples;
+    read.timeFile = std::move(time.file);
   }
-  FittedSamples fitted = FitToBlock(std::move(samples), name);
-  return Taken(TimeFileFromSamples(rate, std::move(fitted.samples), "The file " + name), std::move(fitted.note));
+  return {std::move(read), {}};
+}
+
+FileRead<ImpulseInput> ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+  FileRead<ImpulseSamples> read = ReadImpulseSamples(path, options);
+  if (!read.file) return Refused(std::move(read.error));
+  if (read.file->timeFile) return {ImpulseInput{std::move(*read.file->timeFile), {}}, {}};
+  const std::string name = "\"" + path.string() + "\"";
+  FittedSamples fitted = FitToBlock(std::move(read.file->samples), name);
+  return Taken(TimeFileFromSamples(read.file->rate, std::move(fitted.samples), "The file " + name),
+               std::move(fitted.note));
 }
 
 }  // namespace quarvel::files

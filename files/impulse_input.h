@@ -52,6 +52,16 @@ FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std:
 // Whether a file reads as a text response: nothing but printable ASCII, tabs and line ends.
 bool LooksLikeText(std::span<const std::uint8_t> bytes);
 
+// A response's samples as the file holds them, all of them, for analyses that take any length
+// (a room's decay keeps its tail and its noise): a WAV's or a text response's at the file's rate
+// (read as ReadImpulseInput reads them), or a time file's as LOAD TIMEFILE takes it, kept whole.
+struct ImpulseSamples {
+  double rate = 0.0;
+  std::vector<double> samples;
+  std::optional<TTimeFile> timeFile;  // when the file was a time file
+};
+FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, const ImpulseInputOptions& options);
+
 // What quarvel-cli reads as a response: a RIFF/WAVE file (16-, 24-, 32-bit PCM in 16-bit
 // units, 32- and 64-bit float as stored, plain or extensible, any channel count, `channel` of
 // several), a text response, or else a time file as LOAD TIMEFILE takes it; WAV and text are
