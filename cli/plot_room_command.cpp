@@ -112,7 +112,6 @@ common::TDisplayColors PlotColors() {
 // after saying why not.
 bool PrintDecayToPdf(const std::filesystem::path& path, const RoomPlotOptions& o, const RoomInput& input,
                      const decaywindow::DecayPlot& plot, std::ostream& err) {
-  std::error_code ignored;
   platform::qt::PdfFilePrinter printer(QString::fromStdString(path.string()));
   printer.SetOrientation(platform::PrinterOrientation::Landscape);
   printer.SetTitle(decaywindow::kDecayPrintJobTitle);
@@ -120,9 +119,7 @@ bool PrintDecayToPdf(const std::filesystem::path& path, const RoomPlotOptions& o
   const std::string header = "Quarvel room acoustics  Source: " + o.input.string() + "  Bands: " +
                              (o.bands == analysis::BandSpacing::Octave ? "octave" : "third-octave") +
                              "  Printed: " + platform::qt::PrintTimeText();
-  decaywindow::PrintDecay(printer, plot, decaywindow::MakeBandTable(rows, '.'), header, 1);
-  const auto size = std::filesystem::file_size(path, ignored);
-  if (ignored || size == 0) {
+  if (!decaywindow::PrintDecay(printer, plot, decaywindow::MakeBandTable(rows, '.'), header, 1)) {
     err << "quarvel-cli: cannot write " << o.pdf.string() << '\n';
     return false;
   }

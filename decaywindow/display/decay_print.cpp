@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "chart/framed_drawing.h"
 #include "decaywindow/display/band_table_drawing.h"
 #include "decaywindow/display/decay_chart.h"
 
@@ -21,11 +22,11 @@ common::TDisplayColors DecayPrintColors() {
   return colors;
 }
 
-void PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTable& table, std::string_view header,
+bool PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTable& table, std::string_view header,
                 int copies) {
-  if (copies <= 0) return;
+  if (copies <= 0) return true;
   const common::TDisplayColors colors = DecayPrintColors();
-  printer.BeginDoc();
+  const bool started = printer.BeginDoc();
   for (int copy = 0; copy < copies; ++copy) {
     if (copy > 0) printer.NewPage();
     const int pageWidth = printer.PageWidth();
@@ -36,25 +37,15 @@ void PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTab
     page.SetFont(platform::Font{.name = "Arial", .size = 9, .color = common::kBlack});
     const int tableHeight = static_cast<int>(table.lines.size() + 1) * (std::abs(page.FontHeight()) + 3);
     const int chartHeight = h - tableHeight - kTableGap;
-    page.SetClipRect({kMargin, kMargin, w + kMargin, chartHeight + kMargin});
-    page.SetViewportOrigin(kMargin, kMargin);
-    DrawDecayChart(page, w, chartHeight, colors, plot);
-    page.SetPenColor(common::kBlack);
-    page.SetPenStyle(platform::PenStyle::Solid);
-    page.MoveTo(0, 0);
-    page.LineTo(w - 1, 0);
-    page.LineTo(w - 1, chartHeight - 1);
-    page.LineTo(0, chartHeight - 1);
-    page.LineTo(0, 0);
-    page.ClearClip();
-    page.SetClipRect({0, 0, pageWidth, pageHeight});
-    page.SetViewportOrigin(0, 0);
+    chart::DrawFramed(page, kMargin, kMargin, w, chartHeight, pageWidth, pageHeight,
+                      [&] { DrawDecayChart(page, w, chartHeight, colors, plot); });
     page.SetFont(platform::Font{.name = "Arial", .size = 9, .color = common::kBlack});
     DrawBandTable(page, kMargin, kMargin + chartHeight + kTableGap, table, common::kBlack, common::kWhite);
     page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, header);
   }
   printer.EndDoc();
+  return started;
 }
 
 }  // namespace quarvel::decaywindow

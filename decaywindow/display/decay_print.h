@@ -16,8 +16,9 @@ common::TDisplayColors DecayPrintColors();
 
 // One print job of `copies` landscape pages (nothing for 0 or less), each with the decay plot
 // over the band table inside a 100-pixel margin, a frame around the plot and `header` 70
-// pixels above the page's lower edge, as the frequency window prints.
-void PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTable& table, std::string_view header,
+// pixels above the page's lower edge, as the frequency window prints. False when the printer
+// refused the document (it has said why).
+bool PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTable& table, std::string_view header,
                 int copies);
 
 }  // namespace quarvel::decaywindow

@@ -1,5 +1,6 @@
 #include "freqwindow/display/print_pass.h"
 
+#include "chart/framed_drawing.h"
 #include "common/rounding.h"
 #include "freqwindow/display/response_chart.h"
 
@@ -45,25 +46,15 @@ bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
     const int w = pageWidth - 2 * kMargin;
     const int h = pageHeight - 2 * kMargin;
     platform::Canvas& page = printer.PageCanvas();
-    page.SetClipRect({kMargin, kMargin, w + kMargin, h + kMargin});
-    page.SetViewportOrigin(kMargin, kMargin);
     // The paper chart keeps its scales to itself: the mouse commands read the screen's.
     TChartView paper = view;
     paper.SelX1 = ToPaperColumn(view.SelX1, view.ClientWidth, w);
     paper.SelX2 = ToPaperColumn(view.SelX2, view.ClientWidth, w);
-    DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper);
-    page.SetPenColor(common::kBlack);
-    page.SetPenStyle(platform::PenStyle::Solid);
-    page.MoveTo(0, 0);
-    page.LineTo(w - 1, 0);
-    page.LineTo(w - 1, h - 1);
-    page.LineTo(0, h - 1);
-    page.LineTo(0, 0);
+    chart::DrawFramed(page, kMargin, kMargin, w, h, pageWidth, pageHeight, [&] {
+      DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper);
+    });
     view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt);
     page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});
-    page.ClearClip();
-    page.SetClipRect({0, 0, pageWidth, pageHeight});
-    page.SetViewportOrigin(0, 0);
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, view.PrintHeader);
   }
   printer.EndDoc();
