@@ -17,6 +17,7 @@
 #include "mainwindow/temperature.h"
 #include "mainwindow/time_view_commands.h"
 #include "mainwindow/time_view_drawing.h"
+#include "mainwindow/time_view_layout.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::cli {
@@ -25,9 +26,9 @@ namespace {
 using mainwindow::TimeViewExtent;
 using mainwindow::TTimeView;
 
-// The strips below the trace, as the main window lays them out.
-constexpr int kOverviewHeight = 51;
-constexpr int kSeparatorHeight = 7;
+using mainwindow::kOverviewHeight;
+using mainwindow::kSeparatorHeight;
+
 constexpr PlotSize kDefaultSize{1200, 400};
 constexpr PlotSize kMinimumSize{40, kOverviewHeight + kSeparatorHeight + 20};
 // The Full window as with the largest FFT SIZE item.
