@@ -214,4 +214,8 @@ int RunMeasure(const MeasureOptions& o, std::ostream& out, std::ostream& err) {
   return kExitSuccess;
 }
 
+int RunMeasureCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  return RunMeasure(ParseMeasure(args), out, err);
+}
+
 }  // namespace quarvel::cli

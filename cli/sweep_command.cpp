@@ -76,12 +76,7 @@ bool LevelTooLow(std::span<const float> measurement) {
 }  // namespace
 
 int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  const ParsedSweep parsed = ParseSweep(args);
-  if (!parsed.options) {
-    err << "quarvel-cli: " << parsed.error << '\n';
-    return kExitBadArguments;
-  }
-  const SweepOptions& o = *parsed.options;
+  const SweepOptions o = ParseSweep(args);
   const sweep::PlannedSweep planned = sweep::PlanSweep(o.request);
   if (!planned.plan) {
     err << "quarvel-cli: " << planned.error << '\n';
