@@ -27,7 +27,8 @@ struct PlotSize {
   int width = 0;
   int height = 0;
 };
-std::optional<PlotSize> ParsePlotSize(std::string_view text, PlotSize minimum, int maximum);
+constexpr int kMaxPlotPixels = 10000;
+std::optional<PlotSize> ParsePlotSize(std::string_view text, PlotSize minimum, int maximum = kMaxPlotPixels);
 // Writes the image as PNG; false after reporting why not.
 bool SavePng(const QImage& image, const std::filesystem::path& path, std::ostream& err);
 

@@ -33,7 +33,6 @@ using mainwindow::kSeparatorHeight;
 
 constexpr PlotSize kDefaultSize{1200, 400};
 constexpr PlotSize kMinimumSize{40, kOverviewHeight + kSeparatorHeight + 20};
-constexpr int kMaxSize = 10000;
 // The Full window as with the largest FFT SIZE item.
 constexpr std::int32_t kFullFftSize = 16384;
 
@@ -74,10 +73,11 @@ constexpr OptionRow<TimePlot> kRows[] = {
      }},
     {.name = "--size", .value = "WxH", .help = "the image's size [1200x400]",
      .parse = [](TimePlot& p, std::string_view v) {
-       const auto parsed = ParsePlotSize(v, kMinimumSize, kMaxSize);
+       const auto parsed = ParsePlotSize(v, kMinimumSize);
        if (!parsed) {
          throw BadArgument{"--size must be WxH from " + std::to_string(kMinimumSize.width) + "x" +
-                           std::to_string(kMinimumSize.height) + " to 10000x10000 pixels, not \"" + std::string(v) +
+                           std::to_string(kMinimumSize.height) + " to " + std::to_string(kMaxPlotPixels) + "x" +
+                           std::to_string(kMaxPlotPixels) + " pixels, not \"" + std::string(v) +
                            "\""};
        }
        p.size = *parsed;
