@@ -85,8 +85,10 @@ std::string CommandHelp(const CommandRow& command) {
 }
 
 std::string OverallHelp() {
-  std::string text = "usage: ";
-  for (const CommandRow& command : Commands()) text += (text.size() > 7 ? "       " : "") + ("quarvel-cli " + command.usage()) + "\n";
+  std::string text;
+  for (const CommandRow& command : Commands()) {
+    text += (text.empty() ? "usage: " : "       ") + ("quarvel-cli " + command.usage()) + "\n";
+  }
   text += "       quarvel-cli COMMAND --help\n\n";
   for (const CommandRow& command : Commands()) text += Summary(command);
   for (const CommandRow& command : Commands()) text += "\n" + command.options();

@@ -54,14 +54,15 @@ class OptionParser {
   // The one argument that is no option: the file the command reads; `missing` when none.
   OptionParser& File(std::filesystem::path& file, std::string_view missing);
 
-  // Throws BadArgument for the first argument that cannot be taken.
+  // Throws BadArgument for the first argument that cannot be taken; an unknown option points
+  // to the command's help, and a command of one option says it takes no other.
   void Parse(std::span<const std::string_view> args) const;
 
  private:
   struct Entry {
     std::string_view name;
     bool takesValue = false;
-    bool repeatable = false;  // may be given again: each value is parsed in turn, a list adds it
+    bool repeatable = false;
     std::function<void(std::string_view)> apply;
   };
 
