@@ -12,6 +12,7 @@ namespace quarvel::cli {
 // without --out. Returns an exit status of exit_status.h; failures go to `err` as one line.
 int RunAcoustics(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-std::string AcousticsUsage();
+// The help of its options.
+std::string AcousticsHelp();
 
 }  // namespace quarvel::cli

@@ -1,8 +1,8 @@
 #include "cli/analysis_window_option.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "cli/option_values.h"
 #include "cli/time_input.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/response_computation.h"
@@ -18,40 +18,36 @@ std::optional<WindowKind> ParseWindowKind(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<int> ParseWhole(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
+namespace {
 
-std::string_view OptionValue(std::span<const std::string_view> args, std::size_t& i) {
-  if (i + 1 == args.size()) throw BadArgument{std::string(args[i]) + " needs a value"};
-  return args[++i];
-}
+constexpr OptionRow<TAnalysisOptions> kRows[] = {
+    {.name = "--window", .value = "10ms|20ms|full",
+     .help = "the analysis window around the peak as after a measurement; full:\n"
+             "from the start, the FFT size long [10ms]",
+     .parse = [](TAnalysisOptions& o, std::string_view v) {
+       const auto kind = ParseWindowKind(v);
+       if (!kind) throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(v) + "\""};
+       o.window = *kind;
+       o.windowGiven = true;
+     },
+     .repeatable = true},
+    {.name = "--smooth", .help = "the SMOOTH window instead (64 k samples and more)",
+     .parse = [](TAnalysisOptions& o, std::string_view) { o.smooth = true; },
+     .repeatable = true},
+    {.name = "--fft", .value = "4096|8192|16384", .help = "the FFT size [4096]",
+     .parse = [](TAnalysisOptions& o, std::string_view v) {
+       const auto n = ParseNumber<int>(v);
+       if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
+         throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(v) + "\""};
+       }
+       o.fftSize = *n;
+     },
+     .repeatable = true},
+};
 
-bool TAnalysisOptions::Take(std::span<const std::string_view> args, std::size_t& i) {
-  const std::string_view arg = args[i];
-  if (arg == "--smooth") {
-    smooth = true;
-  } else if (arg == "--window") {
-    const std::string_view w = OptionValue(args, i);
-    const auto kind = ParseWindowKind(w);
-    if (!kind) throw BadArgument{"--window must be one of 10ms, 20ms, full, not \"" + std::string(w) + "\""};
-    window = *kind;
-    windowGiven = true;
-  } else if (arg == "--fft") {
-    const std::string_view fft = OptionValue(args, i);
-    const auto n = ParseWhole(fft);
-    if (!n || (*n != 4096 && *n != 8192 && *n != 16384)) {
-      throw BadArgument{"--fft must be one of 4096, 8192, 16384, not \"" + std::string(fft) + "\""};
-    }
-    fftSize = *n;
-  } else {
-    return false;
-  }
-  return true;
-}
+}  // namespace
+
+std::span<const OptionRow<TAnalysisOptions>> TAnalysisOptions::Rows() { return kRows; }
 
 WindowKind TAnalysisOptions::Window() const {
   if (smooth && windowGiven) throw BadArgument{"--smooth has its own window; leave out --window"};

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "files/impulse_input.h"
 #include "files/time_file.h"
 #include "freqwindow/calibration.h"
@@ -24,17 +25,6 @@ enum class WindowKind { Ms10, Ms20, Full, Smooth };
 // "10ms", "20ms" or "full"; empty for anything else.
 std::optional<WindowKind> ParseWindowKind(std::string_view text);
 
-// A whole number written as digits only.
-std::optional<int> ParseWhole(std::string_view text);
-
-// A command line that cannot be taken: the text says why.
-struct BadArgument {
-  std::string text;
-};
-
-// The value after args[i] (i moves on to it); BadArgument when there is none.
-std::string_view OptionValue(std::span<const std::string_view> args, std::size_t& i);
-
 // The analysis options of the response commands: --window, --smooth and --fft.
 struct TAnalysisOptions {
   WindowKind window = WindowKind::Ms10;  // the main window's window after a measurement
@@ -42,9 +32,7 @@ struct TAnalysisOptions {
   bool smooth = false;
   std::int32_t fftSize = 4096;  // the FFT SIZE a first start of the program has
 
-  // Takes args[i] when it is one of them (i moves past its value) and says whether it did;
-  // BadArgument for a bad value.
-  bool Take(std::span<const std::string_view> args, std::size_t& i);
+  static std::span<const OptionRow<TAnalysisOptions>> Rows();
   // The window asked for; BadArgument when --smooth and --window are both given.
   WindowKind Window() const;
 };

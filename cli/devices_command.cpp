@@ -2,6 +2,7 @@
 
 #include "cli/backends.h"
 #include "cli/commands.h"
+#include "cli/option_table.h"
 #include "common/number_text.h"
 #include "platform/loop_application.h"
 
@@ -28,7 +29,30 @@ constexpr const char* kOnlyTheRig =
     "  JACK: start a server first (jackd -d alsa, Debian package jackd2), or run through\n"
     "  PipeWire: pw-jack quarvel-cli devices (Debian package pipewire-jack).\n";
 
+struct DevicesOptions {
+  std::vector<platform::jack::JackRoute> connect;
+};
+
+constexpr OptionRow<DevicesOptions> kRows[] = {
+    {.name = "--connect", .value = "PORT=PEER", .help = "make exactly these routes of the JACK client first; repeatable",
+     .parse = [](DevicesOptions& o, std::string_view v) { AddRoute(o.connect, v); },
+     .repeatable = true},
+    {.name = "--help", .help = "this text"},
+};
+
 }  // namespace
+
+std::vector<platform::jack::JackRoute> ParseDevices(std::span<const std::string_view> args) {
+  DevicesOptions options;
+  OptionParser("devices").Add(std::span(kRows), options).Parse(args);
+  return options.connect;
+}
+
+std::string DevicesHelp() { return "devices options:\n" + OptionsHelp(std::span(kRows)); }
+
+int RunDevicesCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  return RunDevices(ParseDevices(args), out, err);
+}
 
 int RunDevices(const std::vector<platform::jack::JackRoute>& connect, std::ostream& out, std::ostream& err) {
   platform::LoopApplication app(kExitMeasurementFailed);

@@ -6,10 +6,11 @@
 #include <QImage>
 #include <QtGlobal>
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/option_table.h"
+#include "cli/option_values.h"
 #include "cli/plot_response_command.h"
 #include "cli/plot_room_command.h"
 #include "cli/plot_time_command.h"
@@ -21,20 +22,49 @@ namespace {
 using PlotRunner = int (*)(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 struct PlotKind {
-  std::string_view option;
-  PlotRunner run;
-  std::string (*usage)();
+  std::string_view option = {};        // the kind's option, which names the image
+  std::string_view summary = {};       // lines split by '\n'
+  PlotRunner run = nullptr;            // takes all the arguments after "plot"
+  std::string (*options)() = nullptr;  // the help of its options
 };
 
 // One row per kind of picture.
 constexpr PlotKind kPlotKinds[] = {
-    {"--time", RunTimePlot, PlotTimeUsage},
-    {"--response", RunPlotResponse, PlotResponseUsage},
-    {"--decay", RunDecayPlot, PlotDecayUsage},
-    {"--waterfall", RunWaterfallPlot, PlotWaterfallUsage},
+    {.option = "--time",
+     .summary = "draws the time view of a time file or WAV into a PNG image, the main trace\n"
+                "above the overview, without a display.",
+     .run = RunTimePlot,
+     .options = PlotTimeHelp},
+    {.option = "--response",
+     .summary = "draws the frequency window's chart of a time file or WAV into a PNG\n"
+                "image, without a display.",
+     .run = RunPlotResponse,
+     .options = PlotResponseHelp},
+    {.option = "--decay",
+     .summary = "draws the energy decay (Schroeder curve) of every band and broadband in dB over\n"
+                "the time after the onset, each with its T30 fit line dotted (T20's, or EDT's,\n"
+                "where T30 is not measurable); --pdf prints it over the table of acoustics.",
+     .run = RunDecayPlot,
+     .options = PlotDecayHelp},
+    {.option = "--waterfall",
+     .summary = "draws the cumulative spectral decay of the analysis window [10ms]: slices, each\n"
+                "starting a step after the one before, each with the same right-hand half\n"
+                "window, drawn back to front.",
+     .run = RunWaterfallPlot,
+     .options = PlotWaterfallHelp},
 };
 
-constexpr int kMaxPlotPixels = 10000;
+constexpr std::size_t kSummaryColumn = 17;
+
+// "--time OUT.png or --response OUT.png", or with `between` "|" and no file: "--time|--response".
+std::string KindList(std::string_view between, std::string_view last, std::string_view file) {
+  std::string list;
+  for (const PlotKind& kind : kPlotKinds) {
+    if (!list.empty()) list += &kind == std::end(kPlotKinds) - 1 ? last : between;
+    list += std::string(kind.option) + std::string(file);
+  }
+  return list;
+}
 
 // Qt's notes about its environment (no XDG_RUNTIME_DIR, fonts, the offscreen platform) are not
 // what the user asked the command for; only its errors are worth a line.
@@ -42,12 +72,9 @@ void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& mess
   if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "quarvel-cli: " << message.toStdString() << '\n';
 }
 
-std::optional<int> Pixels(std::string_view text, int minimum) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < minimum || value > kMaxPlotPixels) {
-    return std::nullopt;
-  }
+std::optional<int> Pixels(std::string_view text, int minimum, int maximum) {
+  const auto value = ParseNumber<int>(text);
+  if (!value || *value < minimum || *value > maximum) return std::nullopt;
   return value;
 }
 
@@ -67,7 +94,7 @@ int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostr
     kind = &k;
   }
   if (kind == nullptr) {
-    err << "quarvel-cli: plot needs the kind of picture, --time, --response, --decay or --waterfall OUT.png\n";
+    err << "quarvel-cli: plot needs the kind of picture, " << KindList(", ", " or ", " OUT.png") << '\n';
     return kExitBadArguments;
   }
   // Drawing text needs the GUI application, never a display.
@@ -80,48 +107,22 @@ int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostr
   return kind->run(args, out, err);
 }
 
-std::string PlotUsage() {
-  std::string usage;
-  for (const PlotKind& kind : kPlotKinds) usage += kind.usage();
-  return usage;
-}
+std::string PlotSynopsis() { return "plot FILE " + KindList("|", "|", "") + " OUT.png [options]"; }
 
-std::optional<std::map<std::string, std::string, std::less<>>> ParsePlotOptions(
-    std::span<const std::string_view> args, std::span<const std::string_view> known, std::ostream& err) {
-  std::map<std::string, std::string, std::less<>> given;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::string_view value;
-    const auto eq = arg.find('=');
-    const bool inlineValue = arg.starts_with("--") && eq != std::string_view::npos;
-    if (inlineValue) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-    }
-    if (std::find(known.begin(), known.end(), arg) == known.end()) {
-      err << "quarvel-cli: unknown option \"" << arg << "\" for plot; see quarvel-cli --help\n";
-      return std::nullopt;
-    }
-    if (!inlineValue) {
-      if (i + 1 == args.size()) {
-        err << "quarvel-cli: " << arg << " needs a value\n";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-    if (!given.emplace(std::string(arg), std::string(value)).second) {
-      err << "quarvel-cli: " << arg << " is given twice\n";
-      return std::nullopt;
-    }
+std::string PlotHelp() {
+  std::string help;
+  for (const PlotKind& kind : kPlotKinds) {
+    help += (help.empty() ? "" : "\n") + HangingLines("plot " + std::string(kind.option), kSummaryColumn, kind.summary) +
+            kind.options();
   }
-  return given;
+  return help;
 }
 
-std::optional<PlotSize> ParsePlotSize(std::string_view text, PlotSize minimum) {
+std::optional<PlotSize> ParsePlotSize(std::string_view text, PlotSize minimum, int maximum) {
   const auto x = text.find('x');
   if (x == std::string_view::npos) return std::nullopt;
-  const auto width = Pixels(text.substr(0, x), minimum.width);
-  const auto height = Pixels(text.substr(x + 1), minimum.height);
+  const auto width = Pixels(text.substr(0, x), minimum.width, maximum);
+  const auto height = Pixels(text.substr(x + 1), minimum.height, maximum);
   if (!width || !height) return std::nullopt;
   return PlotSize{*width, *height};
 }

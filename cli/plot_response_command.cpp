@@ -8,6 +8,7 @@
 #include "chart/log_chart.h"
 #include "cli/analysis_window_option.h"
 #include "cli/commands.h"
+#include "cli/option_values.h"
 #include "cli/plot_command.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/print_pass.h"
@@ -32,47 +33,50 @@ struct PlotResponseOptions {
   int height = 400;
 };
 
+constexpr int kMinimumPixels = 16;
+constexpr int kMaxPixels = 8192;
+
+constexpr OptionRow<PlotResponseOptions> kRows[] = {
+    {.name = "--response", .value = "OUT.png", .help = "the image",
+     .parse = [](PlotResponseOptions& o, std::string_view v) { o.output = FileValue("--response", v); },
+     .repeatable = true},
+    {.name = "--size", .value = "WxH", .help = "the chart's size [800x400]",
+     .parse = [](PlotResponseOptions& o, std::string_view v) {
+       const auto size = ParsePlotSize(v, {kMinimumPixels, kMinimumPixels}, kMaxPixels);
+       if (!size) {
+         throw BadArgument{"--size must be WxH with each from 16 to 8192 pixels, not \"" + std::string(v) + "\""};
+       }
+       o.width = size->width;
+       o.height = size->height;
+     },
+     .repeatable = true},
+    {.name = "--cal", .value = "FILE",
+     .help = "divides by a calibration file (CAL, or CSM with --smooth) of the\n"
+             "same size and rate, as USE CAL with AUTO GAIN SET",
+     .parse = [](PlotResponseOptions& o, std::string_view v) { o.calibration = std::string(v); },
+     .repeatable = true},
+    {.name = "--overlay", .value = "FILE", .help = "lays a response file over the chart (.QFR or .SMR by its extension)",
+     .parse = [](PlotResponseOptions& o, std::string_view v) {
+       o.overlay = std::filesystem::path(std::string(v));
+       if (!freqwindow::OverlayKindOfName(o.overlay)) {
+         throw BadArgument{"--overlay needs a .QFR or .SMR file, not \"" + o.overlay.string() + "\""};
+       }
+     },
+     .repeatable = true},
+    {.name = "--pdf", .value = "OUT.pdf",
+     .help = "also prints the chart as the window's PRINT does, onto one\nlandscape A4 page of a PDF file",
+     .parse = [](PlotResponseOptions& o, std::string_view v) { o.pdf = FileValue("--pdf", v); },
+     .repeatable = true},
+};
+
 PlotResponseOptions Parse(std::span<const std::string_view> args) {
   PlotResponseOptions o;
-  bool haveInput = false;
-  bool haveOutput = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    const auto value = [&] { return OptionValue(args, i); };
-    if (o.analysis.Take(args, i)) {
-      continue;
-    } else if (arg == "--response") {
-      o.output = std::filesystem::path(std::string(value()));
-      haveOutput = true;
-    } else if (arg == "--pdf") {
-      o.pdf = std::filesystem::path(std::string(value()));
-      if (o.pdf.empty()) throw BadArgument{"--pdf needs a file name"};
-    } else if (arg == "--cal") {
-      o.calibration = std::filesystem::path(std::string(value()));
-    } else if (arg == "--overlay") {
-      o.overlay = std::filesystem::path(std::string(value()));
-      if (!freqwindow::OverlayKindOfName(o.overlay)) {
-        throw BadArgument{"--overlay needs a .QFR or .SMR file, not \"" + o.overlay.string() + "\""};
-      }
-    } else if (arg == "--size") {
-      const std::string_view size = value();
-      const auto x = size.find('x');
-      const auto w = x == std::string_view::npos ? std::nullopt : ParseWhole(size.substr(0, x));
-      const auto h = x == std::string_view::npos ? std::nullopt : ParseWhole(size.substr(x + 1));
-      if (!w || !h || *w < 16 || *h < 16 || *w > 8192 || *h > 8192) {
-        throw BadArgument{"--size must be WxH with each from 16 to 8192 pixels, not \"" + std::string(size) + "\""};
-      }
-      o.width = *w;
-      o.height = *h;
-    } else if (arg.starts_with("--") || haveInput) {
-      throw BadArgument{"unknown argument \"" + std::string(arg) + "\" for plot --response; see quarvel-cli --help"};
-    } else {
-      o.input = std::filesystem::path(std::string(arg));
-      haveInput = true;
-    }
-  }
-  if (!haveInput) throw BadArgument{"plot needs a time file"};
-  if (!haveOutput || o.output.empty()) throw BadArgument{"--response needs a file name"};
+  OptionParser("plot")
+      .Add(std::span(kRows), o)
+      .Add(TAnalysisOptions::Rows(), o.analysis)
+      .File(o.input, "plot needs a time file")
+      .Parse(args);
+  if (o.output.empty()) throw BadArgument{"--response needs a file name"};
   o.window = o.analysis.Window();
   return o;
 }
@@ -114,13 +118,7 @@ bool PrintToPdf(const std::filesystem::path& path, chart::LogChart& chart, const
 }  // namespace
 
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err) {
-  PlotResponseOptions o;
-  try {
-    o = Parse(plotArgs);
-  } catch (const BadArgument& bad) {
-    err << "quarvel-cli: " << bad.text << '\n';
-    return kExitBadArguments;
-  }
+  const PlotResponseOptions o = Parse(plotArgs);
   std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err);
   if (!computed) return kExitInputRefused;
   const bool smooth = o.window == WindowKind::Smooth;
@@ -155,21 +153,6 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
   return kExitSuccess;
 }
 
-std::string PlotResponseUsage() {
-  return R"(
-       quarvel-cli plot FILE --response OUT.png [--smooth] [--window 10ms|20ms|full]
-                        [--size WxH] [--fft 4096|8192|16384] [--cal FILE]
-                        [--overlay FILE] [--pdf OUT.pdf]
-plot --response  draws the frequency window's chart of a time file or WAV into a PNG
-                 image, without a display: the analysis window around the peak as after a
-                 measurement [10ms], or the SMOOTH window with --smooth (64 k samples
-                 and more); the chart's size [800x400]; the FFT size [4096].
-     --cal       divides by a calibration file (CAL, or CSM with --smooth) of the same
-                 size and rate, as USE CAL with AUTO GAIN SET.
-     --overlay   lays a response file over the chart (.QFR or .SMR by its extension).
-     --pdf       also prints the chart as the window's PRINT does, onto one landscape
-                 A4 page of a PDF file.
-)";
-}
+std::string PlotResponseHelp() { return OptionsHelp(std::span(kRows)) + OptionsHelp(TAnalysisOptions::Rows()); }
 
 }  // namespace quarvel::cli

@@ -16,6 +16,6 @@ namespace quarvel::cli {
 // GUI application of RunPlot. Returns an exit status of exit_status.h with one line on err.
 int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& out, std::ostream& err);
 
-std::string PlotResponseUsage();
+std::string PlotResponseHelp();
 
 }  // namespace quarvel::cli

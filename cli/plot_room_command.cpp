@@ -3,7 +3,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +10,8 @@
 #include "analysis/room/waterfall.h"
 #include "cli/analysis_window_option.h"
 #include "cli/exit_status.h"
+#include "cli/option_table.h"
+#include "cli/option_values.h"
 #include "cli/plot_command.h"
 #include "cli/room_input.h"
 #include "cli/time_input.h"
@@ -42,63 +43,62 @@ struct RoomPlotOptions {
   double stepS = analysis::WaterfallSettings{}.step_s;
 };
 
-std::optional<double> ParseReal(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+PlotSize SizeValue(std::string_view v) {
+  const auto size = ParsePlotSize(v, kMinimumSize);
+  if (!size) throw BadArgument{"--size must be WxH from 200x150 to 10000x10000 pixels, not \"" + std::string(v) + "\""};
+  return *size;
 }
 
-// `kind` is "--decay" or "--waterfall"; each takes only its own options beside --size.
-RoomPlotOptions Parse(std::span<const std::string_view> given, std::string_view kind) {
-  const std::vector<std::string_view> split = SplitInlineValues(given);
-  const std::span<const std::string_view> args(split);
+constexpr OptionRow<RoomPlotOptions> kDecayRows[] = {
+    {.name = "--decay", .value = "OUT.png", .help = "the image",
+     .parse = [](RoomPlotOptions& o, std::string_view v) { o.output = FileValue("--decay", v); }},
+    {.name = "--bands", .value = "octave|third", .help = "the bands [octave]",
+     .parse = [](RoomPlotOptions& o, std::string_view v) { o.bands = ParseBands(v); }},
+    {.name = "--pdf", .value = "OUT.pdf", .help = "also the printed page: the decay plot over the band table",
+     .parse = [](RoomPlotOptions& o, std::string_view v) { o.pdf = FileValue("--pdf", v); }},
+    {.name = "--size", .value = "WxH", .help = "the image's size [900x500]",
+     .parse = [](RoomPlotOptions& o, std::string_view v) { o.size = SizeValue(v); }},
+};
+
+constexpr OptionRow<RoomPlotOptions> kWaterfallRows[] = {
+    {.name = "--waterfall", .value = "OUT.png", .help = "the image",
+     .parse = [](RoomPlotOptions& o, std::string_view v) { o.output = FileValue("--waterfall", v); }},
+    {.name = "--slices", .value = "N", .help = "slices, 1 ... 200 [40]",
+     .parse = [](RoomPlotOptions& o, std::string_view v) {
+       const auto n = ParseNumber<int>(v);
+       if (!n || *n < 1 || *n > static_cast<int>(kMaxSlices)) {
+         throw BadArgument{"--slices must be a whole number from 1 to 200, not \"" + std::string(v) + "\""};
+       }
+       o.slices = static_cast<std::size_t>(*n);
+     }},
+    {.name = "--step-ms", .value = "T", .help = "the time from slice to slice in ms, above 0 up to 10000 [0.2]",
+     .parse = [](RoomPlotOptions& o, std::string_view v) {
+       const auto ms = ParseNumber<double>(v);
+       if (!ms || !std::isfinite(*ms) || !(*ms > 0) || *ms > 10000) {
+         throw BadArgument{"--step-ms must be a number of milliseconds above 0 up to 10000, not \"" + std::string(v) +
+                           "\""};
+       }
+       o.stepS = *ms / 1000;
+     }},
+    {.name = "--size", .value = "WxH", .help = "the image's size [900x500]",
+     .parse = [](RoomPlotOptions& o, std::string_view v) { o.size = SizeValue(v); }},
+};
+
+RoomPlotOptions ParseDecay(std::span<const std::string_view> args) {
   RoomPlotOptions o;
-  bool haveInput = false;
-  bool haveOutput = false;
-  const bool waterfall = kind == "--waterfall";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    const auto value = [&] { return OptionValue(args, i); };
-    if (arg == kind) {
-      o.output = std::filesystem::path(std::string(value()));
-      haveOutput = true;
-    } else if (arg == "--size") {
-      const std::string_view text = value();
-      const auto size = ParsePlotSize(text, kMinimumSize);
-      if (!size) throw BadArgument{"--size must be WxH from 200x150 to 10000x10000 pixels, not \"" + std::string(text) + "\""};
-      o.size = *size;
-    } else if (!waterfall && arg == "--bands") {
-      o.bands = ParseBands(value());
-    } else if (!waterfall && arg == "--pdf") {
-      o.pdf = std::filesystem::path(std::string(value()));
-      if (o.pdf.empty()) throw BadArgument{"--pdf needs a file name"};
-    } else if (waterfall && arg == "--slices") {
-      const std::string_view text = value();
-      const auto n = ParseWhole(text);
-      if (!n || *n < 1 || *n > static_cast<int>(kMaxSlices)) {
-        throw BadArgument{"--slices must be a whole number from 1 to 200, not \"" + std::string(text) + "\""};
-      }
-      o.slices = static_cast<std::size_t>(*n);
-    } else if (waterfall && arg == "--step-ms") {
-      const std::string_view text = value();
-      const auto ms = ParseReal(text);
-      if (!ms || !(*ms > 0) || *ms > 10000) {
-        throw BadArgument{"--step-ms must be a number of milliseconds above 0 up to 10000, not \"" + std::string(text) + "\""};
-      }
-      o.stepS = *ms / 1000;
-    } else if (waterfall && arg != "--smooth" && o.analysis.Take(args, i)) {
-      continue;
-    } else if (arg.starts_with("--") || haveInput) {
-      throw BadArgument{"unknown argument \"" + std::string(arg) + "\" for plot " + std::string(kind) +
-                        "; see quarvel-cli plot --help"};
-    } else {
-      o.input = std::filesystem::path(std::string(arg));
-      haveInput = true;
-    }
-  }
-  if (!haveInput) throw BadArgument{"plot needs a time file"};
-  if (!haveOutput || o.output.empty()) throw BadArgument{std::string(kind) + " needs a file name"};
+  OptionParser("plot").Add(std::span(kDecayRows), o).File(o.input, "plot needs a time file").Parse(args);
+  return o;
+}
+
+// The analysis window is chosen as `response` chooses it, but never --smooth.
+RoomPlotOptions ParseWaterfall(std::span<const std::string_view> args) {
+  RoomPlotOptions o;
+  OptionParser("plot")
+      .Add(std::span(kWaterfallRows), o)
+      .Add(TAnalysisOptions::Rows(), o.analysis)
+      .File(o.input, "plot needs a time file")
+      .Parse(args);
+  if (o.analysis.smooth) throw BadArgument{"the waterfall takes --window, not --smooth"};
   return o;
 }
 
@@ -135,13 +135,7 @@ std::filesystem::path PrintingName(const std::filesystem::path& pdf) {
 }  // namespace
 
 int RunDecayPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  RoomPlotOptions o;
-  try {
-    o = Parse(args, "--decay");
-  } catch (const BadArgument& bad) {
-    err << "quarvel-cli: " << bad.text << '\n';
-    return kExitBadArguments;
-  }
+  const RoomPlotOptions o = ParseDecay(args);
   const std::optional<RoomInput> input = AnalyseRoomFile(o.input, o.bands, err);
   if (!input) return kExitInputRefused;
   const decaywindow::DecayPlot plot = decaywindow::MakeDecayPlot(input->room);
@@ -171,13 +165,7 @@ int RunDecayPlot(std::span<const std::string_view> args, std::ostream& out, std:
 }
 
 int RunWaterfallPlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  RoomPlotOptions o;
-  try {
-    o = Parse(args, "--waterfall");
-  } catch (const BadArgument& bad) {
-    err << "quarvel-cli: " << bad.text << '\n';
-    return kExitBadArguments;
-  }
+  const RoomPlotOptions o = ParseWaterfall(args);
   const std::optional<files::TTimeFile> file = ReadTimeInput(o.input, err);
   if (!file) return kExitInputRefused;
   const double rate = AnalysisRate(*file);
@@ -210,26 +198,10 @@ int RunWaterfallPlot(std::span<const std::string_view> args, std::ostream& out, 
   return kExitSuccess;
 }
 
-std::string PlotDecayUsage() {
-  return R"(
-       quarvel-cli plot FILE --decay OUT.png [--bands octave|third] [--size WxH]
-                        [--pdf OUT.pdf]
-plot --decay     draws the energy decay (Schroeder curve) of every band [octave] and
-                 broadband in dB over the time after the onset, each with its T30 fit line
-                 dotted (T20's, or EDT's, where T30 is not measurable) [900x500].
-     --pdf       also prints the decay over the table of acoustics onto one landscape A4
-                 page of a PDF file.
-)";
-}
+std::string PlotDecayHelp() { return OptionsHelp(std::span(kDecayRows)); }
 
-std::string PlotWaterfallUsage() {
-  return R"(
-       quarvel-cli plot FILE --waterfall OUT.png [--slices N] [--step-ms T]
-                        [--window 10ms|20ms|full] [--fft 4096|8192|16384] [--size WxH]
-plot --waterfall draws the cumulative spectral decay of the analysis window [10ms]: N
-                 slices [40], each starting T ms after the one before [0.2], each with the
-                 same right-hand half window, drawn back to front [900x500].
-)";
+std::string PlotWaterfallHelp() {
+  return OptionsHelp(std::span(kWaterfallRows)) + OptionsHelp(TAnalysisOptions::Rows());
 }
 
 }  // namespace quarvel::cli

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/option_table.h"
+#include "cli/option_values.h"
 #include "cli/plot_command.h"
 #include "cli/time_input.h"
 #include "common/color.h"
@@ -17,6 +19,7 @@
 #include "mainwindow/temperature.h"
 #include "mainwindow/time_view_commands.h"
 #include "mainwindow/time_view_drawing.h"
+#include "mainwindow/time_view_layout.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::cli {
@@ -25,9 +28,9 @@ namespace {
 using mainwindow::TimeViewExtent;
 using mainwindow::TTimeView;
 
-// The strips below the trace, as the main window lays them out.
-constexpr int kOverviewHeight = 51;
-constexpr int kSeparatorHeight = 7;
+using mainwindow::kOverviewHeight;
+using mainwindow::kSeparatorHeight;
+
 constexpr PlotSize kDefaultSize{1200, 400};
 constexpr PlotSize kMinimumSize{40, kOverviewHeight + kSeparatorHeight + 20};
 // The Full window as with the largest FFT SIZE item.
@@ -55,44 +58,35 @@ struct TimePlot {
   const WindowChoice* window = &kWindows[0];
 };
 
-// Empty after reporting the first bad argument.
-std::optional<TimePlot> ParseTimePlot(std::span<const std::string_view> args, std::ostream& err) {
-  if (args.empty() || args[0].starts_with("--")) {
-    err << "quarvel-cli: plot needs a time file first\n";
-    return std::nullopt;
-  }
-  static constexpr std::string_view kKnown[] = {"--time", "--size", "--window"};
-  const auto given = ParsePlotOptions(args.subspan(1), kKnown, err);
-  if (!given) return std::nullopt;
-  const auto get = [&](std::string_view name) -> std::optional<std::string_view> {
-    const auto it = given->find(name);
-    return it == given->end() ? std::nullopt : std::optional<std::string_view>(it->second);
-  };
+constexpr OptionRow<TimePlot> kRows[] = {
+    {.name = "--time", .value = "OUT.png", .help = "the image",
+     .parse = [](TimePlot& p, std::string_view v) { p.output = FileValue("--time", v); }},
+    {.name = "--window", .value = "full|10ms|20ms",
+     .help = "the analysis window [full: the Full window as at FFT size 16k]",
+     .parse = [](TimePlot& p, std::string_view v) {
+       const auto* found = std::find_if(std::begin(kWindows), std::end(kWindows),
+                                        [&](const WindowChoice& w) { return w.name == v; });
+       if (found == std::end(kWindows)) {
+         throw BadArgument{"--window must be one of full, 10ms, 20ms, not \"" + std::string(v) + "\""};
+       }
+       p.window = found;
+     }},
+    {.name = "--size", .value = "WxH", .help = "the image's size [1200x400]",
+     .parse = [](TimePlot& p, std::string_view v) {
+       const auto parsed = ParsePlotSize(v, kMinimumSize);
+       if (!parsed) {
+         throw BadArgument{"--size must be WxH from " + std::to_string(kMinimumSize.width) + "x" +
+                           std::to_string(kMinimumSize.height) + " to " + std::to_string(kMaxPlotPixels) + "x" +
+                           std::to_string(kMaxPlotPixels) + " pixels, not \"" + std::string(v) +
+                           "\""};
+       }
+       p.size = *parsed;
+     }},
+};
+
+TimePlot ParseTimePlot(std::span<const std::string_view> args) {
   TimePlot plot;
-  plot.input = std::string(args[0]);
-  plot.output = std::string(get("--time").value_or(""));
-  if (plot.output.empty()) {
-    err << "quarvel-cli: --time needs a file name\n";
-    return std::nullopt;
-  }
-  if (const auto text = get("--size")) {
-    const auto parsed = ParsePlotSize(*text, kMinimumSize);
-    if (!parsed) {
-      err << "quarvel-cli: --size must be WxH from " << kMinimumSize.width << "x" << kMinimumSize.height
-          << " to 10000x10000 pixels, not \"" << *text << "\"\n";
-      return std::nullopt;
-    }
-    plot.size = *parsed;
-  }
-  if (const auto text = get("--window")) {
-    const auto* found = std::find_if(std::begin(kWindows), std::end(kWindows),
-                                     [&](const WindowChoice& w) { return w.name == *text; });
-    if (found == std::end(kWindows)) {
-      err << "quarvel-cli: --window must be one of full, 10ms, 20ms, not \"" << *text << "\"\n";
-      return std::nullopt;
-    }
-    plot.window = found;
-  }
+  OptionParser("plot").Add(std::span(kRows), plot).File(plot.input, "plot needs a time file").Parse(args);
   return plot;
 }
 
@@ -129,29 +123,21 @@ QImage DrawTimeView(mainwindow::TimeViewScene& scene, PlotSize size) {
 }  // namespace
 
 int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  const auto plot = ParseTimePlot(args, err);
-  if (!plot) return kExitBadArguments;
-  const std::optional<files::TTimeFile> input = ReadTimeInput(plot->input, err);
+  const TimePlot plot = ParseTimePlot(args);
+  const std::optional<files::TTimeFile> input = ReadTimeInput(plot.input, err);
   if (!input) return kExitInputRefused;
   const measure::TTimeData data = LoadedResponse(*input);
   TTimeView view;
-  plot->window->apply(view, {data.BlockSize, input->sampleRate, data.PeakPosition, kFullFftSize});
+  plot.window->apply(view, {data.BlockSize, input->sampleRate, data.PeakPosition, kFullFftSize});
   common::TDisplayColors colors;
   mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
   mainwindow::TimeViewScene scene{view, data, input->sampleRate, mainwindow::SpeedOfSound(), colors, '.', {}};
-  if (!SavePng(DrawTimeView(scene, plot->size), plot->output, err)) return kExitOutputFailed;
-  out << "time view: " << plot->output.string() << ", " << plot->size.width << "x" << plot->size.height
+  if (!SavePng(DrawTimeView(scene, plot.size), plot.output, err)) return kExitOutputFailed;
+  out << "time view: " << plot.output.string() << ", " << plot.size.width << "x" << plot.size.height
       << ", window " << view.CutLeft << " ... " << view.CutRight - 1 << '\n';
   return kExitSuccess;
 }
 
-std::string PlotTimeUsage() {
-  return R"(
-       quarvel-cli plot FILE --time OUT.png [--window full|10ms|20ms] [--size WxH]
-plot --time      draws the time view of a time file or WAV into a PNG image, the main trace
-                 above the overview, without a display: the analysis window [full: the Full
-                 window as at FFT size 16k]; the image's size [1200x400].
-)";
-}
+std::string PlotTimeHelp() { return OptionsHelp(std::span(kRows)); }
 
 }  // namespace quarvel::cli

@@ -13,6 +13,6 @@ namespace quarvel::cli {
 // status of exit_status.h.
 int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-std::string PlotTimeUsage();
+std::string PlotTimeHelp();
 
 }  // namespace quarvel::cli

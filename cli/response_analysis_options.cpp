@@ -1,28 +1,13 @@
 #include "cli/response_analysis_options.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
 #include "cli/analysis_window_option.h"
+#include "cli/option_values.h"
 
 namespace quarvel::cli {
 namespace {
-
-std::optional<double> ParseNumber(std::string_view text) {
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-double Number(std::string_view option, std::string_view text) {
-  const std::optional<double> value = ParseNumber(text);
-  if (!value) throw BadArgument{std::string(option) + " needs a number, not \"" + std::string(text) + "\""};
-  return *value;
-}
 
 std::optional<ResponseColumn> ParseColumn(std::string_view text) {
   if (text == "group-delay") return ResponseColumn::GroupDelay;
@@ -43,8 +28,8 @@ analysis::ImpulseWindow ParseImpulseWindow(std::string_view text) {
   const auto second = rest.find(',');
   const std::string_view leftText = text.substr(0, comma);
   const std::string_view rightText = rest.substr(0, second);
-  const std::optional<double> left = ParseNumber(leftText);
-  const std::optional<double> right = ParseNumber(rightText);
+  const std::optional<double> left = ParseReal(leftText);
+  const std::optional<double> right = ParseReal(rightText);
   if (!left) throw bad("the left width \"" + std::string(leftText) + "\" is not a number");
   if (!right) throw bad("the right width \"" + std::string(rightText) + "\" is not a number");
   analysis::HalfWindow half{.widthMs = 0.0, .shape = analysis::WindowShape::Rectangular, .tukeyRatio = 0.5};
@@ -60,7 +45,7 @@ analysis::ImpulseWindow ParseImpulseWindow(std::string_view text) {
     if (colon != std::string_view::npos) {
       if (*shape != analysis::WindowShape::Tukey) throw bad("only tukey takes a ratio");
       const std::string_view ratioText = shapeText.substr(colon + 1);
-      const std::optional<double> ratio = ParseNumber(ratioText);
+      const std::optional<double> ratio = ParseReal(ratioText);
       if (!ratio) throw bad("the Tukey ratio \"" + std::string(ratioText) + "\" is not a number");
       half.tukeyRatio = *ratio;
     }
@@ -86,65 +71,96 @@ std::string ColumnName(ResponseColumn column) {
   return "";
 }
 
-bool TResponseAnalysisOptions::Take(std::span<const std::string_view> args, std::size_t& i) {
-  const std::string_view arg = args[i];
-  if (arg == "--ir-window") {
-    irWindow = ParseImpulseWindow(OptionValue(args, i));
-  } else if (arg == "--reference-ms") {
-    const double ms = Number(arg, OptionValue(args, i));
-    if (ms < 0) throw BadArgument{"--reference-ms must be 0 or more, not " + std::to_string(ms)};
-    referenceMs = ms;
-  } else if (arg == "--fdw") {
-    const std::string_view text = OptionValue(args, i);
-    const double cycles = Number(arg, text);
-    if (!(cycles > 0)) throw BadArgument{"--fdw needs more than 0 cycles, not \"" + std::string(text) + "\""};
-    fdwCycles = cycles;
-  } else if (arg == "--octave") {
-    const std::string_view text = OptionValue(args, i);
-    try {
-      octave = analysis::ParseOctaveFraction(text);
-    } catch (const std::invalid_argument& e) {
-      throw BadArgument{"--octave: " + std::string(e.what())};
-    }
-  } else if (arg == "--phase-reference") {
-    const std::string_view text = OptionValue(args, i);
-    phaseReferenceGiven = true;
-    if (text == "peak") {
-      phaseReference = {.kind = TPhaseReference::Kind::Peak, .ms = 0.0};
-    } else if (text == "none") {
-      phaseReference = {.kind = TPhaseReference::Kind::None, .ms = 0.0};
-    } else {
-      const std::optional<double> ms = ParseNumber(text);
-      if (!ms) throw BadArgument{"--phase-reference must be peak, none or a time in ms, not \"" + std::string(text) + "\""};
-      phaseReference = {.kind = TPhaseReference::Kind::Ms, .ms = *ms};
-    }
-  } else if (arg == "--unwrap") {
-    unwrap = true;
-  } else if (arg == "--column") {
-    const std::string_view text = OptionValue(args, i);
-    const std::optional<ResponseColumn> column = ParseColumn(text);
-    if (!column) {
-      throw BadArgument{"--column must be one of group-delay, min-phase, excess-phase, excess-group-delay, not \"" +
-                        std::string(text) + "\""};
-    }
-    columns.push_back(*column);
-  } else if (arg == "--channel") {
-    const std::string_view text = OptionValue(args, i);
-    const std::optional<int> channel = ParseWhole(text);
-    if (!channel || *channel < 1 || *channel > 0xFFFF) {
-      throw BadArgument{"--channel must be a channel number from 1 on, not \"" + std::string(text) + "\""};
-    }
-    input.channel = static_cast<std::uint16_t>(*channel);
-  } else if (arg == "--rate") {
-    const std::string_view text = OptionValue(args, i);
-    const double rate = Number(arg, text);
-    if (!(rate > 0)) throw BadArgument{"--rate must be above 0 Hz, not \"" + std::string(text) + "\""};
-    input.textRate = rate;
-  } else {
-    return false;
-  }
-  return true;
-}
+namespace {
+
+using Row = OptionRow<TResponseAnalysisOptions>;
+
+constexpr Row kRows[] = {
+    {.name = "--ir-window", .value = "LEFT_MS,RIGHT_MS[,SHAPE[:RATIO]]",
+     .help = "inside the frame, a window of a left and a right half around\n"
+             "the peak, each SHAPE rect, hann, hamming, blackman-harris or\n"
+             "tukey:RATIO [rect]",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) { o.irWindow = ParseImpulseWindow(v); },
+     .repeatable = true,
+     .heading = "the analysis at the file's own rate, one line per bin up to N/2 (not with --cal, --smoothing):"},
+    {.name = "--reference-ms", .value = "T", .help = "the impulse window around T ms instead of the peak",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) {
+       const double ms = RealValue("--reference-ms", v);
+       if (ms < 0) throw BadArgument{"--reference-ms must be 0 or more, not " + std::to_string(ms)};
+       o.referenceMs = ms;
+     },
+     .repeatable = true},
+    {.name = "--fdw", .value = "CYCLES", .help = "shortens the right half to CYCLES periods of each frequency",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) {
+       const double cycles = RealValue("--fdw", v);
+       if (!(cycles > 0)) throw BadArgument{"--fdw needs more than 0 cycles, not \"" + std::string(v) + "\""};
+       o.fdwCycles = cycles;
+     },
+     .repeatable = true},
+    {.name = "--octave", .value = "N",
+     .help = "1, 2, 3, 6, 12, 24, 48 or var (1/48 below 100 Hz to 1/3 above\n"
+             "10 kHz): the power mean of |H|^2 over f*2^(-1/2N) ... f*2^(1/2N),\n"
+             "the phase of the complex mean",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) {
+       try {
+         o.octave = analysis::ParseOctaveFraction(v);
+       } catch (const std::invalid_argument& e) {
+         throw BadArgument{"--octave: " + std::string(e.what())};
+       }
+     },
+     .repeatable = true},
+    {.name = "--phase-reference", .value = "peak|none|MS", .help = "takes the time of flight out of the phase [none]",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) {
+       o.phaseReferenceGiven = true;
+       if (v == "peak") {
+         o.phaseReference = {.kind = TPhaseReference::Kind::Peak, .ms = 0.0};
+       } else if (v == "none") {
+         o.phaseReference = {.kind = TPhaseReference::Kind::None, .ms = 0.0};
+       } else {
+         const std::optional<double> ms = ParseReal(v);
+         if (!ms) throw BadArgument{"--phase-reference must be peak, none or a time in ms, not \"" + std::string(v) + "\""};
+         o.phaseReference = {.kind = TPhaseReference::Kind::Ms, .ms = *ms};
+       }
+     },
+     .repeatable = true},
+    {.name = "--unwrap", .help = "the phase unwrapped, not folded into -180 ... 180 degrees",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view) { o.unwrap = true; },
+     .repeatable = true},
+    {.name = "--column", .value = "group-delay|min-phase|excess-phase|excess-group-delay",
+     .help = "adds a column (repeatable): group delay -dphi/domega and excess\n"
+             "group delay in ms, minimum phase (real cepstrum) and excess phase\n"
+             "in degrees; group delays are those of the phase written",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) {
+       const std::optional<ResponseColumn> column = ParseColumn(v);
+       if (!column) {
+         throw BadArgument{"--column must be one of group-delay, min-phase, excess-phase, excess-group-delay, not \"" +
+                           std::string(v) + "\""};
+       }
+       o.columns.push_back(*column);
+     },
+     .repeatable = true},
+    {.name = "--channel", .value = "N", .help = "the channel of a WAV [the measurement channel: the second of several]",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) {
+       const std::optional<int> channel = ParseNumber<int>(v);
+       if (!channel || *channel < 1 || *channel > 0xFFFF) {
+         throw BadArgument{"--channel must be a channel number from 1 on, not \"" + std::string(v) + "\""};
+       }
+       o.input.channel = static_cast<std::uint16_t>(*channel);
+     },
+     .repeatable = true,
+     .heading = "the file:"},
+    {.name = "--rate", .value = "HZ", .help = "the rate of text when no \"# rate\" comment names it",
+     .parse = [](TResponseAnalysisOptions& o, std::string_view v) {
+       const double rate = RealValue("--rate", v);
+       if (!(rate > 0)) throw BadArgument{"--rate must be above 0 Hz, not \"" + std::string(v) + "\""};
+       o.input.textRate = rate;
+     },
+     .repeatable = true},
+};
+
+}  // namespace
+
+std::span<const OptionRow<TResponseAnalysisOptions>> TResponseAnalysisOptions::Rows() { return kRows; }
 
 bool TResponseAnalysisOptions::Any() const {
   return irWindow || referenceMs || fdwCycles || octave || phaseReferenceGiven || unwrap || !columns.empty();

@@ -8,6 +8,7 @@
 
 #include "analysis/response/impulse_window.h"
 #include "analysis/response/octave_smoothing.h"
+#include "cli/option_table.h"
 #include "files/impulse_input.h"
 
 namespace quarvel::cli {
@@ -35,9 +36,7 @@ struct TResponseAnalysisOptions {
   std::vector<ResponseColumn> columns;
   files::ImpulseInputOptions input;
 
-  // Takes args[i] when it is one of them (i moves past its value) and says whether it did;
-  // BadArgument, naming the value, for a bad one.
-  bool Take(std::span<const std::string_view> args, std::size_t& i);
+  static std::span<const OptionRow<TResponseAnalysisOptions>> Rows();
   // Whether any option of the analysis is given (the input's options are not).
   bool Any() const;
 };

@@ -12,6 +12,7 @@ namespace quarvel::cli {
 // exit status of exit_status.h; failures go to `err` as one line.
 int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-std::string ResponseUsage();
+// The options' part of the help.
+std::string ResponseHelp();
 
 }  // namespace quarvel::cli

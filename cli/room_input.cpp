@@ -4,24 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/analysis_window_option.h"
+#include "cli/option_table.h"
 #include "files/impulse_input.h"
 
 namespace quarvel::cli {
-
-std::vector<std::string_view> SplitInlineValues(std::span<const std::string_view> args) {
-  std::vector<std::string_view> split;
-  for (const std::string_view arg : args) {
-    const auto eq = arg.find('=');
-    if (arg.starts_with("--") && eq != std::string_view::npos) {
-      split.push_back(arg.substr(0, eq));
-      split.push_back(arg.substr(eq + 1));
-    } else {
-      split.push_back(arg);
-    }
-  }
-  return split;
-}
 
 analysis::BandSpacing ParseBands(std::string_view text) {
   if (text == "octave") return analysis::BandSpacing::Octave;

@@ -12,10 +12,6 @@
 
 namespace quarvel::cli {
 
-// The arguments with each "--name=value" split into "--name" and "value", so that the room
-// commands take a value either way, as measure does; the views point into `args`.
-std::vector<std::string_view> SplitInlineValues(std::span<const std::string_view> args);
-
 // "octave" or "third"; BadArgument otherwise.
 analysis::BandSpacing ParseBands(std::string_view text);
 

@@ -16,7 +16,7 @@
 #include "common/number_text.h"
 #include "files/time_file.h"
 #include "files/wav_float.h"
-#include "files/whole_file_write.h"
+#include "files/file_set_write.h"
 #include "platform/loop_application.h"
 #include "platform/simrig/simulated_rig.h"
 
@@ -76,29 +76,21 @@ bool LevelTooLow(std::span<const float> measurement) {
 }  // namespace
 
 int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  const ParsedSweep parsed = ParseSweep(args);
-  if (!parsed.options) {
-    err << "quarvel-cli: " << parsed.error << '\n';
-    return kExitBadArguments;
-  }
-  const SweepOptions& o = *parsed.options;
+  const SweepOptions o = ParseSweep(args);
   const sweep::PlannedSweep planned = sweep::PlanSweep(o.request);
   if (!planned.plan) {
     err << "quarvel-cli: " << planned.error << '\n';
     return kExitBadArguments;
   }
   const sweep::SweepPlan& plan = *planned.plan;
-  // Every target is tried before anything plays; the trial files go with their stages.
+  // Every target is tried before anything plays.
   std::vector<std::filesystem::path> targets;
   for (const auto& path : {o.wavFloat, o.qtf, o.distortion}) {
     if (path) targets.push_back(*path);
   }
-  for (const auto& path : targets) {
-    files::StagedFile trial;
-    if (const auto error = trial.Write(path, {}); !error.empty()) {
-      err << "quarvel-cli: " << error << '\n';
-      return kExitBadArguments;
-    }
+  if (const std::string error = files::TryTargets(targets); !error.empty()) {
+    err << "quarvel-cli: " << error << '\n';
+    return kExitBadArguments;
   }
 
   platform::LoopApplication app(kExitMeasurementFailed);
@@ -165,7 +157,7 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
   out.flush();
 
   // Every requested file or none.
-  std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> results;
+  std::vector<files::FileContent> results;
   if (o.wavFloat) {
     const files::TFloatWavInfo info{.sampleRate = plan.sampleRate,
                                     .timeOrigin = static_cast<std::uint32_t>(separated.origin),
@@ -174,24 +166,15 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
                                                std::to_string(o.averages) +
                                                (o.averages == 1 ? " average, " : " averages, ") +
                                                (o.atc ? "time correction" : "no time correction")};
-    results.emplace_back(*o.wavFloat, files::FloatWavBytes(response, info));
+    results.push_back({*o.wavFloat, files::FloatWavBytes(response, info)});
   }
   if (o.qtf) {
-    results.emplace_back(*o.qtf, files::TimeFileBytes(plan.sampleRate, TimeFileSamples(response, separated.origin)));
+    results.push_back({*o.qtf, files::TimeFileBytes(plan.sampleRate, TimeFileSamples(response, separated.origin))});
   }
-  if (o.distortion) results.emplace_back(*o.distortion, Bytes(DistortionText(plan, o, separated)));
-  std::vector<files::StagedFile> staged(results.size());
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (const auto error = staged[i].Write(results[i].first, results[i].second); !error.empty()) {
-      err << "quarvel-cli: " << error << '\n';
-      return kExitMeasurementFailed;
-    }
-  }
-  for (files::StagedFile& file : staged) {
-    if (const auto error = file.Commit(); !error.empty()) {
-      err << "quarvel-cli: " << error << '\n';
-      return kExitMeasurementFailed;
-    }
+  if (o.distortion) results.push_back({*o.distortion, Bytes(DistortionText(plan, o, separated))});
+  if (const std::string error = files::WriteFileSet(results); !error.empty()) {
+    err << "quarvel-cli: " << error << '\n';
+    return kExitMeasurementFailed;
   }
   return kExitSuccess;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/sweep/sweep_signal.h"
-#include "cli/cli_options.h"
+#include "cli/measure_options.h"
 
 namespace quarvel::cli {
 
@@ -25,15 +25,12 @@ struct SweepOptions {
   MeasureOptions measure;  // the rig and the devices, as `measure` parses them
 };
 
-struct ParsedSweep {
-  std::optional<SweepOptions> options;
-  std::string error;  // one line naming the option and what it takes
-};
-
 // The sweep's own options are taken here; the rig's and the devices' go to measure's parser.
 // Options of the MLS measurement alone are refused by name.
-ParsedSweep ParseSweep(std::span<const std::string_view> args);
+// BadArgument for the first argument that cannot be taken.
+SweepOptions ParseSweep(std::span<const std::string_view> args);
 
-std::string SweepUsage();
+// The options' part of the help.
+std::string SweepHelp();
 
 }  // namespace quarvel::cli

@@ -20,6 +20,7 @@
 #include "mainwindow/menu_bar_style.h"
 #include "mainwindow/paint_box.h"
 #include "mainwindow/status_panels.h"
+#include "mainwindow/time_view_layout.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 
@@ -46,8 +47,6 @@ constexpr std::array<LampSpec, 3> kLamps{{
 // separator strip, the overview and the status bar.
 constexpr QSize kDesignedTrace{440, 212};
 constexpr int kLampPanelWidth = 18;
-constexpr int kSeparatorHeight = 7;
-constexpr int kOverviewHeight = 51;
 constexpr int kStatusBarHeight = 19;
 
 // A stored frame is used when its size is sane and at least this much of it lies on a screen,

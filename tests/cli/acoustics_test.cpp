@@ -162,7 +162,7 @@ TEST_F(QuarvelCliAcoustics, RefusesBadArgumentsUnusableInputAndUnwritableOutput)
       {{"acoustics"}, 2, "acoustics needs a time file"},
       {{"acoustics", "room.wav", "--bands", "fifth"}, 2, "--bands must be one of octave, third, not \"fifth\""},
       {{"acoustics", "room.wav", "--bands"}, 2, "--bands needs a value"},
-      {{"acoustics", "room.wav", "--slices", "4"}, 2, "unknown argument \"--slices\" for acoustics"},
+      {{"acoustics", "room.wav", "--slices", "4"}, 2, "unknown option \"--slices\" for acoustics"},
       {{"acoustics", "room.wav", "other.wav"}, 2, "unknown argument \"other.wav\""},
       {{"acoustics", "missing.wav"}, 3, "missing.wav"},
       {{"acoustics", "silent.wav"}, 3, "silent.wav: The response is silent."},

@@ -178,7 +178,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
   };
   const Case cases[] = {
       {{}, "no command"},
-      {{"calibrate"}, "the commands are devices, measure, plot, response and acoustics"},
+      {{"calibrate"}, "the commands are devices, measure, plot, response, sweep and acoustics"},
       {{"devices", "--all"}, "devices takes no options"},
       {{"measure", "--order", "18"}, "--order must be one of 12, 13, 14, 15, 16, 17"},
       {{"measure", "--rate", "96000"}, "--rate must be one of 8000, 11025, 22050, 32000, 44100, 48000"},
@@ -197,7 +197,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
       {{"measure", "--order"}, "--order needs a value"},
       {{"measure", "--order=13", "--order", "14"}, "--order is given twice"},
       {{"measure", "--colour", "red"}, "unknown option \"--colour\" for measure; see quarvel-cli measure --help"},
-      {{"help", "calibrate"}, "help takes one of the commands devices, measure, plot, response and acoustics"},
+      {{"help", "calibrate"}, "help takes one of the commands devices, measure, plot, response, sweep and acoustics"},
       {{"measure", "--qtf="}, "--qtf needs a file name"},
       {{"measure", "--input", "3"}, "no input device \"3\""},
       {{"measure", "--output", "Speakers"}, "no output device \"Speakers\""},
@@ -221,6 +221,7 @@ TEST(QuarvelCli, AnInputFileThatCannotBeUsedExitsWithThree) {
       {"plot", "missing.qtf", "--response", "out.png"},
       {"response", "missing.qtf", "--frd", "out.frd"},
       {"response", "README.md", "--frd", "out.frd"},
+      {"sweep", "--model", "fir", "--fir", "missing.txt"},
   };
   for (const Args& args : cases) {
     SCOPED_TRACE(args[0] + " " + args[1]);
@@ -264,7 +265,7 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
        {"lists the input and output devices", "--connect PORT=PEER", "--help"}, {"--order", "quarvel-cli measure"}},
       {{"devices", "--connect", "out=x", "-h"}, "usage: quarvel-cli devices [", {}, {"--order"}},
       {{"help", "devices"}, "usage: quarvel-cli devices [", {}, {"--order"}},
-      {{"plot", "--help"}, "usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n",
+      {{"plot", "--help"}, "usage: quarvel-cli plot FILE --time|--response|--decay|--waterfall OUT.png [options]\n",
        {"--response OUT.png", "--time OUT.png", "--smooth"}, {"--order", "usage: quarvel-cli measure"}},
       {{"plot", "x.qtf", "--response", "x.png", "--help"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
       {{"help", "plot"}, "usage: quarvel-cli plot FILE", {"--smooth"}, {}},
@@ -272,6 +273,7 @@ TEST(QuarvelCli, EveryCommandAnswersHelpWithItsOwnOptions) {
       {{"response", "x.qtf", "--help"}, "usage: quarvel-cli response FILE --frd OUT [options]\n",
        {"--cal FILE", "--smoothing S", "--window 10ms|20ms|full"}, {"--order", "usage: quarvel-cli plot"}},
       {{"help", "response"}, "usage: quarvel-cli response FILE", {"--frd OUT"}, {"--time OUT.png"}},
+      {{"sweep", "--help"}, "usage: quarvel-cli sweep [options]\n", {"--length SECONDS"}, {"--order", "--frd OUT"}},
       {{"--help"}, "usage: quarvel-cli devices [--connect PORT=PEER ...]\n       quarvel-cli measure [options]\n",
        {"quarvel-cli COMMAND --help", "--order N", "--response OUT.png", "--frd OUT"}, {}},
   };

@@ -144,9 +144,9 @@ TEST_F(QuarvelCliRoomPlot, RefusesBadArgumentsUnusableInputAndUnwritableOutput) 
       {{"plot", "room.wav", "--waterfall", "a.png", "--step-ms", "-1"}, 2, "--step-ms must be a number"},
       // 40 slices 1 ms apart start past the end of the 10 ms window.
       {{"plot", "room.wav", "--waterfall", "a.png", "--step-ms", "1"}, 2, "start past the window's end"},
-      {{"plot", "room.wav", "--waterfall", "a.png", "--smooth"}, 2, "unknown argument \"--smooth\""},
-      {{"plot", "room.wav", "--waterfall", "a.png", "--bands", "third"}, 2, "unknown argument \"--bands\""},
-      {{"plot", "room.wav", "--decay", "a.png", "--slices", "3"}, 2, "unknown argument \"--slices\""},
+      {{"plot", "room.wav", "--waterfall", "a.png", "--smooth"}, 2, "the waterfall takes --window, not --smooth"},
+      {{"plot", "room.wav", "--waterfall", "a.png", "--bands", "third"}, 2, "unknown option \"--bands\""},
+      {{"plot", "room.wav", "--decay", "a.png", "--slices", "3"}, 2, "unknown option \"--slices\""},
       {{"plot", "room.wav", "--decay", "a.png", "--size", "10x10"}, 2, "--size must be WxH"},
       {{"plot", "missing.wav", "--decay", "a.png"}, 3, "missing.wav"},
       {{"plot", "silent.wav", "--decay", "a.png"}, 3, "The response is silent."},
@@ -155,7 +155,7 @@ TEST_F(QuarvelCliRoomPlot, RefusesBadArgumentsUnusableInputAndUnwritableOutput) 
       // Neither picture is written when one of them cannot be.
       {{"plot", "room.wav", "--decay", "a.png", "--pdf", "no/such/a.pdf"}, 4, "cannot write no/such/a.pdf"},
       {{"plot", "room.wav", "--decay", "no/such/a.png", "--pdf", "a.pdf"}, 4, "a.png"},
-      {{"plot", "room.wav", "--waterfall", "a.png", "--pdf", "a.pdf"}, 2, "unknown argument \"--pdf\""},
+      {{"plot", "room.wav", "--waterfall", "a.png", "--pdf", "a.pdf"}, 2, "unknown option \"--pdf\""},
       {{"plot", "room.wav", "--waterfall=no/such/a.png"}, 4, "a.png"},
   };
   for (const Case& c : cases) {
