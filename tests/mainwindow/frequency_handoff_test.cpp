@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/paint_box.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
 #include "tests/mainwindow/qt_app.h"

@@ -11,8 +11,8 @@
 #include <QStatusBar>
 #include <QToolTip>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/paint_box.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "mainwindow/menu_table.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/paint_box.h"
 #include "measure/process_values.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QTest>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/paint_box.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
 #include "platform/qt/qt_color.h"

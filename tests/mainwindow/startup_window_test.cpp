@@ -7,8 +7,8 @@
 
 #include <QAction>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/paint_box.h"
 #include "platform/memory_settings_store.h"
 #include "tests/mainwindow/device_list_audio.h"
 #include "tests/mainwindow/qt_app.h"

@@ -2,9 +2,9 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
 #include "mainwindow/temperature.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/paint_box.h"
 #include "measure/process_values.h"
 #include "platform/qt/qt_canvas.h"
 

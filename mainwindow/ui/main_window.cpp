@@ -1,4 +1,4 @@
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,9 +17,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "mainwindow/menu_bar_style.h"
-#include "mainwindow/paint_box.h"
-#include "mainwindow/status_panels.h"
+#include "mainwindow/ui/menu_bar_style.h"
+#include "mainwindow/ui/paint_box.h"
+#include "mainwindow/ui/status_panels.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 

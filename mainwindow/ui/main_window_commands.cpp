@@ -2,9 +2,9 @@
 // frequency window hand-off.
 #include <QAction>
 
-#include "mainwindow/about_box.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/temperature_dialog.h"
+#include "mainwindow/ui/about_box.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/temperature_dialog.h"
 
 namespace quarvel::mainwindow {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/paint_box.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

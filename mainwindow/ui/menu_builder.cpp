@@ -1,4 +1,4 @@
-#include "mainwindow/menu_builder.h"
+#include "mainwindow/ui/menu_builder.h"
 
 #include <vector>
 
