@@ -23,7 +23,7 @@
 #include "freqwindow/response_computation.h"
 #include "freqwindow/run_command.h"
 #include "freqwindow/smoothing.h"
-#include "freqwindow/ui/chart_box.h"
+#include "platform/qt/image_box.h"
 #include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/ui/window_placement.h"
@@ -130,13 +130,17 @@ TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, plat
 }
 
 void TFFTDISPLAY::BuildLayout() {
-  pbfft_ = new ChartBox(this);
+  pbfft_ = new platform::qt::ImageBox(this);
   pbfft_->setObjectName(QStringLiteral("PBFFT"));
   pbfft_->setMinimumSize(40, 20);
   pbfft_->SetPopupMenu(Popup(QStringLiteral("PopupMenu1")));
   pbfft_->OnResized([this] { RepaintResponse(); });
-  pbfft_->OnLeftDown([this](int x) { MouseDown(x); });
-  pbfft_->OnLeftUp([this](int x) { MouseUp(x); });
+  pbfft_->OnPress([this](Qt::MouseButton button, int x, int /*y*/) {
+    if (button == Qt::LeftButton) MouseDown(x);
+  });
+  pbfft_->OnRelease([this](Qt::MouseButton button, int x, int /*y*/) {
+    if (button == Qt::LeftButton) MouseUp(x);
+  });
   setCentralWidget(pbfft_);
 
   QStatusBar* bar = statusBar();

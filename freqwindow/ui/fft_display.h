@@ -21,9 +21,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 
+namespace quarvel::platform::qt {
+class ImageBox;
+}  // namespace quarvel::platform::qt
+
 namespace quarvel::freqwindow::ui {
 
-class ChartBox;
 class StatusPanels;
 class UpDown;
 
@@ -60,7 +63,7 @@ class TFFTDISPLAY : public QMainWindow {
   UpDown& Wert() const { return *wert_; }
   // The popup the edit field opens: PopupMenu1 until a mode attaches its presets.
   QMenu* EditPopup() const { return editPopup_; }
-  ChartBox& PBFFT() const { return *pbfft_; }
+  platform::qt::ImageBox& PBFFT() const { return *pbfft_; }
   const TChartView& View() const { return view_; }
   const TResponseData& Document() const { return doc_; }
   TValueEditMode EditMode() const { return mode_; }
@@ -134,7 +137,7 @@ class TFFTDISPLAY : public QMainWindow {
   int printCopies_ = 1;
 
   FftActions actions_;
-  ChartBox* pbfft_ = nullptr;
+  platform::qt::ImageBox* pbfft_ = nullptr;
   QLineEdit* werte_ = nullptr;
   UpDown* wert_ = nullptr;
   QMenu* editPopup_ = nullptr;

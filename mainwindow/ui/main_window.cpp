@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "mainwindow/ui/menu_bar_style.h"
-#include "mainwindow/ui/paint_box.h"
+#include "platform/qt/image_box.h"
 #include "mainwindow/ui/status_panels.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
@@ -103,7 +103,7 @@ void TForm1::BuildLayout() {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
 
-  pb2_ = new PaintBox(client);
+  pb2_ = new platform::qt::ImageBox(client);
   pb2_->setObjectName(QStringLiteral("PB2"));
   pb2_->setMinimumSize(40, 20);
   auto* panel1 = new QFrame(client);
@@ -130,7 +130,7 @@ void TForm1::BuildLayout() {
   panel2->setFrameShape(QFrame::Panel);
   panel2->setFrameShadow(QFrame::Raised);
   panel2->setFixedHeight(kSeparatorHeight);
-  pb_ = new PaintBox(client);
+  pb_ = new platform::qt::ImageBox(client);
   pb_->setObjectName(QStringLiteral("PB"));
   pb_->setFixedHeight(kOverviewHeight);
 
@@ -142,7 +142,7 @@ void TForm1::BuildLayout() {
   grid->setColumnStretch(0, 1);
   setCentralWidget(client);
 
-  for (PaintBox* box : {pb_, pb2_}) {
+  for (platform::qt::ImageBox* box : {pb_, pb2_}) {
     // The window's designed font; the platform substitutes a like one where it is missing.
     box->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     box->SetPopupMenu(popup_);

@@ -37,9 +37,11 @@ class Peakpoin;
 class TForm4;
 }  // namespace quarvel::measure::ui
 
-namespace quarvel::mainwindow {
+namespace quarvel::platform::qt {
+class ImageBox;
+}  // namespace quarvel::platform::qt
 
-class PaintBox;
+namespace quarvel::mainwindow {
 
 // The platform services the main window runs on; all must outlive it.
 struct MainWindowServices {
@@ -73,8 +75,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   HelpLanguage ContextHelpLanguage() const { return helpLanguage_; }
   QString StatusPanelText(int panel) const;
   const measure::ui::Peakpoin& Lamp(int index) const;  // 0 L1 (top), 1 L2, 2 L3
-  PaintBox& PB() const { return *pb_; }
-  PaintBox& PB2() const { return *pb2_; }
+  platform::qt::ImageBox& PB() const { return *pb_; }
+  platform::qt::ImageBox& PB2() const { return *pb2_; }
   // The open level setup window, or null.
   measure::ui::TForm4* LevelSetupWindow() const;
 
@@ -178,8 +180,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   QAction* again_ = nullptr;
   QMenu* popup_ = nullptr;
   std::set<QAction*> wired_;
-  PaintBox* pb_ = nullptr;
-  PaintBox* pb2_ = nullptr;
+  platform::qt::ImageBox* pb_ = nullptr;
+  platform::qt::ImageBox* pb2_ = nullptr;
   std::array<measure::ui::Peakpoin*, 3> lamps_{};
   // Written through SetText, which keeps the window wide enough for every panel.
   StatusPanels* statusPanels_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include "mainwindow/temperature.h"
 #include "mainwindow/ui/main_window.h"
-#include "mainwindow/ui/paint_box.h"
+#include "platform/qt/image_box.h"
 #include "measure/process_values.h"
 #include "platform/qt/qt_canvas.h"
 
@@ -42,8 +42,8 @@ void TForm1::WireTimeView() {
     TimeViewScene scene = Scene();
     DrawTrace(scene, canvas);
   });
-  pb_->SetMouseHandler([this](Qt::MouseButton button, int x, int y) { PBMouseDown(button, x, y); });
-  pb2_->SetMouseHandler([this](Qt::MouseButton button, int x, int y) { PB2MouseDown(button, x, y); });
+  pb_->OnPress([this](Qt::MouseButton button, int x, int y) { PBMouseDown(button, x, y); });
+  pb2_->OnPress([this](Qt::MouseButton button, int x, int y) { PB2MouseDown(button, x, y); });
 
   On(QStringLiteral("N10ms100Hz1"), [this] { N10ms100Hz1Click(); });
   On(QStringLiteral("N20ms50Hz1"), [this] { DEFAULT1Click(); });

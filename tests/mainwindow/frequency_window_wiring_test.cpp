@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "freqwindow/ui/chart_box.h"
+#include "platform/qt/image_box.h"
 #include "freqwindow/ui/fft_display.h"
 #include "mainwindow/ui/main_window.h"
 #include "platform/memory_settings_store.h"

@@ -12,7 +12,7 @@
 #include <QToolTip>
 
 #include "mainwindow/ui/main_window.h"
-#include "mainwindow/ui/paint_box.h"
+#include "platform/qt/image_box.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"
@@ -197,7 +197,7 @@ TEST_F(MainWindowLayoutTest, LevelSetupLeavesTheMainWindowsLampsAlone) {
 
 TEST_F(MainWindowLayoutTest, ARightClickInEitherViewOpensThePopupMenu) {
   window->show();
-  for (PaintBox* view : {&window->PB(), &window->PB2()}) {
+  for (platform::qt::ImageBox* view : {&window->PB(), &window->PB2()}) {
     SCOPED_TRACE(view->objectName().toStdString());
     QMenu& popup = window->PopupMenu1();
     ASSERT_FALSE(popup.isVisible());

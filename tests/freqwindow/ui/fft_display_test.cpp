@@ -18,7 +18,7 @@
 
 #include <QCoreApplication>
 
-#include "freqwindow/ui/chart_box.h"
+#include "platform/qt/image_box.h"
 #include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/ui/window_placement.h"

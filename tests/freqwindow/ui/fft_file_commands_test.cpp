@@ -18,7 +18,7 @@
 #include <numbers>
 
 #include "files/response_file.h"
-#include "freqwindow/ui/chart_box.h"
+#include "platform/qt/image_box.h"
 #include "freqwindow/ui/fft_display.h"
 #include "freqwindow/window_status.h"
 #include "platform/qt/qt_printer.h"
