@@ -23,11 +23,11 @@
 #include "freqwindow/response_computation.h"
 #include "freqwindow/run_command.h"
 #include "freqwindow/smoothing.h"
-#include "platform/qt/image_box.h"
 #include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_settings.h"
+#include "platform/qt/image_box.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_printer.h"
 
@@ -86,7 +86,7 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   setObjectName(QStringLiteral("FFTDISPLAY"));
   setWindowTitle(QStringLiteral("FFTDISPLAY"));
   setAttribute(Qt::WA_DeleteOnClose);
-  actions_ = BuildFftMenus(*menuBar(), *this);
+  BuildFftMenus(*menuBar(), *this, actions_);
   BuildLayout();
   WireCommands();
   saveDialog_.title = "Save Frequency response to:";
@@ -205,18 +205,17 @@ void TFFTDISPLAY::SizePanelsForTheirTexts() {
 }
 
 void TFFTDISPLAY::WireCommands() {
-  for (const auto& [name, action] : actions_.byName) {
+  for (const auto& [name, action] : actions_.All()) {
     if (action->isSeparator() || action->menu() != nullptr) continue;
     QAction* a = action;
-    connect(a, &QAction::triggered, this, [this, a] { Run(CommandOf(*a), *a); });
+    connect(a, &QAction::triggered, this, [this, a] { Run(platform::qt::CommandOf<FftCommand>(*a), *a); });
   }
   // ZOOM lives in the chart's popup only; its key works in the whole window.
   addAction(Action(QStringLiteral("ZOOM1")));
 }
 
 QMenu* TFFTDISPLAY::Popup(const QString& name) const {
-  const auto it = actions_.popups.find(name);
-  return it == actions_.popups.end() ? nullptr : it->second;
+  return actions_.Popup(name);
 }
 
 QString TFFTDISPLAY::StatusPanelText(int panel) const { return panels_->Text(panel); }
@@ -368,7 +367,7 @@ void TFFTDISPLAY::WerteChange() {
 bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
   if (watched == werte_ && event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const auto& [name, action] : actions_.byName) {
+    for (const auto& [name, action] : actions_.All()) {
       if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
         event->ignore();
         return true;

@@ -7,9 +7,9 @@
 #include <QString>
 
 #include "chart/log_chart.h"
+#include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/display/value_editor.h"
-#include "freqwindow/calibration.h"
 #include "freqwindow/frequency_window_host.h"
 #include "freqwindow/overlay_loading.h"
 #include "freqwindow/response_data.h"
@@ -136,7 +136,7 @@ class TFFTDISPLAY : public QMainWindow {
   TOverlayKind overlayDialogKind_ = TOverlayKind::okLinear;
   int printCopies_ = 1;
 
-  FftActions actions_;
+  platform::qt::MenuActions actions_;
   platform::qt::ImageBox* pbfft_ = nullptr;
   QLineEdit* werte_ = nullptr;
   UpDown* wert_ = nullptr;

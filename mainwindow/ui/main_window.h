@@ -20,7 +20,7 @@
 #include "mainwindow/time_file_commands.h"
 #include "mainwindow/time_view_commands.h"
 #include "mainwindow/time_view_state.h"
-#include "mainwindow/ui/menu_builder.h"
+#include "mainwindow/ui/main_menus.h"
 #include "mainwindow/ui/status_panels.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
@@ -139,13 +139,15 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void WireCommands();
   // Runs `command` when the action triggers; the check marks then show the state the
   // command left, whatever the click toggled.
-  void On(const QString& name, std::function<void()> command);
-  void OnGroup(const QString& group, std::function<void(std::int32_t tag)> command);
+  void On(MainCommand command, std::function<void()> handler);
+  // The same, for items that hand their tag to the handler.
+  void OnTag(MainCommand command, std::function<void(std::int32_t tag)> handler);
   void SyncCheckMarks();
-  void CheckGroup(const QString& group, std::int32_t tag);
-  void SetChecked(const QString& name, bool checked);
+  // Checks the one item of `command` that carries `tag`.
+  void CheckTag(MainCommand command, std::int32_t tag);
+  void SetChecked(MainCommand command, bool checked);
   // Commands without a handler stay disabled, whatever the logic asks.
-  void SetCommandEnabled(const QString& name, bool enabled);
+  void SetCommandEnabled(MainCommand command, bool enabled);
   void LEVELSETUP1Click();
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
@@ -173,7 +175,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void SETMARKERONPEAK1Click();
 
   MainWindowServices services_;
-  MenuActions actions_;
+  platform::qt::MenuActions actions_;
   // The menu bar's items that the measurement changes.
   QAction* runTitle_ = nullptr;
   QAction* setupTitle_ = nullptr;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "mainwindow/ui/main_window.h"
-#include "platform/qt/image_box.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"

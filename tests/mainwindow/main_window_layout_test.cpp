@@ -12,10 +12,10 @@
 #include <QToolTip>
 
 #include "mainwindow/ui/main_window.h"
-#include "platform/qt/image_box.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"

@@ -12,12 +12,12 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "mainwindow/menu_table.h"
-#include "platform/qt/image_box.h"
+#include "mainwindow/ui/main_menus.h"
 #include "measure/process_values.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
@@ -53,7 +53,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, EveryMenuItemCarriesItsDesignerNameTagShortcutHintAndHelpContext) {
   for (auto items : {MainMenuItems(), PopupMenuItems()}) {
-    for (const MenuItemSpec& item : items) {
+    for (const MainMenuRow& item : items) {
       SCOPED_TRACE(std::string(item.name));
       QAction& action = Act(std::string(item.name).c_str());
       EXPECT_EQ(action.isSeparator(), item.kind == MenuItemKind::Separator);

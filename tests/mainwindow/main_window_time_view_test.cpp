@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "mainwindow/ui/main_window.h"
-#include "platform/qt/image_box.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "platform/qt/qt_color.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
