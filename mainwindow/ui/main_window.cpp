@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "mainwindow/display/time_view_layout.h"
 #include "mainwindow/ui/menu_bar_style.h"
 #include "mainwindow/ui/status_panels.h"
 #include "measure/ui/level_setup_window.h"
@@ -42,12 +43,8 @@ constexpr std::array<LampSpec, 3> kLamps{{
     {"L3", -35.0, common::kYellow},
 }};
 
-// The client area as designed: the main trace at 440 x 212 beside the lamp panel, above the
-// separator strip, the overview and the status bar.
-constexpr QSize kDesignedTrace{440, 212};
-constexpr int kLampPanelWidth = 18;
-constexpr int kSeparatorHeight = 7;
-constexpr int kOverviewHeight = 51;
+// The client area as designed: the time view's strips above the status bar.
+constexpr QSize kDesignedTrace{kDesignedTraceWidth, kDesignedTraceHeight};
 constexpr int kStatusBarHeight = 19;
 
 // A stored frame is used when its size is sane and at least this much of it lies on a screen,
