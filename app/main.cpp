@@ -1,7 +1,6 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <vector>
 
 #include <QApplication>
 #include <QWindow>
@@ -10,17 +9,14 @@
 #include "mainwindow/ui/frequency_window_wiring.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/unopened_settings_store.h"
-#include "platform/combined_wave_audio.h"
+#include "platform/backends/backends.h"
 #include "platform/fatal_handler.h"
-#include "platform/jack/jack_wave_audio.h"
-#include "platform/portaudio/portaudio_wave_audio.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_translations.h"
-#include "platform/simrig/simulated_rig.h"
 #include "platform/versions/version_text.h"
 
 namespace {
@@ -79,23 +75,12 @@ int main(int argc, char** argv) {
   platform::SettingsStore& store = opened ? static_cast<platform::SettingsStore&>(*opened) : standIn;
   dialogs.KeepFoldersIn(store);
 
-  // JACK first, then the sound cards, the simulated rig last: without a sound card it is
-  // device 0. PortAudio leaves JACK out while the JACK backend serves it.
-  std::vector<std::unique_ptr<platform::WaveAudio>> backends;
-  platform::jack::JackWaveAudio* jackAudio = nullptr;
-  if (!simulatedRigOnly) {
-    auto jack = std::make_unique<platform::jack::JackWaveAudio>(app);
-    jackAudio = jack.get();
-    jackAudio->RestoreRoutes(store);
-    const auto portAudioJack = jackAudio->Serving() ? platform::portaudio::PortAudioWaveAudio::JackHost::LeftOut
-                                                    : platform::portaudio::PortAudioWaveAudio::JackHost::Listed;
-    backends.push_back(std::move(jack));
-    backends.push_back(std::make_unique<platform::portaudio::PortAudioWaveAudio>(app, portAudioJack));
-  }
-  backends.push_back(std::make_unique<platform::simrig::SimulatedRig>(app, platform::simrig::SimulatedRigOptions{}));
-  platform::CombinedWaveAudio audio(std::move(backends));
+  const platform::Backends backends =
+      platform::AssembleBackends(app, platform::simrig::SimulatedRigOptions{},
+                                 simulatedRigOnly ? platform::BackendSet::SimulatedRigOnly : platform::BackendSet::All);
+  if (backends.jack) backends.jack->RestoreRoutes(store);
 
-  mainwindow::TForm1 window(mainwindow::MainWindowServices{audio, store, dialogs, app, help});
+  mainwindow::TForm1 window(mainwindow::MainWindowServices{*backends.audio, store, dialogs, app, help});
   window.SetFrequencyWindowFactory(mainwindow::DesktopFrequencyWindows(window, store, dialogs));
   window.FormCreate(opened != nullptr);
   window.show();
@@ -103,6 +88,6 @@ int main(int argc, char** argv) {
     if (!visible) QCoreApplication::quit();
   });
   const int exitCode = QApplication::exec();
-  if (jackAudio) jackAudio->SaveRoutes(store);
+  if (backends.jack) backends.jack->SaveRoutes(store);
   return exitCode;
 }

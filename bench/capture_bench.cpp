@@ -23,6 +23,7 @@
 #include "tests/support/fake_application.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/fake_wave_audio.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -190,4 +191,9 @@ BENCHMARK(BM_FftwCorrelationReference)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return quarvel::bench::RunBenchmarks(argc, argv,
+                                       {{"BM_ProcessCapture", "BM_FftwCorrelationReference"},
+                                        {"BM_ReferenceCorrelation", "BM_FftwCorrelationReference"},
+                                        {"BM_ResponseCorrelation", "BM_FftwCorrelationReference"}});
+}

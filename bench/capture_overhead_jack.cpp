@@ -18,6 +18,7 @@
 #include "platform/portaudio/portaudio_wave_audio.h"
 #include "tests/portaudio/jack_clients.h"
 #include "tests/portaudio/jack_server.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -107,4 +108,5 @@ BENCHMARK(BM_CaptureOverheadThroughJack)->Arg(12)->Arg(14)->Iterations(20)->UseM
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The goal is a counter of the run itself: no ratio of two runs.
+int main(int argc, char** argv) { return quarvel::bench::RunBenchmarks(argc, argv, {}); }

@@ -22,6 +22,7 @@
 #include "platform/portaudio/portaudio_wave_audio.h"
 #include "tests/portaudio/jack_clients.h"
 #include "tests/portaudio/jack_server.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -188,4 +189,5 @@ BENCHMARK(BM_CaptureOverheadJackBesidePortAudio)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Both backends are timed within one run, side by side in its counters: no ratio of two runs.
+int main(int argc, char** argv) { return quarvel::bench::RunBenchmarks(argc, argv, {}); }

@@ -14,6 +14,7 @@
 #include "chart/log_chart.h"
 #include "freqwindow/display/response_chart.h"
 #include "platform/qt/qt_canvas.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -186,4 +187,9 @@ BENCHMARK(BM_RepaintResponse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return quarvel::bench::RunBenchmarks(argc, argv,
+                                       {{"BM_ChartThroughQtCanvas", "BM_ReferenceQPainterLines"},
+                                        {"BM_EngineOnNullCanvas", "BM_ReferenceQPainterLines"},
+                                        {"BM_RepaintResponse", "BM_ReferenceQPainterLines"}});
+}

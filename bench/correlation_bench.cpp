@@ -10,10 +10,12 @@
 #include <complex>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "dsp/mls.h"
 #include "dsp/mls_correlation.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -174,4 +176,13 @@ BENCHMARK(BM_FftwRealTransformPow2)->DenseRange(12, 17)->Unit(benchmark::kMicros
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<quarvel::bench::Ratio> ratios;
+  for (int order = 12; order <= 17; ++order) {
+    const std::string size = "/" + std::to_string(order);
+    ratios.push_back({"BM_CorrelateMls" + size, "BM_FftwCircularL" + size});
+    ratios.push_back({"BM_CorrelateMls" + size, "BM_FftwTwoPeriodsPow2" + size});
+    ratios.push_back({"BM_CorrelateMlsSamples" + size, "BM_FftwCircularL" + size});
+  }
+  return quarvel::bench::RunBenchmarks(argc, argv, ratios);
+}

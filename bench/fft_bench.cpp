@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -142,19 +140,14 @@ BENCHMARK(BM_FftwNineSizes)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quarvel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (our time / reference time):\n");
+  std::vector<quarvel::bench::Ratio> ratios;
   for (int n = 4096; n <= kMaxFftSize; n *= 2) {
     const std::string size = "/" + std::to_string(n);
-    reporter.PrintRatio("BM_FftMagPhase" + size, "BM_FftwR2c" + size);
-    reporter.PrintRatio("BM_FftComplex" + size, "BM_FftwR2c" + size);
-    reporter.PrintRatio("BM_FftMagPhase" + size, "BM_FftwR2cPolar" + size);
-    reporter.PrintRatio("BM_LongDoubleMean" + size, "BM_FftwR2c" + size);
+    ratios.push_back({"BM_FftMagPhase" + size, "BM_FftwR2c" + size});
+    ratios.push_back({"BM_FftComplex" + size, "BM_FftwR2c" + size});
+    ratios.push_back({"BM_FftMagPhase" + size, "BM_FftwR2cPolar" + size});
+    ratios.push_back({"BM_LongDoubleMean" + size, "BM_FftwR2c" + size});
   }
-  reporter.PrintRatio("BM_MultiResAnalysis", "BM_FftwNineSizes");
-  benchmark::Shutdown();
-  return 0;
+  ratios.push_back({"BM_MultiResAnalysis", "BM_FftwNineSizes"});
+  return quarvel::bench::RunBenchmarks(argc, argv, ratios);
 }

@@ -18,6 +18,7 @@
 #include "freqwindow/display_curve.h"
 #include "freqwindow/response_computation.h"
 #include "measure/capture_blocks.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -142,4 +143,9 @@ BENCHMARK(BM_FftwReference32768)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return quarvel::bench::RunBenchmarks(argc, argv,
+                                       {{"BM_SmoothChain", "BM_FftwReference32768"},
+                                        {"BM_SmoothComputeResponse", "BM_FftwReference32768"},
+                                        {"BM_SmoothDisplayCurve/21", "BM_FftwReference32768"}});
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quarvel::bench {
@@ -12,11 +13,15 @@ namespace quarvel::bench {
 // Prints the usual table and remembers each run's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // The library's own console defaults: colour on a terminal only, counters beside the times.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Color : OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     // With repetitions the median stands for the family.
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        // In seconds: a benchmark and its reference may report in different units.
+        times_[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -32,5 +37,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> times_;
 };
+
+// A benchmark's time over its reference's, by run names such as "BM_FftwR2c/4096".
+struct Ratio {
+  std::string ours;
+  std::string reference;
+};
+
+// A benchmark program's main(): runs what the command line selects, then prints each ratio
+// whose two runs took place (a filter may leave either out); `reference` names the divisor
+// in the heading. Returns the exit status: 1 for an argument the library does not know.
+inline int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
+                         const char* reference = "reference time") {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!ratios.empty()) {
+    std::printf("\nRatios (our time / %s):\n", reference);
+    for (const Ratio& ratio : ratios) reporter.PrintRatio(ratio.ours, ratio.reference);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace quarvel::bench

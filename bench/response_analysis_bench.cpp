@@ -87,12 +87,8 @@ BENCHMARK(BM_MinimumPhase65536)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  quarvel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_Smoothing48", "BM_FftwReal65536");
-  reporter.PrintRatio("BM_Smoothing48", "BM_FftwReal131072");
-  reporter.PrintRatio("BM_MinimumPhase65536", "BM_FftwReal65536");
-  benchmark::Shutdown();
-  return 0;
+  return quarvel::bench::RunBenchmarks(argc, argv,
+                                       {{"BM_Smoothing48", "BM_FftwReal65536"},
+                                        {"BM_Smoothing48", "BM_FftwReal131072"},
+                                        {"BM_MinimumPhase65536", "BM_FftwReal65536"}});
 }

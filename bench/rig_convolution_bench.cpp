@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <complex>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,15 +80,10 @@ BENCHMARK(BM_FftwConvolve)->TAP_COUNTS;
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quarvel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (our time / FFTW's):\n");
+  std::vector<quarvel::bench::Ratio> ratios;
   for (const int taps : {8, 64, 512, 4096, 32768, 262144, 1 << 20}) {
     const std::string size = "/" + std::to_string(taps);
-    reporter.PrintRatio("BM_RigConvolve" + size, "BM_FftwConvolve" + size);
+    ratios.push_back({"BM_RigConvolve" + size, "BM_FftwConvolve" + size});
   }
-  benchmark::Shutdown();
-  return 0;
+  return quarvel::bench::RunBenchmarks(argc, argv, ratios, "FFTW's");
 }

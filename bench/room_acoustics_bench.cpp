@@ -5,7 +5,6 @@
 #include <fftw3.h>
 
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,13 +67,7 @@ BENCHMARK(BM_Waterfall40Slices16k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FftwR2c)->Arg(16384)->Arg(96000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quarvel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (our time / reference time):\n");
-  reporter.PrintRatio("BM_RoomTableThirds2s", "BM_FftwR2c/96000");
-  reporter.PrintRatio("BM_Waterfall40Slices16k", "BM_FftwR2c/16384");
-  benchmark::Shutdown();
-  return 0;
+  return quarvel::bench::RunBenchmarks(argc, argv,
+                                       {{"BM_RoomTableThirds2s", "BM_FftwR2c/96000"},
+                                        {"BM_Waterfall40Slices16k", "BM_FftwR2c/16384"}});
 }

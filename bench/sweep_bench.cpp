@@ -86,13 +86,7 @@ BENCHMARK(BM_FftwPlanExecute)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quarvel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (our time / reference time):\n");
-  reporter.PrintRatio("BM_WrapperForward", "BM_FftwPlanExecute");
-  std::printf("BM_SweepAnalysis / audio time: percent_of_audio above\n");
-  benchmark::Shutdown();
-  return 0;
+  const int status = quarvel::bench::RunBenchmarks(argc, argv, {{"BM_WrapperForward", "BM_FftwPlanExecute"}});
+  if (status == 0) std::printf("BM_SweepAnalysis / audio time: percent_of_audio above\n");
+  return status;
 }

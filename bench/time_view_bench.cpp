@@ -13,6 +13,7 @@
 #include "mainwindow/display/time_view_drawing.h"
 #include "mainwindow/time_view_commands.h"
 #include "platform/qt/qt_canvas.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -108,9 +109,5 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quarvel::bench::RunBenchmarks(argc, argv, {{"BM_RedrawTimeView", "BM_ReferenceQPainterPolyline"}});
 }

@@ -87,7 +87,8 @@ void LogChart::DrawDecadeGrid(platform::Canvas& canvas, std::uint16_t width, std
   std::vector<Labelled> labelled;
   for (const DecadeGridLine& line : DecadeGridLines(SelectDecadeGridLevel(xScale / labelScale))) {
     const std::optional<int> x = DrawVerticalLine(canvas, height, xScale, line.freq);
-    if (x && !line.label.empty()) labelled.push_back({line, *x});
+    // A line past the right edge is clipped away, and so is its label.
+    if (x && *x < width && !line.label.empty()) labelled.push_back({line, *x});
   }
   std::stable_sort(labelled.begin(), labelled.end(), [](const Labelled& a, const Labelled& b) {
     return LabelRank(a.line.freq) < LabelRank(b.line.freq);

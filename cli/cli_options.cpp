@@ -282,6 +282,8 @@ constexpr const char* kMeasureSummary =
 constexpr const char* kPlotSummary = "plot       draws a time file or WAV into a PNG image, without a display; see below.\n";
 constexpr const char* kResponseSummary =
     "response   writes the frequency response of a time file or WAV as text (FRD); see below.\n";
+constexpr const char* kAcousticsSummary =
+    "acoustics  writes reverberation times, clarity and definition per band as a table; see below.\n";
 
 constexpr const char* kDevicesOptions = R"(devices options:
   --connect PORT=PEER         make exactly these routes of the JACK client first; repeatable
@@ -322,19 +324,21 @@ simulated rig:
 ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
   if (args.empty()) return {std::nullopt, "no command given; see quarvel-cli --help"};
   const std::string_view name = args[0];
-  const bool known = name == "devices" || name == "measure" || name == "plot" || name == "response";
+  const bool known = name == "devices" || name == "measure" || name == "plot" || name == "response" ||
+                     name == "acoustics";
   if (name == "--help" || name == "-h") return {HelpOn(""), {}};
   if (name == "help") {
     if (args.size() == 1) return {HelpOn(""), {}};
     if (args.size() == 2 &&
-        (args[1] == "devices" || args[1] == "measure" || args[1] == "plot" || args[1] == "response")) {
+        (args[1] == "devices" || args[1] == "measure" || args[1] == "plot" || args[1] == "response" ||
+         args[1] == "acoustics")) {
       return {HelpOn(std::string(args[1])), {}};
     }
-    return {std::nullopt, "help takes one of the commands devices, measure, plot and response"};
+    return {std::nullopt, "help takes one of the commands devices, measure, plot, response and acoustics"};
   }
   if (!known) {
     return {std::nullopt,
-            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure, plot and response"};
+            "unknown command \"" + std::string(name) + "\"; the commands are devices, measure, plot, response and acoustics"};
   }
   if (AsksForHelp(args.subspan(1))) return {HelpOn(std::string(name)), {}};
   if (name == "devices") {
@@ -352,6 +356,7 @@ ParsedCommand ParseCommandLine(std::span<const std::string_view> args) {
   }
   if (name == "plot") return {Command{CommandKind::Plot, {}, {args.begin() + 1, args.end()}, {}}, {}};
   if (name == "response") return {Command{CommandKind::Response, {}, {args.begin() + 1, args.end()}, {}}, {}};
+  if (name == "acoustics") return {Command{CommandKind::Acoustics, {}, {args.begin() + 1, args.end()}, {}}, {}};
   try {
     return {Command{CommandKind::Measure, ParseMeasure(args.subspan(1)), {}, {}}, {}};
   } catch (const Failed& failed) {
@@ -371,13 +376,16 @@ std::string UsageText(std::string_view command) {
     return std::string("usage: quarvel-cli plot FILE --time|--response OUT.png [options]\n\n") + kPlotSummary;
   }
   if (command == "response") return std::string("usage: quarvel-cli response FILE --frd OUT [options]\n\n") + kResponseSummary;
+  if (command == "acoustics") return std::string("usage: quarvel-cli acoustics FILE [options]\n\n") + kAcousticsSummary;
   return std::string(
              "usage: quarvel-cli devices [--connect PORT=PEER ...]\n"
              "       quarvel-cli measure [options]\n"
              "       quarvel-cli plot FILE --time|--response OUT.png [options]\n"
              "       quarvel-cli response FILE --frd OUT [options]\n"
+             "       quarvel-cli acoustics FILE [options]\n"
              "       quarvel-cli COMMAND --help\n\n") +
-         kDevicesSummary + kMeasureSummary + kPlotSummary + kResponseSummary + "\n" + kMeasureOptions;
+         kDevicesSummary + kMeasureSummary + kPlotSummary + kResponseSummary + kAcousticsSummary + "\n" +
+         kMeasureOptions;
 }
 
 }  // namespace quarvel::cli

@@ -38,12 +38,12 @@ struct MeasureOptions {
   static platform::simrig::SimulatedRigOptions DefaultRig();
 };
 
-enum class CommandKind { Help, Devices, Measure, Plot, Response };
+enum class CommandKind { Help, Devices, Measure, Plot, Response, Acoustics };
 
 struct Command {
   CommandKind kind = CommandKind::Help;
   MeasureOptions measure;
-  std::vector<std::string_view> plotArgs;  // after "plot" or "response"; checked by that command itself
+  std::vector<std::string_view> plotArgs;  // after "plot", "response" or "acoustics"; checked by that command
   std::string helpTopic;  // Help: the command asked about; empty for all of them
 };
 

@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/acoustics_command.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/plot_command.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
       std::cout << UsageText(parsed.command->helpTopic);
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "plot") std::cout << PlotUsage();
       if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "response") std::cout << ResponseUsage();
+      if (parsed.command->helpTopic.empty() || parsed.command->helpTopic == "acoustics") std::cout << AcousticsUsage();
       if (parsed.command->helpTopic.empty()) std::cout << '\n' << SweepUsage();
       if (parsed.command->helpTopic.empty()) {
         std::cout << "\nquarvel-cli --version shows the version, the licence and the libraries' versions.\n";
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
       return RunPlot(parsed.command->plotArgs, std::cout, std::cerr);
     case CommandKind::Response:
       return RunResponse(parsed.command->plotArgs, std::cout, std::cerr);
+    case CommandKind::Acoustics:
+      return RunAcoustics(parsed.command->plotArgs, std::cout, std::cerr);
   }
   return kExitBadArguments;
 }

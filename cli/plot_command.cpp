@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/plot_response_command.h"
+#include "cli/plot_room_command.h"
 #include "cli/plot_time_command.h"
 #include "files/whole_file_write.h"
 
@@ -29,6 +30,8 @@ struct PlotKind {
 constexpr PlotKind kPlotKinds[] = {
     {"--time", RunTimePlot, PlotTimeUsage},
     {"--response", RunPlotResponse, PlotResponseUsage},
+    {"--decay", RunDecayPlot, PlotDecayUsage},
+    {"--waterfall", RunWaterfallPlot, PlotWaterfallUsage},
 };
 
 constexpr int kMaxPlotPixels = 10000;
@@ -64,7 +67,7 @@ int RunPlot(std::span<const std::string_view> args, std::ostream& out, std::ostr
     kind = &k;
   }
   if (kind == nullptr) {
-    err << "quarvel-cli: plot needs the kind of picture, --time OUT.png or --response OUT.png\n";
+    err << "quarvel-cli: plot needs the kind of picture, --time, --response, --decay or --waterfall OUT.png\n";
     return kExitBadArguments;
   }
   // Drawing text needs the GUI application, never a display.

@@ -101,14 +101,10 @@ std::string ApplyFiles(const PlotResponseOptions& o, TFileResponse& response) {
 // The printed page as PRINT makes it, one copy, onto a PDF file; false after saying why not.
 bool PrintToPdf(const std::filesystem::path& path, chart::LogChart& chart, const freqwindow::TResponseData& doc,
                 double refLevel, std::uint16_t rate, freqwindow::TChartView& view, std::ostream& err) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
   platform::qt::PdfFilePrinter printer(QString::fromStdString(path.string()));
   printer.SetOrientation(platform::PrinterOrientation::Landscape);
   printer.SetTitle(freqwindow::kPrintJobTitle);
-  freqwindow::PrintResponse(printer, chart, doc, refLevel, rate, 1, platform::qt::PrintTimeText(), view);
-  const auto size = std::filesystem::file_size(path, ignored);
-  if (ignored || size == 0) {
+  if (!freqwindow::PrintResponse(printer, chart, doc, refLevel, rate, 1, platform::qt::PrintTimeText(), view)) {
     err << "quarvel-cli: cannot write " << path.string() << '\n';
     return false;
   }

@@ -16,7 +16,13 @@ namespace {
 constexpr std::size_t kSmallestBlock = std::size_t{1} << 12;
 constexpr std::size_t kLeadBeforePeak = std::size_t{1} << 14;
 
-ImpulseInputRead Refused(std::string text) { return {std::nullopt, std::move(text), {}}; }
+FileRead<ImpulseInput> Refused(std::string text) { return {std::nullopt, std::move(text)}; }
+
+// A time file's read as an impulse input, with `note` when it was taken.
+FileRead<ImpulseInput> Taken(TimeFileRead read, std::string note) {
+  if (!read.file) return Refused(std::move(read.error));
+  return {ImpulseInput{std::move(*read.file), std::move(note)}, {}};
+}
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -79,8 +85,8 @@ bool LooksLikeText(std::span<const std::uint8_t> bytes) {
   });
 }
 
-std::optional<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
-                                            const std::string& name, std::string& error) {
+FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
+                                       const std::string& name) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   TextImpulse read;
   std::optional<double> headerRate;
@@ -97,35 +103,30 @@ std::optional<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes,
     }
     const std::optional<double> value = Number(content);
     if (!value) {
-      error = "The text response " + name + " holds \"" + std::string(content.substr(0, 40)) + "\" at line " +
-              std::to_string(line) + ", not one number";
-      return std::nullopt;
+      return {std::nullopt, "The text response " + name + " holds \"" + std::string(content.substr(0, 40)) +
+                                "\" at line " + std::to_string(line) + ", not one number"};
     }
     read.samples.push_back(*value);
   }
-  if (read.samples.empty()) {
-    error = "The text response " + name + " holds no sample";
-    return std::nullopt;
-  }
+  if (read.samples.empty()) return {std::nullopt, "The text response " + name + " holds no sample"};
   read.rate = rate.value_or(headerRate.value_or(0.0));
   if (!rate && !headerRate) {
-    error = "The text response " + name + " names no sample rate; give it (a comment line \"# rate 48000\" or --rate)";
-    return std::nullopt;
+    return {std::nullopt,
+            "The text response " + name + " names no sample rate; give it (a comment line \"# rate 48000\" or --rate)"};
   }
   if (!(read.rate > 0.0) || read.rate > 1e7) {
-    error = "The text response " + name + " has a sample rate of " + std::to_string(read.rate) + " Hz";
-    return std::nullopt;
+    return {std::nullopt, "The text response " + name + " has a sample rate of " + std::to_string(read.rate) + " Hz"};
   }
-  return read;
+  return {std::move(read), {}};
 }
 
-ImpulseInputRead ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+  const auto refused = [](std::string text) { return FileRead<ImpulseSamples>{std::nullopt, std::move(text)}; };
   WholeFileRead whole = ReadWholeFile(path, kMaxWavFileBytes);
-  if (!whole.bytes) return Refused(std::move(whole.error));
+  if (!whole.bytes) return refused(std::move(whole.error));
   const std::vector<std::uint8_t>& bytes = *whole.bytes;
   const std::string name = "\"" + path.string() + "\"";
-  double rate = 0.0;
-  std::vector<double> samples;
+  ImpulseSamples read;
   if (bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "RIFF") {
     WavSamplesRead wav = ParseWavSamples(bytes, {.maxSamples = kMaxWavFileBytes,
                                                  .limitText = "",
@@ -134,32 +135,45 @@ ImpulseInputRead ReadImpulseInput(const std::filesystem::path& path, const Impul
                                                  .pcmFullScaleOne = false,
                                                  .pcm16BitUnits = true,
                                                  .severalChannels = true});
-    if (!wav.file) return Refused("The WAV file " + name + " " + wav.why + ".");
+    if (!wav.file) return refused("The WAV file " + name + " " + wav.why + ".");
     const std::uint16_t channels = wav.file->channels;
     const std::uint16_t channel = options.channel.value_or(MeasurementChannel(channels));
     if (channel < 1 || channel > channels) {
-      return Refused("The WAV file " + name + " has no channel " + std::to_string(channel) + "; it has " +
+      return refused("The WAV file " + name + " has no channel " + std::to_string(channel) + "; it has " +
                      std::to_string(channels) + ".");
     }
-    rate = wav.file->sampleRate;
-    samples.resize(wav.file->samples.size() / channels);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = wav.file->samples[i * channels + channel - 1];
+    read.rate = wav.file->sampleRate;
+    read.samples.resize(wav.file->samples.size() / channels);
+    for (std::size_t i = 0; i < read.samples.size(); ++i) {
+      read.samples[i] = wav.file->samples[i * channels + channel - 1];
+    }
   } else if (LooksLikeText(bytes)) {
     if (options.channel && *options.channel != 1) {
-      return Refused("The text response " + name + " has no channel " + std::to_string(*options.channel) + "; it has 1.");
+      return refused("The text response " + name + " has no channel " + std::to_string(*options.channel) +
+                     "; it has 1.");
     }
-    std::string error;
-    std::optional<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, name, error);
-    if (!text) return Refused(error + ".");
-    rate = text->rate;
-    samples = std::move(text->samples);
+    FileRead<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, name);
+    if (!text.file) return refused(text.error + ".");
+    read.rate = text.file->rate;
+    read.samples = std::move(text.file->samples);
   } else {
-    TimeFileRead timeFile = ReadTimeFile(path);
-    return {std::move(timeFile.file), std::move(timeFile.error), {}};
+    TimeFileRead time = ReadTimeFile(path);
+    if (!time.file) return refused(std::move(time.error));
+    read.rate = time.file->rateRecord;
+    read.samples = time.file->samples;
+    read.timeFile = std::move(time.file);
   }
-  FittedSamples fitted = FitToBlock(std::move(samples), name);
-  TimeFileRead read = TimeFileFromSamples(rate, std::move(fitted.samples), "The file " + name);
-  return {std::move(read.file), std::move(read.error), std::move(fitted.note)};
+  return {std::move(read), {}};
+}
+
+FileRead<ImpulseInput> ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
+  FileRead<ImpulseSamples> read = ReadImpulseSamples(path, options);
+  if (!read.file) return Refused(std::move(read.error));
+  if (read.file->timeFile) return {ImpulseInput{std::move(*read.file->timeFile), {}}, {}};
+  const std::string name = "\"" + path.string() + "\"";
+  FittedSamples fitted = FitToBlock(std::move(read.file->samples), name);
+  return Taken(TimeFileFromSamples(read.file->rate, std::move(fitted.samples), "The file " + name),
+               std::move(fitted.note));
 }
 
 }  // namespace quarvel::files

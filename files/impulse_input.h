@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_read.h"
 #include "files/time_file.h"
 
 namespace quarvel::files {
@@ -17,10 +18,10 @@ struct ImpulseInputOptions {
   std::optional<double> textRate = std::nullopt;       // the rate of a text response, over its header's
 };
 
-struct ImpulseInputRead {
-  std::optional<TTimeFile> file;
-  std::string error;  // when `file` is empty: the text to show, naming the file
-  std::string note;   // how the samples were fitted into the block, empty when they filled it
+// A response another program wrote, as a time file.
+struct ImpulseInput {
+  TTimeFile time;
+  std::string note;  // how the samples were fitted into the block, empty when they filled it
 };
 
 // The channel a measurement keeps in a file of `channels`: the right one (the second) of
@@ -45,16 +46,26 @@ struct TextImpulse {
   double rate = 0.0;
   std::vector<double> samples;
 };
-std::optional<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
-                                            const std::string& name, std::string& error);
+FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
+                                       const std::string& name);
 
 // Whether a file reads as a text response: nothing but printable ASCII, tabs and line ends.
 bool LooksLikeText(std::span<const std::uint8_t> bytes);
 
+// A response's samples as the file holds them, all of them, for analyses that take any length
+// (a room's decay keeps its tail and its noise): a WAV's or a text response's at the file's rate
+// (read as ReadImpulseInput reads them), or a time file's as LOAD TIMEFILE takes it, kept whole.
+struct ImpulseSamples {
+  double rate = 0.0;
+  std::vector<double> samples;
+  std::optional<TTimeFile> timeFile;  // when the file was a time file
+};
+FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, const ImpulseInputOptions& options);
+
 // What quarvel-cli reads as a response: a RIFF/WAVE file (16-, 24-, 32-bit PCM in 16-bit
 // units, 32- and 64-bit float as stored, plain or extensible, any channel count, `channel` of
 // several), a text response, or else a time file as LOAD TIMEFILE takes it; WAV and text are
-// fitted by FitToBlock. The file's rate is kept in rateRecord.
-ImpulseInputRead ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options);
+// fitted by FitToBlock. The file's rate is kept in rateRecord. A refused file's error names it.
+FileRead<ImpulseInput> ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options);
 
 }  // namespace quarvel::files

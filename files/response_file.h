@@ -9,6 +9,7 @@
 
 #include "dsp/fft.h"
 #include "dsp/multires.h"
+#include "files/file_read.h"
 #include "files/whole_file_read.h"
 
 namespace quarvel::files {
@@ -50,12 +51,6 @@ struct TLinearResponseFile {
 struct TSmoothResponseFile {
   double sampleRate = 0.0;
   std::vector<dsp::TFreqPoint> points;  // every whole point record after record 0
-};
-
-template <typename T>
-struct FileRead {
-  std::optional<T> file;
-  std::string error;  // when `file` is empty: the text to show
 };
 
 // The contents of a linear file, at most its own N/2 bins; refused, with a text naming `name`,

@@ -186,7 +186,7 @@ TCalibrationPoint DataPoint(const std::vector<double>& read, std::size_t lineNum
 
 }  // namespace
 
-TextCalibrationRead ParseTextCalibration(std::span<const std::uint8_t> bytes, const std::string& name) {
+FileRead<TTextCalibration> ParseTextCalibration(std::span<const std::uint8_t> bytes, const std::string& name) {
   TextLines lines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   TTextCalibration read;
   std::optional<bool> phaseColumn;
@@ -227,10 +227,10 @@ TextCalibrationRead ParseTextCalibration(std::span<const std::uint8_t> bytes, co
       throw Refusal(name, lastDataLine, "holds the only calibration point; at least two are needed");
     }
   } catch (const Refusal& refusal) {
-    return TextCalibrationRead{std::nullopt, refusal.Text()};
+    return {std::nullopt, refusal.Text()};
   }
   read.hasPhase = phaseColumn.value_or(false);
-  return TextCalibrationRead{std::move(read), {}};
+  return {std::move(read), {}};
 }
 
 TCalibrationPoint InterpolateCalibration(const TTextCalibration& calibration, double frequency) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_read.h"
+
 namespace quarvel::files {
 
 // The magnitude a level of 0 dB stands for in the text formats (calibration and response):
@@ -32,19 +34,15 @@ struct TTextCalibration {
   std::optional<TSensitivity> sensitivity;  // reported to the user, never applied to the curve
 };
 
-struct TextCalibrationRead {
-  std::optional<TTextCalibration> calibration;
-  std::string error;  // when `calibration` is empty: names `name`, the line and why
-};
-
 // Parses the text, its lines as TextLines gives them: blank lines; comment lines starting
 // with *, #, ; or "; a sensitivity line ("Sens Factor =-1.23dB", "Sensitivity -37 dB", quoted
 // or as a comment); every other line two or three numbers (frequency, dB, phase in degrees)
 // separated by runs of spaces, tabs, commas or semicolons, with '.' as the decimal point, levels
 // within ±1000 dB and phases within ±10^6 degrees. A comma between two digits is a decimal
 // comma where blanks, tabs or semicolons alone part the values ("20\t-1,5"); a line that could
-// be read both ways is refused. Either every data line has a phase or none has.
-TextCalibrationRead ParseTextCalibration(std::span<const std::uint8_t> bytes, const std::string& name);
+// be read both ways is refused. Either every data line has a phase or none has. A refusal
+// names `name`, the line and why.
+FileRead<TTextCalibration> ParseTextCalibration(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // The level and phase at `frequency` (Hz): linear in dB and in unwrapped phase over log
 // frequency between the points, held at the first or last point's values beyond the ends

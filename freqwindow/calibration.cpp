@@ -86,12 +86,12 @@ TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path
                                  platform::SettingsStore& store) {
   files::WholeFileRead whole = files::ReadWholeFile(path, kMaxCalibrationBytes);
   if (whole.bytes && files::DetectCalibrationKind(*whole.bytes) == files::CalibrationFileKind::Text) {
-    files::TextCalibrationRead text = files::ParseTextCalibration(*whole.bytes, path.string());
-    if (!text.calibration) return {Unreadable(std::move(text.error)), {}};
-    ApplyTextCalibration(doc, *text.calibration, rate);
+    files::FileRead<files::TTextCalibration> text = files::ParseTextCalibration(*whole.bytes, path.string());
+    if (!text.file) return {Unreadable(std::move(text.error)), {}};
+    ApplyTextCalibration(doc, *text.file, rate);
     SettleFirstBin(doc);
     store.WriteString(IsLinear(doc) ? kLinCalValue : kLogCalValue, FullPath(path));
-    return {TLoadOutcome{}, text.calibration->sensitivity};
+    return {TLoadOutcome{}, text.file->sensitivity};
   }
   // A stored file, or one that cannot be read: the mode's reader says what it says of it.
   return {IsLinear(doc) ? LoadLinearCalibration(doc, path, rate, store) : LoadSmoothCalibration(doc, path, rate, store),

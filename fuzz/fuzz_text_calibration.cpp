@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quarvel::files;
   const std::span<const std::uint8_t> bytes(data, size);
   DetectCalibrationKind(bytes);
-  const TextCalibrationRead read = ParseTextCalibration(bytes, "fuzz");
-  if (!read.calibration) {
+  const FileRead<TTextCalibration> read = ParseTextCalibration(bytes, "fuzz");
+  if (!read.file) {
     if (read.error.empty()) std::abort();
     return 0;
   }
-  const auto& points = read.calibration->points;
+  const auto& points = read.file->points;
   if (points.size() < 2) std::abort();
   double low = points.front().levelDb;
   double high = low;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (double f : {0.0, points.front().frequency, std::sqrt(points[0].frequency * points[1].frequency),
                    points.back().frequency * 2, 1e300}) {
-    const TCalibrationPoint p = InterpolateCalibration(*read.calibration, f);
+    const TCalibrationPoint p = InterpolateCalibration(*read.file, f);
     const double slack = 1e-9 * (std::fabs(low) + std::fabs(high));
     if (!(p.levelDb >= low - slack && p.levelDb <= high + slack) || !std::isfinite(p.phaseDegrees)) std::abort();
   }

@@ -15,7 +15,9 @@ class Printer {
   virtual void SetOrientation(PrinterOrientation orientation) = 0;
   virtual void SetTitle(std::string_view title) = 0;
   virtual bool Printing() const = 0;
-  virtual void BeginDoc() = 0;
+  // Opens a document; false when the printer refused it (the printer has said why). The page
+  // canvas then takes the drawing and sends it nowhere, until EndDoc.
+  virtual bool BeginDoc() = 0;
   // Ends the page and starts the next one of the same document; between BeginDoc and EndDoc.
   virtual void NewPage() = 0;
   virtual void EndDoc() = 0;

@@ -111,7 +111,9 @@ EnergyDecay::EnergyDecay(std::span<const double> response, double rate_hz) : rat
     noise = MeanFrom(sums, noise_from);
     noise_db = noise > 0 ? Db(noise) : loudest_db - 200;
     const std::optional<Line> late = FitBetween(levels, noise_db + 25, noise_db + 5);
-    if (!late) break;
+    // A late range that a narrow band's beating holds level gives a line that never meets the
+    // noise within the response, and a tail far longer than the decay: the line before stands.
+    if (!late || !(late->TimeAt(noise_db) < length_s)) break;
     line = late;
     const double next_s = std::min(line->TimeAt(noise_db), length_s);
     const bool settled = std::abs(next_s - crossing_s) < static_cast<double>(interval) / rate_hz;

@@ -15,10 +15,29 @@ constexpr double kNoiseMarginDb = 10;
 // A band needs this many periods of its lower edge after the onset to hold a decay.
 constexpr double kPeriodsPerBand = 4;
 constexpr std::size_t kFitPoints = 2000;
+// Less range than EDT needs is what the fluctuations of steady noise give: no decay at all.
+constexpr double kLeastDecayDb = 10 + kNoiseMarginDb;
 
 std::optional<double> Ratio(double early, double late) {
   if (!(early > 0 && late > 0)) return std::nullopt;
   return 10 * std::log10(early / late);
+}
+
+// The band's decay and its parameters, or why it has none.
+void Analyse(std::span<const double> signal, double rate_hz, BandParameters& band) {
+  try {
+    band.decay.emplace(signal, rate_hz);
+  } catch (const std::invalid_argument& e) {
+    band.problem = e.what();
+    return;
+  }
+  if (const double range = band.decay->PeakToNoiseDb(); range < kLeastDecayDb) {
+    band.decay.reset();
+    band.problem = "only " + std::to_string(static_cast<int>(std::floor(range))) + " dB above the noise, less than " +
+                   std::to_string(static_cast<int>(kLeastDecayDb)) + " dB";
+    return;
+  }
+  band.parameters = ParametersOf(*band.decay);
 }
 
 }  // namespace
@@ -101,21 +120,11 @@ RoomAcoustics AnalyseRoom(std::span<const double> response, double rate_hz, Band
       result.bands.push_back(std::move(band));
       continue;
     }
-    try {
-      band.decay.emplace(bank.Filtered(i), rate_hz);
-      band.parameters = ParametersOf(*band.decay);
-    } catch (const std::invalid_argument& e) {
-      band.problem = e.what();
-    }
+    Analyse(bank.Filtered(i), rate_hz, band);
     result.bands.push_back(std::move(band));
   }
   BandParameters broadband{std::nullopt, std::nullopt, {}, {}};
-  try {
-    broadband.decay.emplace(from_onset, rate_hz);
-    broadband.parameters = ParametersOf(*broadband.decay);
-  } catch (const std::invalid_argument& e) {
-    broadband.problem = e.what();
-  }
+  Analyse(from_onset, rate_hz, broadband);
   const bool any = broadband.decay.has_value() ||
                    std::any_of(result.bands.begin(), result.bands.end(), [](const BandParameters& b) { return b.decay.has_value(); });
   if (!any) throw std::invalid_argument("The response holds no decay in any band: " + broadband.problem + ".");

@@ -49,7 +49,7 @@ struct RoomAcoustics {
 };
 
 // Every band of `spacing` below the rate's Nyquist limit and the whole response, all from the
-// broadband onset. Throws std::invalid_argument for a response that is silent or too short
+// broadband onset. A band less than 20 dB above its noise (the range EDT needs) has no decay. Throws std::invalid_argument for a response that is silent or too short
 // for any band.
 RoomAcoustics AnalyseRoom(std::span<const double> response, double rate_hz, BandSpacing spacing);
 

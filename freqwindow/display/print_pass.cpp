@@ -30,14 +30,14 @@ std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, 
          "  Printed: " + std::string(printedAt);
 }
 
-void PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
+bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
                    std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
   const common::TDisplayColors colors = PrintColors();
   view.PrintPending = false;
-  if (copies <= 0) return;
+  if (copies <= 0) return true;
   // The copies are pages of one job: a printer prints them alike, and a PDF file, which a
   // second job would overwrite, holds them all.
-  printer.BeginDoc();
+  const bool started = printer.BeginDoc();
   for (int copy = 0; copy < copies; ++copy) {
     if (copy > 0) printer.NewPage();
     const int pageWidth = printer.PageWidth();
@@ -67,6 +67,7 @@ void PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, view.PrintHeader);
   }
   printer.EndDoc();
+  return started;
 }
 
 }  // namespace quarvel::freqwindow

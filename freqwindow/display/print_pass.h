@@ -26,8 +26,9 @@ std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, 
 // frame and the header line 70 pixels above the page's lower edge. Clears PrintPending and sets
 // PrintHeader; the view's screen scales stay as they were, and the selection markers are
 // moved to the print chart's columns so that they mark the same frequencies on paper.
-// `refLevel` is the screen pass's reference level (no curve for 0 or less).
-void PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
+// `refLevel` is the screen pass's reference level (no curve for 0 or less). False when the
+// printer refused the job (it has said why).
+bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
                    std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view);
 
 }  // namespace quarvel::freqwindow

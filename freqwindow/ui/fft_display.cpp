@@ -35,8 +35,6 @@ namespace quarvel::freqwindow::ui {
 namespace {
 
 constexpr int kEditorPanel = 3;
-// The status bar's height per row of panels.
-constexpr int kStatusRowHeight = 22;
 // The smoothing editor's maximum.
 constexpr int kLargestSmoothingFactor = 10;
 
@@ -146,7 +144,6 @@ void TFFTDISPLAY::BuildLayout() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
-  bar->setFixedHeight(kStatusRowHeight);
   // The panels' widths were made for the window's designed 8 pt face.
   bar->setFont(QFont(platform::qt::MapFontFamily("MS Sans Serif"), 8));
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -154,8 +151,7 @@ void TFFTDISPLAY::BuildLayout() {
           [this, bar](const QPoint& at) { Popup(QStringLiteral("PopupMenu1"))->popup(bar->mapToGlobal(at)); });
   // The panels never hold the window wider: where one row is too narrow for them they take two.
   panels_ = new StatusPanels(bar);
-  panels_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  panels_->OnRowsChanged([bar, this] { bar->setFixedHeight(kStatusRowHeight * panels_->Rows()); });
+  panels_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   bar->addWidget(panels_, 1);
   QLabel& editorPanel = panels_->Panel(kEditorPanel);
   auto* editor = new QHBoxLayout(&editorPanel);

@@ -70,10 +70,7 @@ StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
   LayOut();
 }
 
-void StatusPanels::OnRowsChanged(std::function<void()> handler) {
-  rowsChanged_ = std::move(handler);
-  if (rowsChanged_) rowsChanged_();
-}
+QSize StatusPanels::sizeHint() const { return {0, rows_ * panels_[0]->sizeHint().height()}; }
 
 void StatusPanels::SetWidestTexts(int index, const QStringList& texts) {
   const auto i = static_cast<std::size_t>(index);
@@ -127,7 +124,7 @@ void StatusPanels::LayOut() {
   }
   if (placement.rows != rows_) {
     rows_ = placement.rows;
-    if (rowsChanged_) rowsChanged_();
+    updateGeometry();
   }
 }
 

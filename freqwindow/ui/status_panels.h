@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -34,9 +33,6 @@ class StatusPanels : public QWidget {
   static constexpr int kCount = 8;
   explicit StatusPanels(QWidget* parent);
 
-  // Called now and whenever a new width takes the panels from one row to two or back.
-  void OnRowsChanged(std::function<void()> handler);
-
   // The widest texts panel `index` shows (its designed width holds at least); the panel is
   // laid out again.
   void SetWidestTexts(int index, const QStringList& texts);
@@ -49,6 +45,10 @@ class StatusPanels : public QWidget {
   QLabel& Panel(int index) const { return *panels_.at(static_cast<std::size_t>(index)); }
   // 1 or 2.
   int Rows() const { return rows_; }
+  // As tall as its rows of panels; as wide as it is given, since the panels never hold the
+  // window wider. The status bar takes its height from here, row by row.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -62,7 +62,6 @@ class StatusPanels : public QWidget {
   std::array<QString, kCount> tips_;
   std::array<int, kCount> minimumWidths_{};
   int rows_ = 1;
-  std::function<void()> rowsChanged_;
 };
 
 }  // namespace quarvel::freqwindow::ui

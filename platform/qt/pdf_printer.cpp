@@ -6,47 +6,21 @@
 #include <QPageSize>
 #include <QString>
 
-#include "common/fatal.h"
-
 namespace quarvel::platform::qt {
 
-PdfFilePrinter::PdfFilePrinter(const QString& fileName) : writer_(fileName) {
-  writer_.setResolution(kPrintDpi);
-  writer_.setPageSize(QPageSize(QPageSize::A4));
-  writer_.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-}
-
-void PdfFilePrinter::SetOrientation(PrinterOrientation orientation) {
-  writer_.setPageOrientation(orientation == PrinterOrientation::Landscape ? QPageLayout::Landscape
-                                                                            : QPageLayout::Portrait);
+PdfFilePrinter::PdfFilePrinter(const QString& fileName) : PagedPrinter(fileName) {
+  device_.setResolution(kPrintDpi);
+  device_.setPageSize(QPageSize(QPageSize::A4));
+  device_.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
 void PdfFilePrinter::SetTitle(std::string_view title) {
-  writer_.setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  device_.setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-void PdfFilePrinter::BeginDoc() {
-  if (canvas_) return;
-  painter_.emplace();
-  if (painter_->begin(&writer_)) {
-    canvas_.emplace(*painter_);
-    return;
-  }
-  painter_.reset();
-  common::ReportNotice(
-      {.text = "The PDF file could not be written.", .caption = "Print", .icon = common::MessageIcon::Error});
-  nowhere_ = QImage(1, 1, QImage::Format_RGB32);
-  canvas_.emplace(nowhere_);
-}
-
-void PdfFilePrinter::NewPage() {
-  if (painter_) writer_.newPage();
-}
-
-void PdfFilePrinter::EndDoc() {
-  canvas_.reset();
-  if (painter_) painter_->end();
-  painter_.reset();
+bool PdfFilePrinter::BeginDoc() {
+  return document_.Begin(
+      true, {.text = "The PDF file could not be written.", .caption = "Print", .icon = common::MessageIcon::Error});
 }
 
 std::string PrintTimeText() {

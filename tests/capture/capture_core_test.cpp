@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "platform/capture/delivery_thread.h"
 #include "platform/capture/capture_codes.h"
 #include "tests/support/fake_application.h"
+#include "tests/support/pump_until.h"
 
 namespace quarvel::platform::capture {
 namespace {
@@ -236,10 +236,7 @@ TEST(CaptureCoreTest, DeliveryThreadPostsAFilledBufferAndEndsACaptureOnASilentSt
   Buffer record(128);
   Notifications done;
   const auto waitForNotification = [&](int count) {
-    for (int i = 0; i < 2000 && done.count < count; ++i) {
-      app.ProcessPendingEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testing::PumpUntil(app, [&] { return done.count >= count; }, std::chrono::seconds(10));
     return done.count == count;
   };
 

@@ -164,6 +164,20 @@ TEST(DrawLogGrid, ChartOf458PixelsFrom20HzTo20kHz) {
   }
 }
 
+// A zoomed chart labels only the lines it shows: none of beyond its right edge is pulled in.
+TEST(DrawLogGrid, AZoomedChartLabelsNoLineBeyondItsEdges) {
+  GridArgs args;
+  args.width = 820;
+  args.lowerBin = 14;  // 140 Hz … 1.07 kHz at 10 Hz a bin
+  args.upperBin = 107;
+  RecordingCanvas canvas(args.width, args.height);
+  LogChart chart;
+  DrawGrid(chart, canvas, args);
+  const std::vector<std::string> labels = FrequencyLabels(canvas, args.height);
+  EXPECT_THAT(labels, ::testing::Contains("1k"));
+  for (const char* outside : {"100", "2k", "5k", "10k"}) EXPECT_THAT(labels, ::testing::Not(::testing::Contains(outside)));
+}
+
 // The grid on 10 Hz … 20 kHz (lower bin 1) drawn at a given width.
 struct DecadeChart {
   explicit DecadeChart(std::uint16_t width) : args(WithWidth(width)), canvas(args.width, args.height) {

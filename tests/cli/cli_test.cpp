@@ -178,7 +178,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
   };
   const Case cases[] = {
       {{}, "no command"},
-      {{"calibrate"}, "the commands are devices, measure, plot and response"},
+      {{"calibrate"}, "the commands are devices, measure, plot, response and acoustics"},
       {{"devices", "--all"}, "devices takes no options"},
       {{"measure", "--order", "18"}, "--order must be one of 12, 13, 14, 15, 16, 17"},
       {{"measure", "--rate", "96000"}, "--rate must be one of 8000, 11025, 22050, 32000, 44100, 48000"},
@@ -197,7 +197,7 @@ TEST(QuarvelCli, BadArgumentsExitWithTwoAndNameTheAllowedValues) {
       {{"measure", "--order"}, "--order needs a value"},
       {{"measure", "--order=13", "--order", "14"}, "--order is given twice"},
       {{"measure", "--colour", "red"}, "unknown option \"--colour\" for measure; see quarvel-cli measure --help"},
-      {{"help", "calibrate"}, "help takes one of the commands devices, measure, plot and response"},
+      {{"help", "calibrate"}, "help takes one of the commands devices, measure, plot, response and acoustics"},
       {{"measure", "--qtf="}, "--qtf needs a file name"},
       {{"measure", "--input", "3"}, "no input device \"3\""},
       {{"measure", "--output", "Speakers"}, "no output device \"Speakers\""},

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,15 @@ TEST_F(PlotResponse, ThePrintedPageIsOneLandscapePdfPageWithTheHeader) {
   const QString text = QString::fromStdString(Poppler("pdftotext", {pdf, QStringLiteral("-")}));
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Quarvel Samplerate: 44100\\s+Smoothing: 0\\s+Printed: "))))
       << text.toStdString();
+}
+
+TEST_F(PlotResponse, APdfThatCannotBeBegunIsReportedAsAnOutputFailure) {
+  WriteImpulse(4096);
+  const auto r = RunCli(dir, {"plot", "ir.qtf", "--response", "chart.png", "--pdf", "missing/page.pdf"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_NE(r.err.find("cannot write missing/page.pdf"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("printed to"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 TEST_F(PlotResponse, BadArgumentsAreRefusedWithOneLine) {

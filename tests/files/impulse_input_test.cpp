@@ -81,14 +81,14 @@ TEST(ImpulseInputTest, ReadsEveryWidthAndChannelAsLibsndfileDoes) {
     SCOPED_TRACE(c.name);
     const auto path = dir / "x.wav";
     WriteWithLibsndfile(path, c.format, c.channels, 96000, Noise(5000 * static_cast<std::size_t>(c.channels), 11, 0.9));
-    const ImpulseInputRead read = ReadImpulseInput(path, {.channel = c.channel});
+    const FileRead<ImpulseInput> read = ReadImpulseInput(path, {.channel = c.channel});
     ASSERT_TRUE(read.file) << read.error;
     const std::vector<double> want = ReadWithLibsndfile(path, c.expectedChannel);
-    ASSERT_EQ(read.file->samples.size(), 8192u);
-    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read.file->samples[i], want[i]) << i;
-    for (std::size_t i = want.size(); i < 8192; ++i) ASSERT_EQ(read.file->samples[i], 0.0) << i;
-    EXPECT_EQ(read.file->rateRecord, 96000.0);  // the file's rate, beyond the SAMPLERATE items
-    EXPECT_NE(read.note.find("5000 samples padded with zeros to 8192"), std::string::npos) << read.note;
+    ASSERT_EQ(read.file->time.samples.size(), 8192u);
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read.file->time.samples[i], want[i]) << i;
+    for (std::size_t i = want.size(); i < 8192; ++i) ASSERT_EQ(read.file->time.samples[i], 0.0) << i;
+    EXPECT_EQ(read.file->time.rateRecord, 96000.0);  // the file's rate, beyond the SAMPLERATE items
+    EXPECT_NE(read.file->note.find("5000 samples padded with zeros to 8192"), std::string::npos) << read.file->note;
   }
 }
 
@@ -98,12 +98,12 @@ TEST(ImpulseInputTest, ReadsWhatSoxWrites) {
   const std::string command = "sox -n -r 44100 -b 24 -c 2 -e signed-integer '" + path.string() +
                               "' synth 0.1 sine 440 sine 1000 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  const ImpulseInputRead read = ReadImpulseInput(path, {});
+  const FileRead<ImpulseInput> read = ReadImpulseInput(path, {});
   ASSERT_TRUE(read.file) << read.error;
   const std::vector<double> want = ReadWithLibsndfile(path, 2);
   ASSERT_EQ(want.size(), 4410u);
-  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read.file->samples[i], want[i]) << i;
-  EXPECT_EQ(read.file->sampleRate, 44100);
+  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read.file->time.samples[i], want[i]) << i;
+  EXPECT_EQ(read.file->time.sampleRate, 44100);
 }
 
 TEST(ImpulseInputTest, A67200SampleFloatWavIsPaddedAsAPowerOfTwoFileHoldsIt) {
@@ -114,15 +114,15 @@ TEST(ImpulseInputTest, A67200SampleFloatWavIsPaddedAsAPowerOfTwoFileHoldsIt) {
   std::vector<double> padded = x;
   padded.resize(131072, 0.0);
   WriteWithLibsndfile(dir / "pow2.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, padded);
-  const ImpulseInputRead a = ReadImpulseInput(dir / "long.wav", {});
-  const ImpulseInputRead b = ReadImpulseInput(dir / "pow2.wav", {});
+  const FileRead<ImpulseInput> a = ReadImpulseInput(dir / "long.wav", {});
+  const FileRead<ImpulseInput> b = ReadImpulseInput(dir / "pow2.wav", {});
   ASSERT_TRUE(a.file) << a.error;
   ASSERT_TRUE(b.file) << b.error;
-  EXPECT_EQ(a.file->samples, b.file->samples);
-  EXPECT_EQ(a.file->mlsItem, 17);
-  EXPECT_EQ(a.file->peakPosition, 481);
-  EXPECT_NE(a.note.find("67200 samples padded with zeros to 131072"), std::string::npos) << a.note;
-  EXPECT_EQ(b.note, "");
+  EXPECT_EQ(a.file->time.samples, b.file->time.samples);
+  EXPECT_EQ(a.file->time.mlsItem, 17);
+  EXPECT_EQ(a.file->time.peakPosition, 481);
+  EXPECT_NE(a.file->note.find("67200 samples padded with zeros to 131072"), std::string::npos) << a.file->note;
+  EXPECT_EQ(b.file->note, "");
 }
 
 TEST(ImpulseInputTest, ALongerFileIsCutAroundThePeak) {
@@ -149,17 +149,17 @@ void WriteText(const std::filesystem::path& path, const std::string& text) { std
 TEST(ImpulseInputTest, TextResponsesTakeTheirRateFromTheHeaderOrTheCaller) {
   TempDir dir;
   WriteText(dir / "ir.txt", "# impulse response\n# Sample rate: 32000 Hz\n\n0.5\r\n-1.25e-3\n  +2\n1e-300\n");
-  const ImpulseInputRead read = ReadImpulseInput(dir / "ir.txt", {});
+  const FileRead<ImpulseInput> read = ReadImpulseInput(dir / "ir.txt", {});
   ASSERT_TRUE(read.file) << read.error;
-  EXPECT_EQ(read.file->rateRecord, 32000.0);
-  EXPECT_EQ(read.file->sampleRate, 32000);
-  ASSERT_EQ(read.file->samples.size(), 4096u);
-  EXPECT_EQ(std::vector<double>(read.file->samples.begin(), read.file->samples.begin() + 5),
+  EXPECT_EQ(read.file->time.rateRecord, 32000.0);
+  EXPECT_EQ(read.file->time.sampleRate, 32000);
+  ASSERT_EQ(read.file->time.samples.size(), 4096u);
+  EXPECT_EQ(std::vector<double>(read.file->time.samples.begin(), read.file->time.samples.begin() + 5),
             (std::vector<double>{0.5, -1.25e-3, 2, 1e-300, 0}));
-  EXPECT_EQ(read.file->peakPosition, 3);
-  const ImpulseInputRead given = ReadImpulseInput(dir / "ir.txt", {.textRate = 44100});
+  EXPECT_EQ(read.file->time.peakPosition, 3);
+  const FileRead<ImpulseInput> given = ReadImpulseInput(dir / "ir.txt", {.textRate = 44100});
   ASSERT_TRUE(given.file) << given.error;
-  EXPECT_EQ(given.file->rateRecord, 44100.0);
+  EXPECT_EQ(given.file->time.rateRecord, 44100.0);
 }
 
 TEST(ImpulseInputTest, RefusesNamingTheValue) {
@@ -186,7 +186,7 @@ TEST(ImpulseInputTest, RefusesNamingTheValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const ImpulseInputRead read = ReadImpulseInput(dir / c.file, c.options);
+    const FileRead<ImpulseInput> read = ReadImpulseInput(dir / c.file, c.options);
     EXPECT_FALSE(read.file);
     EXPECT_NE(read.error.find(c.text), std::string::npos) << read.error;
     EXPECT_NE(read.error.find(c.file), std::string::npos) << read.error;

@@ -51,21 +51,21 @@ TEST(TextCalibration, RealWorldLayoutsAreAccepted) {
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.what);
-    const TextCalibrationRead read = ParseTextCalibration(Bytes(layout.text), "mic.txt");
-    ASSERT_TRUE(read.calibration) << read.error;
-    EXPECT_EQ(read.calibration->hasPhase, layout.hasPhase);
+    const FileRead<TTextCalibration> read = ParseTextCalibration(Bytes(layout.text), "mic.txt");
+    ASSERT_TRUE(read.file) << read.error;
+    EXPECT_EQ(read.file->hasPhase, layout.hasPhase);
     if (std::isnan(layout.sensitivity)) {
-      EXPECT_FALSE(read.calibration->sensitivity);
+      EXPECT_FALSE(read.file->sensitivity);
     } else {
-      ASSERT_TRUE(read.calibration->sensitivity);
-      EXPECT_EQ(read.calibration->sensitivity->value, layout.sensitivity);
-      EXPECT_EQ(read.calibration->sensitivity->unit, "dB");
+      ASSERT_TRUE(read.file->sensitivity);
+      EXPECT_EQ(read.file->sensitivity->value, layout.sensitivity);
+      EXPECT_EQ(read.file->sensitivity->unit, "dB");
     }
-    ASSERT_EQ(read.calibration->points.size(), layout.points.size());
+    ASSERT_EQ(read.file->points.size(), layout.points.size());
     for (std::size_t i = 0; i < layout.points.size(); ++i) {
-      EXPECT_EQ(read.calibration->points[i].frequency, layout.points[i].frequency) << i;
-      EXPECT_EQ(read.calibration->points[i].levelDb, layout.points[i].levelDb) << i;
-      EXPECT_EQ(read.calibration->points[i].phaseDegrees, layout.points[i].phaseDegrees) << i;
+      EXPECT_EQ(read.file->points[i].frequency, layout.points[i].frequency) << i;
+      EXPECT_EQ(read.file->points[i].levelDb, layout.points[i].levelDb) << i;
+      EXPECT_EQ(read.file->points[i].phaseDegrees, layout.points[i].phaseDegrees) << i;
     }
   }
 }
@@ -96,8 +96,8 @@ TEST(TextCalibration, RefusalsNameTheLineAndWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const TextCalibrationRead read = ParseTextCalibration(Bytes(c.text), "mic.txt");
-    EXPECT_FALSE(read.calibration);
+    const FileRead<TTextCalibration> read = ParseTextCalibration(Bytes(c.text), "mic.txt");
+    EXPECT_FALSE(read.file);
     EXPECT_EQ(read.error.find('\n'), std::string::npos) << "one line";
     EXPECT_NE(read.error.find("\"mic.txt\""), std::string::npos) << read.error;
     EXPECT_NE(read.error.find(c.expected), std::string::npos) << read.error;
@@ -119,7 +119,7 @@ TEST(TextCalibration, MessagesQuoteAShortPrintableExcerpt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const TextCalibrationRead read = ParseTextCalibration(Bytes(c.text), c.name);
+    const FileRead<TTextCalibration> read = ParseTextCalibration(Bytes(c.text), c.name);
     EXPECT_NE(read.error.find(c.expected), std::string::npos) << read.error.substr(0, 200);
     EXPECT_LT(read.error.size(), 200u);
   }
@@ -127,8 +127,8 @@ TEST(TextCalibration, MessagesQuoteAShortPrintableExcerpt) {
 
 TEST(TextCalibration, InterpolationIsLinearOverLogFrequencyAndHeldBeyondTheEnds) {
   // 100 Hz: 0 dB, 0°; 1000 Hz: 10 dB, 170°; 10000 Hz: −10 dB, 190° (written −170°).
-  const TextCalibrationRead read = ParseTextCalibration(Bytes("100 0 0\n1000 10 170\n10000 -10 -170\n"), "c");
-  ASSERT_TRUE(read.calibration);
+  const FileRead<TTextCalibration> read = ParseTextCalibration(Bytes("100 0 0\n1000 10 170\n10000 -10 -170\n"), "c");
+  ASSERT_TRUE(read.file);
   const struct {
     double frequency, levelDb, phaseDegrees;
   } cases[] = {
@@ -144,7 +144,7 @@ TEST(TextCalibration, InterpolationIsLinearOverLogFrequencyAndHeldBeyondTheEnds)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frequency);
-    const TCalibrationPoint p = InterpolateCalibration(*read.calibration, c.frequency);
+    const TCalibrationPoint p = InterpolateCalibration(*read.file, c.frequency);
     EXPECT_NEAR(p.levelDb, c.levelDb, 1e-12);
     EXPECT_NEAR(p.phaseDegrees, c.phaseDegrees, 1e-9);
   }

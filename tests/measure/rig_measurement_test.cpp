@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "common/rounding.h"
@@ -16,6 +15,7 @@
 #include "tests/measure/fake_measure_host.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/pump_until.h"
 
 namespace quarvel::testing {
 namespace {
@@ -346,13 +346,7 @@ TEST_F(RigTest, WatchdogRestartsACaptureStillWithTheDevice) {
   ASSERT_NE(watchdog, nullptr);
   watchdog->Fire();
   EXPECT_TRUE(dialogs.shownMessages.empty());
-  // Deadline only as a failure guard.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!engine->TimeData().DataValid && std::chrono::steady_clock::now() < deadline) {
-    app.RunUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(engine->TimeData().DataValid);
+  EXPECT_TRUE(PumpUntil(app, [&] { return engine->TimeData().DataValid; }, std::chrono::seconds(30)));
   EXPECT_EQ(engine->TimeData().PeakPosition, 51);
   EXPECT_TRUE(dialogs.shownMessages.empty());
 }

@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QDir>
-#include <QTimer>
 #include <cstdio>
 #include <thread>
 
+#include "tests/support/pump_until.h"
+
 namespace quarvel::platform::qt {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(QtApplication, WorkPostedFromAnotherThreadRunsOnTheUiThread) {
   QtApplication app;
@@ -42,19 +44,6 @@ TEST(QtApplication, WorkStillQueuedWhenTheApplicationGoesIsDropped) {
   EXPECT_FALSE(ran);
 }
 
-// Runs the event loop until `done` or a generous deadline; the test asserts what happened,
-// never how long it took.
-void RunUntil(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer check;
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  check.start(1);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 TEST(QtTimer, FiresWhileEnabledAndAOneShotStopsItself) {
   QtApplication app;
   auto timer = app.CreateTimer();
@@ -68,7 +57,7 @@ TEST(QtTimer, FiresWhileEnabledAndAOneShotStopsItself) {
   });
   timer->SetEnabled(true);
   EXPECT_TRUE(timer->Enabled());
-  RunUntil([&] { return ticks > 0; });
+  EXPECT_TRUE(testing::PumpUntil(app, [&] { return ticks > 0; }, 10s));
   EXPECT_EQ(ticks, 1);
   EXPECT_FALSE(timer->Enabled());
   // Disabled, it stays silent: a later tick of another timer sees no more of these.
@@ -77,7 +66,7 @@ TEST(QtTimer, FiresWhileEnabledAndAOneShotStopsItself) {
   other->SetInterval(5);
   other->SetHandler([&] { ++otherTicks; });
   other->SetEnabled(true);
-  RunUntil([&] { return otherTicks >= 3; });
+  EXPECT_TRUE(testing::PumpUntil(app, [&] { return otherTicks >= 3; }, 10s));
   EXPECT_EQ(ticks, 1);
 }
 
@@ -94,10 +83,10 @@ TEST(QtTimer, IntervalZeroKeepsAnEnabledTimerSilent) {
   probe->SetInterval(2);
   probe->SetHandler([&] { ++probeTicks; });
   probe->SetEnabled(true);
-  RunUntil([&] { return probeTicks >= 5; });
+  EXPECT_TRUE(testing::PumpUntil(app, [&] { return probeTicks >= 5; }, 10s));
   EXPECT_EQ(ticks, 0);
   timer->SetInterval(1);
-  RunUntil([&] { return ticks > 0; });
+  EXPECT_TRUE(testing::PumpUntil(app, [&] { return ticks > 0; }, 10s));
   EXPECT_GT(ticks, 0) << "a new interval starts the enabled timer";
 }
 

@@ -26,7 +26,7 @@ TEST_F(QtPrinterTest, OneDocumentIsOneJobWithAPageCanvas) {
   printer.SetOrientation(PrinterOrientation::Landscape);
   printer.SetTitle("QVL FFT Printout");
   EXPECT_FALSE(printer.Printing());
-  printer.BeginDoc();
+  EXPECT_TRUE(printer.BeginDoc());
   EXPECT_TRUE(printer.Printing());
   EXPECT_GT(printer.PageWidth(), printer.PageHeight()) << "landscape";
   EXPECT_GT(printer.PageHeight(), 1000) << "device pixels at the printer's resolution";
@@ -50,19 +50,24 @@ TEST_F(QtPrinterTest, OneDocumentIsOneJobWithAPageCanvas) {
 }
 
 TEST_F(QtPrinterTest, AJobThePrinterRefusesIsReported) {
-  printer.Device().setOutputFileName(dir.filePath("missing-folder/page.pdf"));
-  printer.BeginDoc();
-  EXPECT_FALSE(printer.Printing());
-  ASSERT_EQ(capture.dialogs.shownMessages.size(), 1u);
-  EXPECT_EQ(capture.dialogs.shownMessages[0].caption, "Print");
-  printer.PageCanvas().FillRect({0, 0, 10, 10});  // goes nowhere, harmlessly
-  printer.EndDoc();
-  EXPECT_FALSE(QFile::exists(dir.filePath("missing-folder/page.pdf")));
+  const QString path = dir.filePath("missing-folder/page.pdf");
+  printer.Device().setOutputFileName(path);
+  PdfFilePrinter file(path);
+  for (Printer* p : std::initializer_list<Printer*>{&printer, &file}) {
+    capture.dialogs.shownMessages.clear();
+    EXPECT_FALSE(p->BeginDoc());
+    EXPECT_FALSE(p->Printing());
+    ASSERT_EQ(capture.dialogs.shownMessages.size(), 1u);
+    EXPECT_EQ(capture.dialogs.shownMessages[0].caption, "Print");
+    p->PageCanvas().FillRect({0, 0, 10, 10});  // goes nowhere, harmlessly
+    p->EndDoc();
+  }
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(QtPrinterTest, APdfOutputWithoutAFileSaysWhatToDo) {
   printer.Device().setOutputFileName(QString());
-  printer.BeginDoc();
+  EXPECT_FALSE(printer.BeginDoc());
   EXPECT_FALSE(printer.Printing());
   ASSERT_EQ(capture.dialogs.shownMessages.size(), 1u);
   EXPECT_NE(capture.dialogs.shownMessages[0].text.find("PDF file"), std::string::npos);
@@ -85,7 +90,7 @@ TEST_F(QtPrinterTest, PagesOfOneDocumentAndThePdfFilePrinterAtThePrintResolution
   for (Printer* p : std::initializer_list<Printer*>{&printer, &file}) {
     p->SetOrientation(PrinterOrientation::Landscape);
     p->SetTitle("QVL FFT Printout");
-    p->BeginDoc();
+    ASSERT_TRUE(p->BeginDoc());
     ASSERT_TRUE(p->Printing());
     // A4 landscape at 300 dpi, inside the page's margins.
     EXPECT_GT(p->PageWidth(), 3000);

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "platform/simrig/simulated_rig.h"
 #include "tests/simrig/rig_harness.h"
+#include "tests/support/pump_until.h"
 
 namespace quarvel::testing {
 namespace {
@@ -16,6 +16,7 @@ using platform::WaveResult;
 using platform::WaveFormat;
 using platform::WaveHeader;
 using namespace platform::simrig;
+using namespace std::chrono_literals;
 
 SimulatedRigOptions Immediate() {
   SimulatedRigOptions o;
@@ -279,17 +280,6 @@ TEST(SimulatedRigDevice, ALostCaptureNeverNotifiesAndTheNextOneWorks) {
   EXPECT_EQ(rig.recordBuffer[2 * 5 + 1], 1000);
 }
 
-// Pumps the loop until `done` or a generous deadline; a wait, not a timing assertion.
-template <typename Done>
-bool PumpUntil(FakeApplication& app, Done done) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done() && std::chrono::steady_clock::now() < give_up) {
-    app.ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
-
 TEST(SimulatedRigDevice, RealTimePacingNotifiesFromTheLoopAfterTheCapture) {
   auto options = Immediate();
   options.pacing = Pacing::RealTime;
@@ -308,7 +298,7 @@ TEST(SimulatedRigDevice, RealTimePacingNotifiesFromTheLoopAfterTheCapture) {
   rig.rig.PauseOutput();
   rig.rig.StartInput();
   rig.rig.RestartOutput();
-  ASSERT_TRUE(PumpUntil(rig.app, [&] { return !rig.notifiedBytes.empty(); }));
+  ASSERT_TRUE(PumpUntil(rig.app, [&] { return !rig.notifiedBytes.empty(); }, 20s));
   EXPECT_EQ(rig.notifiedBytes, std::vector<std::uint32_t>{4 * 441});
   EXPECT_EQ(rig.recordBuffer[2 * 5], 1000);
   EXPECT_EQ(rig.recordBuffer[2 * 205 + 1], 0);
@@ -324,10 +314,10 @@ TEST(SimulatedRigDevice, StoppingARealTimeCaptureHandsBackWhatWasFilled) {
   ASSERT_EQ(rig.rig.PrepareInputHeader(rig.in), kWaveOk);
   rig.rig.AddInputBuffer(rig.in);
   rig.rig.StartInput();
-  ASSERT_TRUE(PumpUntil(rig.app, [&] { return rig.rig.CapturesRendered() == 1; }));
+  ASSERT_TRUE(PumpUntil(rig.app, [&] { return rig.rig.CapturesRendered() == 1; }, 20s));
   ASSERT_EQ(rig.rig.StopInput(), kWaveOk);
   EXPECT_TRUE(rig.notifiedBytes.empty());
-  ASSERT_TRUE(PumpUntil(rig.app, [&] { return !rig.notifiedBytes.empty(); }));
+  ASSERT_TRUE(PumpUntil(rig.app, [&] { return !rig.notifiedBytes.empty(); }, 20s));
   const std::uint32_t bytes = rig.notifiedBytes.front();
   EXPECT_LT(bytes, rig.in.bufferLength);
   EXPECT_EQ(bytes % 4, 0u);

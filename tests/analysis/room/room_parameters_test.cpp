@@ -6,8 +6,10 @@
 #include <numbers>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "tests/support/decaying_noise.h"
 
 namespace quarvel::analysis {
 namespace {
@@ -127,6 +129,51 @@ TEST(RoomParametersTest, ResponsesWithoutADecayAreRefusedWithTheReason) {
     FAIL() << "steady noise was analysed";
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("no decay above the noise"), std::string::npos) << e.what();
+  }
+}
+
+// After a little silence, the slow fluctuations of the 31.5 Hz band of steady noise rose and
+// fell by 8 dB in some noises (seeds 1, 7 and 12 here), and that "decay" got a clarity.
+TEST(RoomParametersTest, SteadyNoiseAfterSilenceHasNoDecayInAnyBand) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<double> response = testing::DecayingNoise(0, 1.0, 0, seed);
+    try {
+      const RoomAcoustics room = AnalyseRoom(response, kRate, BandSpacing::Octave);
+      FAIL() << "analysed; 31.5 Hz: C80 " << BandAt(room, 31.5).parameters.c80_db.value_or(0);
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("holds no decay in any band"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A narrow band's decay may hold level for a while (two modes beating) before it falls into the
+// noise. A late fit over that plateau came out nearly flat, its line met the noise past the
+// response's end, and the tail it added held the whole curve near the plateau's level (seed 1
+// of the first case, seed 2 of the second).
+TEST(RoomParametersTest, ADecayThatHoldsLevelBeforeTheNoiseIsStillCutWhereItMeetsTheNoise) {
+  struct Plateau {
+    double level_db;      // reached at 600 dB/s
+    double falls_db_per_s;
+    double lasts_s;       // then nothing but the noise at −56 dB
+  };
+  for (const Plateau p : {Plateau{-38, 15, 0.1}, Plateau{-40, 5, 0.06}}) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(std::to_string(std::lround(p.level_db)) + " dB, seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      std::normal_distribution<double> normal;
+      std::vector<double> response(static_cast<std::size_t>(1.3 * kRate));
+      const double reached_s = -p.level_db / 600;
+      for (std::size_t n = 0; n < response.size(); ++n) {
+        const double t = static_cast<double>(n) / kRate;
+        const double db = t < reached_s ? -600 * t
+                                        : (t < reached_s + p.lasts_s ? p.level_db - p.falls_db_per_s * (t - reached_s) : -400);
+        response[n] = normal(random) * (std::pow(10.0, db / 20) + std::pow(10.0, -56.0 / 20));
+      }
+      const EnergyDecay decay(response, kRate);
+      EXPECT_LT(static_cast<double>(decay.Truncation()) / kRate, 0.6);
+      EXPECT_LT(decay.SchroederDbAt(decay.Truncation() - 1), -44);
+    }
   }
 }
 

@@ -22,11 +22,12 @@ class RecordingPrinter : public platform::Printer {
   void SetOrientation(platform::PrinterOrientation) override {}
   void SetTitle(std::string_view) override {}
   bool Printing() const override { return open_; }
-  void BeginDoc() override {
-    ASSERT_FALSE(open_);
+  bool BeginDoc() override {
+    EXPECT_FALSE(open_);
     open_ = true;
     ++jobs;
     pages.push_back(std::make_unique<RecordingCanvas>(width_, height_));
+    return !refuses;
   }
   void NewPage() override {
     ASSERT_TRUE(open_);
@@ -42,6 +43,7 @@ class RecordingPrinter : public platform::Printer {
 
   std::vector<std::unique_ptr<RecordingCanvas>> pages;
   int jobs = 0;
+  bool refuses = false;  // as a printer that cannot start the document
 
  private:
   int width_;
@@ -70,7 +72,7 @@ struct Printout {
     view.SelX2 = 250;
     view.PrintPending = true;
   }
-  void Print(int copies) { PrintResponse(printer, engine, doc, 1.0, 44100, copies, "25.12.2026 21:56:11", view); }
+  bool Print(int copies) { return PrintResponse(printer, engine, doc, 1.0, 44100, copies, "25.12.2026 21:56:11", view); }
 };
 
 TEST(PrintPass, EachCopyIsAPageOfOneJobWithTheSameDrawing) {
@@ -84,10 +86,20 @@ TEST(PrintPass, EachCopyIsAPageOfOneJobWithTheSameDrawing) {
   EXPECT_EQ(p.view.PrintHeader, "Quarvel Samplerate: 44100  Smoothing: 2  Printed: 25.12.2026 21:56:11");
 }
 
+TEST(PrintPass, ARefusedJobIsReportedAndStillEnded) {
+  Printout p;
+  p.printer.refuses = true;
+  EXPECT_FALSE(p.Print(2));
+  EXPECT_EQ(p.printer.jobs, 1);
+  EXPECT_FALSE(p.printer.Printing()) << "the job is ended";
+  Printout taken;
+  EXPECT_TRUE(taken.Print(1));
+}
+
 TEST(PrintPass, NoCopiesPrintNothing) {
   for (int copies : {0, -1}) {
     Printout p;
-    p.Print(copies);
+    EXPECT_TRUE(p.Print(copies));
     EXPECT_TRUE(p.printer.pages.empty());
     EXPECT_EQ(p.printer.jobs, 0);
     EXPECT_FALSE(p.view.PrintPending);

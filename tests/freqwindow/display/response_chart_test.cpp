@@ -108,7 +108,7 @@ TEST(DrawResponseChart, BackToFrontGridMarkersCurvePhaseOverlayCal) {
     if (const auto* text = std::get_if<RecordingCanvas::Text>(&calls[i])) after.push_back(text->text);
   }
   EXPECT_THAT(after, ::testing::Contains(" 0 "));
-  EXPECT_THAT(after, ::testing::Contains("1k"));
+  EXPECT_THAT(after, ::testing::Contains("500"));  // 20 … 640 Hz: no line of 1 kHz to label
   const auto* last = std::get_if<RecordingCanvas::Text>(&calls.back());
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->text, "CAL");

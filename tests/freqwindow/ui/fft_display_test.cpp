@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <array>
@@ -151,6 +152,32 @@ TEST_F(FftDisplayTest, EveryStatusReadoutIsWholeAtTheDefaultWidth) {
   w.resize(900, 319);
   QCoreApplication::processEvents();
   EXPECT_EQ(panels->Rows(), 1);
+  // Back in one row, every panel lies whole inside the status bar again.
+  const QRect bar(w.statusBar()->mapTo(&w, QPoint(0, 0)), w.statusBar()->size());
+  for (int i = 0; i < TFFTDISPLAY::kStatusPanels; ++i) {
+    const QLabel& panel = panels->Panel(i);
+    const QRect at(panel.mapTo(&w, QPoint(0, 0)), panel.size());
+    EXPECT_TRUE(bar.contains(at)) << i << ": " << at.y() << "+" << at.height() << " in " << bar.y() << "+" << bar.height();
+  }
+}
+
+// A window that opens at a stored width of one row shows its panels whole from the start.
+TEST_F(FftDisplayTest, AWindowOpenedWideShowsItsPanelsWholeInTheStatusBar) {
+  TWindowStatus status = DefaultWindowStatus(1024);
+  status.Width = 790;
+  status.Height = 480;
+  const auto bytes = EncodeWindowStatus(status);
+  host.store.WriteBinary("STATUS", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  TFFTDISPLAY& w = Open();
+  ASSERT_EQ(w.width(), 790);  // the offscreen screen is 800 wide
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w.Panels().Rows(), 1);
+  const QRect bar(w.statusBar()->mapTo(&w, QPoint(0, 0)), w.statusBar()->size());
+  for (int i = 0; i < TFFTDISPLAY::kStatusPanels; ++i) {
+    const QLabel& panel = w.Panels().Panel(i);
+    const QRect at(panel.mapTo(&w, QPoint(0, 0)), panel.size());
+    EXPECT_TRUE(bar.contains(at)) << i << ": " << at.y() << "+" << at.height() << " in " << bar.y() << "+" << bar.height();
+  }
 }
 
 TEST_F(FftDisplayTest, AnOverlayNameLongerThanItsPanelIsCutInTheMiddleAndShownWholeAsTip) {

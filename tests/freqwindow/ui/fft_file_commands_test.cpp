@@ -708,7 +708,10 @@ class BusyPrinter : public platform::Printer {
   void SetOrientation(platform::PrinterOrientation) override { ++calls; }
   void SetTitle(std::string_view) override { ++calls; }
   bool Printing() const override { return true; }
-  void BeginDoc() override { ++calls; }
+  bool BeginDoc() override {
+    ++calls;
+    return false;
+  }
   void NewPage() override { ++calls; }
   void EndDoc() override { ++calls; }
   int PageWidth() const override { return 0; }
