@@ -6,8 +6,8 @@
 #include <QWindow>
 
 #include "common/fatal.h"
-#include "mainwindow/frequency_window_wiring.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/frequency_window_wiring.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/unopened_settings_store.h"
 #include "platform/backends/backends.h"
 #include "platform/fatal_handler.h"

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <random>
 
-#include "mainwindow/color_styles.h"
+#include "common/color_style.h"
+#include "mainwindow/display/time_view_drawing.h"
 #include "mainwindow/time_view_commands.h"
-#include "mainwindow/time_view_drawing.h"
 #include "platform/qt/qt_canvas.h"
 #include "bench/ratio_reporter.h"
 
@@ -52,7 +52,7 @@ struct Scene {
   QImage trace{kWidth, kTraceHeight, QImage::Format_RGB32};
 
   Scene() {
-    mw::ApplyColorStyle(mw::ColorStyle::Brenvo, colors);
+    quarvel::common::ApplyColorStyle(quarvel::common::ColorStyle::Brenvo, colors);
     mw::SetFullWindow(view, {kSamples, 44100, data.PeakPosition, kFftSize});
   }
 };

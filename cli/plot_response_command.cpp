@@ -10,11 +10,11 @@
 #include "cli/commands.h"
 #include "cli/option_values.h"
 #include "cli/plot_command.h"
+#include "common/color_style.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/print_pass.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/overlay_loading.h"
-#include "mainwindow/color_styles.h"
 #include "platform/qt/pdf_printer.h"
 #include "platform/qt/qt_canvas.h"
 
@@ -132,7 +132,7 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
   }
 
   common::TDisplayColors colors;
-  mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
+  common::ApplyColorStyle(common::ColorStyle::Brenvo, colors);
   QImage image(o.width, o.height, QImage::Format_RGB32);
   chart::LogChart chart;
   std::optional<double> refLevel;

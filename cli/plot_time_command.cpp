@@ -14,12 +14,12 @@
 #include "cli/plot_command.h"
 #include "cli/time_input.h"
 #include "common/color.h"
+#include "common/color_style.h"
 #include "files/time_file.h"
-#include "mainwindow/color_styles.h"
+#include "mainwindow/display/time_view_drawing.h"
+#include "mainwindow/display/time_view_layout.h"
 #include "mainwindow/temperature.h"
 #include "mainwindow/time_view_commands.h"
-#include "mainwindow/time_view_drawing.h"
-#include "mainwindow/time_view_layout.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::cli {
@@ -130,7 +130,7 @@ int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::
   TTimeView view;
   plot.window->apply(view, {data.BlockSize, input->sampleRate, data.PeakPosition, kFullFftSize});
   common::TDisplayColors colors;
-  mainwindow::ApplyColorStyle(mainwindow::ColorStyle::Brenvo, colors);
+  common::ApplyColorStyle(common::ColorStyle::Brenvo, colors);
   mainwindow::TimeViewScene scene{view, data, input->sampleRate, mainwindow::SpeedOfSound(), colors, '.', {}};
   if (!SavePng(DrawTimeView(scene, plot.size), plot.output, err)) return kExitOutputFailed;
   out << "time view: " << plot.output.string() << ", " << plot.size.width << "x" << plot.size.height

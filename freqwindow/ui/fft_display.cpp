@@ -23,11 +23,11 @@
 #include "freqwindow/response_computation.h"
 #include "freqwindow/run_command.h"
 #include "freqwindow/smoothing.h"
-#include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_settings.h"
+#include "platform/qt/image_box.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_printer.h"
 
@@ -84,7 +84,7 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   setObjectName(QStringLiteral("FFTDISPLAY"));
   setWindowTitle(QStringLiteral("FFTDISPLAY"));
   setAttribute(Qt::WA_DeleteOnClose);
-  actions_ = BuildFftMenus(*menuBar(), *this);
+  BuildFftMenus(*menuBar(), *this, actions_);
   BuildLayout();
   WireCommands();
   saveDialog_.title = "Save Frequency response to:";
@@ -128,13 +128,17 @@ TFFTDISPLAY* OpenFrequencyWindow(QWidget& owner, FrequencyWindowHost& host, plat
 }
 
 void TFFTDISPLAY::BuildLayout() {
-  pbfft_ = new ChartBox(this);
+  pbfft_ = new platform::qt::ImageBox(this);
   pbfft_->setObjectName(QStringLiteral("PBFFT"));
   pbfft_->setMinimumSize(40, 20);
   pbfft_->SetPopupMenu(Popup(QStringLiteral("PopupMenu1")));
   pbfft_->OnResized([this] { RepaintResponse(); });
-  pbfft_->OnLeftDown([this](int x) { MouseDown(x); });
-  pbfft_->OnLeftUp([this](int x) { MouseUp(x); });
+  pbfft_->OnPress([this](Qt::MouseButton button, int x, int /*y*/) {
+    if (button == Qt::LeftButton) MouseDown(x);
+  });
+  pbfft_->OnRelease([this](Qt::MouseButton button, int x, int /*y*/) {
+    if (button == Qt::LeftButton) MouseUp(x);
+  });
   setCentralWidget(pbfft_);
 
   QStatusBar* bar = statusBar();
@@ -197,18 +201,17 @@ void TFFTDISPLAY::SizePanelsForTheirTexts() {
 }
 
 void TFFTDISPLAY::WireCommands() {
-  for (const auto& [name, action] : actions_.byName) {
+  for (const auto& [name, action] : actions_.All()) {
     if (action->isSeparator() || action->menu() != nullptr) continue;
     QAction* a = action;
-    connect(a, &QAction::triggered, this, [this, a] { Run(CommandOf(*a), *a); });
+    connect(a, &QAction::triggered, this, [this, a] { Run(platform::qt::CommandOf<FftCommand>(*a), *a); });
   }
   // ZOOM lives in the chart's popup only; its key works in the whole window.
   addAction(Action(QStringLiteral("ZOOM1")));
 }
 
 QMenu* TFFTDISPLAY::Popup(const QString& name) const {
-  const auto it = actions_.popups.find(name);
-  return it == actions_.popups.end() ? nullptr : it->second;
+  return actions_.Popup(name);
 }
 
 QString TFFTDISPLAY::StatusPanelText(int panel) const { return panels_->Text(panel); }
@@ -360,7 +363,7 @@ void TFFTDISPLAY::WerteChange() {
 bool TFFTDISPLAY::eventFilter(QObject* watched, QEvent* event) {
   if (watched == werte_ && event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const auto& [name, action] : actions_.byName) {
+    for (const auto& [name, action] : actions_.All()) {
       if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
         event->ignore();
         return true;

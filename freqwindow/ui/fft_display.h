@@ -7,9 +7,9 @@
 #include <QString>
 
 #include "chart/log_chart.h"
+#include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/display/value_editor.h"
-#include "freqwindow/calibration.h"
 #include "freqwindow/frequency_window_host.h"
 #include "freqwindow/overlay_loading.h"
 #include "freqwindow/response_data.h"
@@ -21,9 +21,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 
+namespace quarvel::platform::qt {
+class ImageBox;
+}  // namespace quarvel::platform::qt
+
 namespace quarvel::freqwindow::ui {
 
-class ChartBox;
 class StatusPanels;
 class UpDown;
 
@@ -60,7 +63,7 @@ class TFFTDISPLAY : public QMainWindow {
   UpDown& Wert() const { return *wert_; }
   // The popup the edit field opens: PopupMenu1 until a mode attaches its presets.
   QMenu* EditPopup() const { return editPopup_; }
-  ChartBox& PBFFT() const { return *pbfft_; }
+  platform::qt::ImageBox& PBFFT() const { return *pbfft_; }
   const TChartView& View() const { return view_; }
   const TResponseData& Document() const { return doc_; }
   TValueEditMode EditMode() const { return mode_; }
@@ -133,8 +136,8 @@ class TFFTDISPLAY : public QMainWindow {
   TOverlayKind overlayDialogKind_ = TOverlayKind::okLinear;
   int printCopies_ = 1;
 
-  FftActions actions_;
-  ChartBox* pbfft_ = nullptr;
+  platform::qt::MenuActions actions_;
+  platform::qt::ImageBox* pbfft_ = nullptr;
   QLineEdit* werte_ = nullptr;
   UpDown* wert_ = nullptr;
   QMenu* editPopup_ = nullptr;

@@ -2,55 +2,53 @@
 
 #include <array>
 
-#include <QAction>
-#include <QKeySequence>
-#include <QMenu>
 #include <QMenuBar>
-
-#include "platform/qt/qt_help_viewer.h"
 
 namespace quarvel::freqwindow::ui {
 namespace {
 
 using C = FftCommand;
-
-constexpr char kCommandProperty[] = "fftCommand";
+using FftMenuRow = platform::qt::MenuRow<FftCommand>;
+using enum platform::qt::MenuItemKind;
+using platform::qt::kDisabled;
 
 constexpr FftMenuRow kGraph[] = {
     {.name = "SAVE1", .caption = "SAVE", .command = C::Save, .shortcut = "Ctrl+S"},
     {.name = "QUICKSAVE11", .caption = "QUICKSAVE 1", .command = C::QuickSave, .tag = 1, .shortcut = "F1"},
     {.name = "QUICKSAVE21", .caption = "QUICKSAVE 2", .command = C::QuickSave, .tag = 2, .shortcut = "F2"},
     {.name = "PRINT1", .caption = "PRINT", .command = C::Print, .shortcut = "Ctrl+P"},
-    {.name = "N1", .caption = "-"},
+    {.name = "N1", .caption = "-", .kind = Separator},
     {.name = "CLOSEFFT1", .caption = "CLOSE FFT", .command = C::CloseFft, .shortcut = "Ctrl+F4"},
 };
 
 constexpr FftMenuRow kLayout[] = {
-    {.name = "LEFT1", .caption = "LEFT", .command = C::Left, .shortcut = "F5", .toggle = true},
-    {.name = "RIGHT1", .caption = "RIGHT", .command = C::Right, .shortcut = "F6", .toggle = true},
-    {.name = "SCALE1", .caption = "SCALE", .command = C::Scale, .shortcut = "F7", .toggle = true},
-    {.name = "LINESGAP1", .caption = "LINES GAP", .command = C::LinesGap, .shortcut = "Ctrl+G", .toggle = true},
-    {.name = "GAIN1", .caption = "GAIN", .command = C::Gain, .shortcut = "F8", .toggle = true},
-    {.name = "SMOOTHING1", .caption = "SMOOTHING", .command = C::Smoothing, .toggle = true},
-    {.name = "N2", .caption = "-"},
+    {.name = "LEFT1", .caption = "LEFT", .kind = Toggle, .command = C::Left, .shortcut = "F5"},
+    {.name = "RIGHT1", .caption = "RIGHT", .kind = Toggle, .command = C::Right, .shortcut = "F6"},
+    {.name = "SCALE1", .caption = "SCALE", .kind = Toggle, .command = C::Scale, .shortcut = "F7"},
+    {.name = "LINESGAP1", .caption = "LINES GAP", .kind = Toggle, .command = C::LinesGap, .shortcut = "Ctrl+G"},
+    {.name = "GAIN1", .caption = "GAIN", .kind = Toggle, .command = C::Gain, .shortcut = "F8"},
+    {.name = "SMOOTHING1", .caption = "SMOOTHING", .kind = Toggle, .command = C::Smoothing},
+    {.name = "N2", .caption = "-", .kind = Separator},
     {.name = "DEFAULT1", .caption = "DEFAULT", .command = C::Default, .shortcut = "Ctrl+D"},
     {.name = "FIT1", .caption = "FIT", .command = C::Fit, .shortcut = "Ctrl+F"},
     {.name = "AUTOGAINSET1", .caption = "AUTO GAIN SET", .command = C::AutoGainSet, .shortcut = "Ctrl+A"},
     {.name = "EQBORDERS1", .caption = "EQ BORDERS", .command = C::EqBorders},
 };
 
+// USE CAL and SHOW OVERLAY wait for calibration data or an overlay of this window.
 constexpr FftMenuRow kCal[] = {
-    {.name = "USECAL1", .caption = "USE CAL", .command = C::UseCal, .shortcut = "Ctrl+C", .toggle = true},
+    {.name = "USECAL1", .caption = "USE CAL", .kind = Toggle, .command = C::UseCal, .shortcut = "Ctrl+C",
+     .flags = kDisabled},
     {.name = "LOADCAL1", .caption = "LOAD CAL", .command = C::LoadCal, .shortcut = "Ctrl+F3"},
     {.name = "SAVEASCAL1", .caption = "SAVE AS CAL", .command = C::SaveAsCal, .shortcut = "Ctrl+F2"},
 };
 
 constexpr FftMenuRow kShow[] = {
-    {.name = "PHASERESPONSE1", .caption = "PHASE RESPONSE", .command = C::PhaseResponse, .toggle = true},
-    {.name = "SHOWOVERLAY1", .caption = "SHOW OVERLAY", .command = C::ShowOverlay, .shortcut = "Ctrl+O",
-     .toggle = true},
-    {.name = "FlipCurve1", .caption = "INVERT OVERLAY", .command = C::InvertOverlay, .shortcut = "Ctrl+I",
-     .toggle = true},
+    {.name = "PHASERESPONSE1", .caption = "PHASE RESPONSE", .kind = Toggle, .command = C::PhaseResponse},
+    {.name = "SHOWOVERLAY1", .caption = "SHOW OVERLAY", .kind = Toggle, .command = C::ShowOverlay,
+     .shortcut = "Ctrl+O", .flags = kDisabled},
+    {.name = "FlipCurve1", .caption = "INVERT OVERLAY", .kind = Toggle, .command = C::InvertOverlay,
+     .shortcut = "Ctrl+I"},
 };
 
 constexpr FftMenuRow kOverlay[] = {
@@ -60,13 +58,7 @@ constexpr FftMenuRow kOverlay[] = {
      .shortcut = "Shift+F1"},
     {.name = "OVERLAYQUICKSAVE21", .caption = "OVERLAY QUICKSAVE 2", .command = C::OverlayQuickSave, .tag = 2,
      .shortcut = "Shift+F2"},
-    {.name = "GAIN2", .caption = "GAIN", .command = C::OverlayGain, .shortcut = "Ctrl+F8", .toggle = true},
-};
-
-constexpr std::array kBar{
-    FftMenuTable{"GRAPH1", "GRAPH", 4000, kGraph},     FftMenuTable{"LAYOUT1", "LAYOUT", 4001, kLayout},
-    FftMenuTable{"CAL1", "CAL", 4002, kCal},           FftMenuTable{"SHOW1", "SHOW", 4003, kShow},
-    FftMenuTable{"OVERLAY2", "OVERLAY", 4004, kOverlay}, FftMenuTable{"STOP1", "&STOP", 4005, {}},
+    {.name = "GAIN2", .caption = "GAIN", .kind = Toggle, .command = C::OverlayGain, .shortcut = "Ctrl+F8"},
 };
 
 // Shortcuts live in the menu bar only, so that each key has one action in the window.
@@ -77,11 +69,11 @@ constexpr FftMenuRow kPopupMenu1[] = {
     {.name = "SCALE2", .caption = "SCALE", .command = C::Scale},
     {.name = "SMOOTHING2", .caption = "SMOOTHING", .command = C::Smoothing},
     {.name = "LINESGAP2", .caption = "LINES GAP", .command = C::LinesGap},
-    {.name = "N3", .caption = "-"},
+    {.name = "N3", .caption = "-", .kind = Separator},
     {.name = "ZOOM1", .caption = "ZOOM", .command = C::Zoom, .shortcut = "Ctrl+Z"},
     {.name = "FIT2", .caption = "FIT", .command = C::Fit},
     {.name = "AUTOGAINSET2", .caption = "AUTO GAIN SET", .command = C::AutoGainSet},
-    {.name = "N4", .caption = "-"},
+    {.name = "N4", .caption = "-", .kind = Separator},
     {.name = "EQBOARDERS1", .caption = "EQ BORDERS", .command = C::EqBorders},
 };
 
@@ -89,7 +81,7 @@ constexpr FftMenuRow kPLeft[] = {
     {.name = "N10Hz1", .caption = "10 Hz", .command = C::Preset, .tag = 10},
     {.name = "N40Hz1", .caption = "40 Hz", .command = C::Preset, .tag = 40},
     {.name = "N100Hz1", .caption = "100 Hz", .command = C::Preset, .tag = 100},
-    {.name = "N5", .caption = "-"},
+    {.name = "N5", .caption = "-", .kind = Separator},
     {.name = "FITIN1", .caption = "FIT IN", .command = C::Fit},
     {.name = "UPPER1", .caption = "RIGHT", .command = C::Right},
 };
@@ -101,7 +93,7 @@ constexpr FftMenuRow kPRight[] = {
     {.name = "N5kHz1", .caption = "5 kHz", .command = C::Preset, .tag = 5000},
     {.name = "N2kHz1", .caption = "2 kHz", .command = C::Preset, .tag = 2000},
     {.name = "N1kHz1", .caption = "1 kHz", .command = C::Preset, .tag = 1000},
-    {.name = "N6", .caption = "-"},
+    {.name = "N6", .caption = "-", .kind = Separator},
     {.name = "FITIN2", .caption = "FIT IN", .command = C::Fit},
     {.name = "LEFT3", .caption = "LEFT", .command = C::Left},
 };
@@ -111,7 +103,7 @@ constexpr FftMenuRow kPScale[] = {
     {.name = "N10dB1", .caption = "+/- 10 dB", .command = C::Preset, .tag = 10},
     {.name = "N20dB1", .caption = "+/- 20 dB", .command = C::Preset, .tag = 20},
     {.name = "N40dB1", .caption = "+/- 40 dB", .command = C::Preset, .tag = 40},
-    {.name = "N7", .caption = "-"},
+    {.name = "N7", .caption = "-", .kind = Separator},
     {.name = "LINESGAP3", .caption = "LINES GAP", .command = C::LinesGap},
 };
 
@@ -120,7 +112,7 @@ constexpr FftMenuRow kPTeilung[] = {
     {.name = "T1", .caption = "T1", .command = C::Preset}, {.name = "T2", .caption = "T2", .command = C::Preset},
     {.name = "T3", .caption = "T3", .command = C::Preset}, {.name = "T4", .caption = "T4", .command = C::Preset},
     {.name = "T5", .caption = "T5", .command = C::Preset}, {.name = "T6", .caption = "T6", .command = C::Preset},
-    {.name = "T7", .caption = "T7", .command = C::Preset}, {.name = "N8", .caption = "-"},
+    {.name = "T7", .caption = "T7", .command = C::Preset}, {.name = "N8", .caption = "-", .kind = Separator},
     {.name = "SCALE3", .caption = "SCALE", .command = C::Scale},
 };
 
@@ -138,75 +130,58 @@ constexpr FftMenuRow kPSmooth[] = {
     {.name = "ULTRA1", .caption = "ULTRA", .command = C::Preset, .tag = 10},
 };
 
-constexpr std::array kPopups{
-    FftMenuTable{"PopupMenu1", "", 4001, kPopupMenu1}, FftMenuTable{"PLEFT", "", 4001, kPLeft},
-    FftMenuTable{"PRIGHT", "", 4001, kPRight},         FftMenuTable{"PSCALE", "", 4001, kPScale},
-    FftMenuTable{"PTEILUNG", "", 4001, kPTeilung},     FftMenuTable{"PGAIN", "", 4001, kPGain},
-    FftMenuTable{"PSMOOTH", "", 4001, kPSmooth},
+// Every row of a menu carries the menu's help context, one level below its title.
+template <std::size_t Count>
+constexpr std::array<FftMenuRow, Count> InMenu(int helpContext, int depth, const FftMenuRow (&items)[Count]) {
+  std::array<FftMenuRow, Count> rows;
+  for (std::size_t i = 0; i < Count; ++i) {
+    rows[i] = items[i];
+    rows[i].depth = depth;
+    rows[i].helpContext = helpContext;
+  }
+  return rows;
+}
+
+template <std::size_t Count>
+constexpr auto BarMenu(std::string_view name, std::string_view caption, int helpContext,
+                       const FftMenuRow (&items)[Count]) {
+  return platform::qt::JoinRows(
+      std::to_array<FftMenuRow>({{.name = name, .caption = caption, .kind = Submenu, .helpContext = helpContext}}),
+      InMenu(helpContext, 1, items));
+}
+
+// GRAPH, LAYOUT, CAL, SHOW, OVERLAY and the run command "&STOP".
+constexpr auto kBar = platform::qt::JoinRows(
+    BarMenu("GRAPH1", "GRAPH", 4000, kGraph), BarMenu("LAYOUT1", "LAYOUT", 4001, kLayout),
+    BarMenu("CAL1", "CAL", 4002, kCal), BarMenu("SHOW1", "SHOW", 4003, kShow),
+    BarMenu("OVERLAY2", "OVERLAY", 4004, kOverlay),
+    std::to_array<FftMenuRow>({{.name = "STOP1", .caption = "&STOP", .command = C::Run, .helpContext = 4005}}));
+
+constexpr int kPopupHelpContext = 4001;
+constexpr auto kPopupMenu1Rows = InMenu(kPopupHelpContext, 0, kPopupMenu1);
+constexpr auto kPLeftRows = InMenu(kPopupHelpContext, 0, kPLeft);
+constexpr auto kPRightRows = InMenu(kPopupHelpContext, 0, kPRight);
+constexpr auto kPScaleRows = InMenu(kPopupHelpContext, 0, kPScale);
+constexpr auto kPTeilungRows = InMenu(kPopupHelpContext, 0, kPTeilung);
+constexpr auto kPGainRows = InMenu(kPopupHelpContext, 0, kPGain);
+constexpr auto kPSmoothRows = InMenu(kPopupHelpContext, 0, kPSmooth);
+
+struct FftPopup {
+  std::string_view name;
+  std::span<const FftMenuRow> rows;
 };
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QAction* MakeAction(const FftMenuRow& row, int helpContext, QWidget& owner) {
-  const bool separator = row.caption == "-";
-  auto* action = new QAction(separator ? QString() : Text(row.caption), &owner);
-  action->setObjectName(Text(row.name));
-  action->setData(row.tag);
-  action->setSeparator(separator);
-  action->setProperty(kCommandProperty, static_cast<int>(row.command));
-  action->setProperty(platform::qt::kHelpContextProperty, helpContext);
-  action->setCheckable(row.toggle);
-  if (!row.shortcut.empty()) action->setShortcut(QKeySequence(Text(row.shortcut), QKeySequence::PortableText));
-  // Enabled once there is calibration data or an overlay of this window.
-  action->setEnabled(row.command != FftCommand::UseCal && row.command != FftCommand::ShowOverlay);
-  return action;
-}
-
-void AddRows(QMenu& menu, const FftMenuTable& table, QWidget& owner, FftActions& built) {
-  menu.setObjectName(Text(table.name));
-  for (const FftMenuRow& row : table.rows) {
-    QAction* action = MakeAction(row, table.helpContext, owner);
-    menu.addAction(action);
-    built.byName.emplace(action->objectName(), action);
-  }
-}
+constexpr std::array kPopups{
+    FftPopup{"PopupMenu1", kPopupMenu1Rows}, FftPopup{"PLEFT", kPLeftRows},     FftPopup{"PRIGHT", kPRightRows},
+    FftPopup{"PSCALE", kPScaleRows},         FftPopup{"PTEILUNG", kPTeilungRows}, FftPopup{"PGAIN", kPGainRows},
+    FftPopup{"PSMOOTH", kPSmoothRows},
+};
 
 }  // namespace
 
-std::span<const FftMenuTable> FftMenuBar() { return kBar; }
-std::span<const FftMenuTable> FftPopups() { return kPopups; }
-
-QAction* FftActions::operator[](const QString& name) const {
-  const auto it = byName.find(name);
-  return it == byName.end() ? nullptr : it->second;
-}
-
-FftActions BuildFftMenus(QMenuBar& bar, QWidget& owner) {
-  FftActions built;
-  for (const FftMenuTable& table : kBar) {
-    if (table.rows.empty()) {
-      QAction* run = MakeAction({.name = table.name, .caption = table.caption, .command = FftCommand::Run},
-                                table.helpContext, owner);
-      bar.addAction(run);
-      built.byName.emplace(run->objectName(), run);
-      continue;
-    }
-    QMenu* menu = bar.addMenu(Text(table.caption));
-    menu->menuAction()->setObjectName(Text(table.name));
-    menu->menuAction()->setProperty(platform::qt::kHelpContextProperty, table.helpContext);
-    AddRows(*menu, table, owner, built);
-    built.byName.emplace(menu->menuAction()->objectName(), menu->menuAction());
-  }
-  for (const FftMenuTable& table : kPopups) {
-    auto* menu = new QMenu(&owner);
-    AddRows(*menu, table, owner, built);
-    built.popups.emplace(menu->objectName(), menu);
-  }
-  return built;
-}
-
-FftCommand CommandOf(const QAction& action) {
-  return static_cast<FftCommand>(action.property(kCommandProperty).toInt());
+void BuildFftMenus(QMenuBar& bar, QWidget& owner, platform::qt::MenuActions& into) {
+  platform::qt::BuildMenu(bar, owner, std::span<const FftMenuRow>(kBar), into);
+  for (const FftPopup& popup : kPopups) platform::qt::BuildPopup(popup.name, owner, popup.rows, into);
 }
 
 }  // namespace quarvel::freqwindow::ui

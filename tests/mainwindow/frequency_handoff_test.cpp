@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <vector>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
@@ -146,7 +146,7 @@ TEST_F(FrequencyHandOffTest, OnlyTheNewestOpenWindowIsRecomputedAndRepainted) {
   Act("VESTRIKSTYLE1").trigger();
   EXPECT_EQ(windows[0]->repaints, 0);
   EXPECT_EQ(windows[1]->repaints, 1);
-  EXPECT_EQ(window->PB().image().pixelColor(3, 3), QColor(0, 255, 255)) << "the time view redrawn too";
+  EXPECT_EQ(window->PB().Picture().pixelColor(3, 3), QColor(0, 255, 255)) << "the time view redrawn too";
 
   windows[1]->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -156,7 +156,7 @@ TEST_F(FrequencyHandOffTest, OnlyTheNewestOpenWindowIsRecomputedAndRepainted) {
   Act("BRENVOSTYLE1").trigger();
   EXPECT_EQ(windows[0]->computes, 0) << "an older window does not become current again";
   EXPECT_EQ(windows[0]->repaints, 0);
-  EXPECT_EQ(window->PB().image().pixelColor(3, 3), QColor(0, 0, 0));
+  EXPECT_EQ(window->PB().Picture().pixelColor(3, 3), QColor(0, 0, 0));
 }
 
 TEST_F(FrequencyHandOffTest, AWindowHiddenByItsCloseIsNoLongerCurrent) {

@@ -1,4 +1,4 @@
-#include "mainwindow/frequency_window_wiring.h"
+#include "mainwindow/ui/frequency_window_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/fft_display.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"

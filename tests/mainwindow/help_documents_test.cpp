@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "mainwindow/menu_table.h"
+#include "mainwindow/ui/main_menus.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "tests/mainwindow/qt_app.h"
 
@@ -70,7 +70,7 @@ TEST_P(HelpDocumentsTest, EveryLinkLandsOnAnAnchor) {
 
 TEST_P(HelpDocumentsTest, EveryMenuItemOfTheMainWindowIsDescribed) {
   for (auto items : {MainMenuItems(), PopupMenuItems()}) {
-    for (const MenuItemSpec& item : items) {
+    for (const MainMenuRow& item : items) {
       if (item.kind == MenuItemKind::Separator) continue;
       const QString caption =
           QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())).trimmed();

@@ -11,11 +11,11 @@
 #include <QStatusBar>
 #include <QToolTip>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
@@ -197,7 +197,7 @@ TEST_F(MainWindowLayoutTest, LevelSetupLeavesTheMainWindowsLampsAlone) {
 
 TEST_F(MainWindowLayoutTest, ARightClickInEitherViewOpensThePopupMenu) {
   window->show();
-  for (PaintBox* view : {&window->PB(), &window->PB2()}) {
+  for (platform::qt::ImageBox* view : {&window->PB(), &window->PB2()}) {
     SCOPED_TRACE(view->objectName().toStdString());
     QMenu& popup = window->PopupMenu1();
     ASSERT_FALSE(popup.isVisible());

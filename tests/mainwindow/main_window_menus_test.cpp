@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QUrl>
 
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"
 #include "platform/qt/qt_help_viewer.h"

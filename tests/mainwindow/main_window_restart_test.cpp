@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "mainwindow/color_styles.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
 #include "platform/qt/qt_settings_store.h"
 #include "tests/mainwindow/qt_app.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "mainwindow/menu_table.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_menus.h"
 #include "measure/process_values.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
@@ -53,7 +53,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, EveryMenuItemCarriesItsDesignerNameTagShortcutHintAndHelpContext) {
   for (auto items : {MainMenuItems(), PopupMenuItems()}) {
-    for (const MenuItemSpec& item : items) {
+    for (const MainMenuRow& item : items) {
       SCOPED_TRACE(std::string(item.name));
       QAction& action = Act(std::string(item.name).c_str());
       EXPECT_EQ(action.isSeparator(), item.kind == MenuItemKind::Separator);
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, TheLayoutHasTheDesignedStrips) {
   EXPECT_EQ(window->PB().height(), 51);
   EXPECT_EQ(window->PB().width(), window->centralWidget()->width());
   EXPECT_EQ(window->PB2().width() + 18, window->centralWidget()->width());
-  EXPECT_EQ(window->PB2().image().size(), window->PB2().size());
+  EXPECT_EQ(window->PB2().Picture().size(), window->PB2().size());
   auto* bar = window->findChild<QStatusBar*>("StatusBar1");
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->height(), 19);
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, TheLayoutHasTheDesignedStrips) {
   EXPECT_LT(window->Lamp(0).y(), window->Lamp(1).y());
   EXPECT_LT(window->Lamp(1).y(), window->Lamp(2).y());
   // BRENVO STYLE: both views on black.
-  EXPECT_EQ(window->PB2().image().pixelColor(5, 5), QColor(0, 0, 0));
+  EXPECT_EQ(window->PB2().Picture().pixelColor(5, 5), QColor(0, 0, 0));
 }
 
 TEST_F(MainWindowTest, F9MeasuresOnTheSimulatedRigAndShowsTheLamps) {
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, ClickModeHelpLanguageAndColourStyleCommands) {
 
   window->show();
   Act("VESTRIKSTYLE1").trigger();
-  EXPECT_EQ(window->PB().image().pixelColor(3, 3), QColor(0, 255, 255));
+  EXPECT_EQ(window->PB().Picture().pixelColor(3, 3), QColor(0, 255, 255));
   EXPECT_EQ(store.ReadBinary("Display Color")->size(), 40u);
 }
 

@@ -5,10 +5,10 @@
 #include <QLocale>
 #include <QTest>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
+#include "platform/qt/image_box.h"
 #include "platform/qt/qt_color.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
@@ -40,7 +40,7 @@ class MainWindowTimeViewTest : public ::testing::Test {
     bench->Pump();
     ASSERT_TRUE(window().Engine().TimeData().DataValid);
   }
-  void Click(PaintBox& box, int x, Qt::MouseButton button = Qt::LeftButton) {
+  void Click(platform::qt::ImageBox& box, int x, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(&box, button, {}, QPoint(x, box.height() / 2));
   }
   bool CurveIn(const QImage& image) {
@@ -59,11 +59,11 @@ class MainWindowTimeViewTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTimeViewTest, AMeasurementIsShownWithItsReadouts) {
-  EXPECT_FALSE(CurveIn(window().PB2().image()));
+  EXPECT_FALSE(CurveIn(window().PB2().Picture()));
   EXPECT_EQ(window().StatusPanelText(2), "");
   Measure("MLSONLY1");
-  EXPECT_TRUE(CurveIn(window().PB2().image()));
-  EXPECT_TRUE(CurveIn(window().PB().image()));
+  EXPECT_TRUE(CurveIn(window().PB2().Picture()));
+  EXPECT_TRUE(CurveIn(window().PB().Picture()));
   // MLS ONLY leaves the start-up window 1 ... 1024 and the markers on it.
   EXPECT_EQ(view().CutLeft, 1);
   EXPECT_EQ(view().CutRight, 1024);
@@ -133,8 +133,8 @@ TEST_F(MainWindowTimeViewTest, TheWindowMenuPlacesTheWindowAtThePeak) {
 
 TEST_F(MainWindowTimeViewTest, ClicksInBothViewsFollowTheClickMode) {
   Measure("MLSONLY1");
-  PaintBox& pb = window().PB();
-  PaintBox& pb2 = window().PB2();
+  platform::qt::ImageBox& pb = window().PB();
+  platform::qt::ImageBox& pb2 = window().PB2();
   const double overviewScale = view().OverviewXScale;
 
   Click(pb, 100);  // MARKER 1
@@ -175,7 +175,7 @@ TEST_F(MainWindowTimeViewTest, AResizeDrawsAnewAndClicksUseTheNewScale) {
   window().resize(window().width() + 1323 - window().PB2().width(), 335);
   QApplication::processEvents();
   ASSERT_EQ(window().PB2().width(), 1323);
-  EXPECT_EQ(window().PB2().image().width(), 1323);
+  EXPECT_EQ(window().PB2().Picture().width(), 1323);
   EXPECT_DOUBLE_EQ(view().TraceXScale, 1.5);
   Click(window().PB2(), 300);
   EXPECT_EQ(view().Marker1, left + 200);

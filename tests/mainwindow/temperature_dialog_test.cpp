@@ -1,4 +1,4 @@
-#include "mainwindow/temperature_dialog.h"
+#include "mainwindow/ui/temperature_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "mainwindow/main_window.h"
 #include "mainwindow/temperature.h"
+#include "mainwindow/ui/main_window.h"
 #include "platform/memory_settings_store.h"
 #include "platform/qt/qt_dialogs.h"
 #include "tests/mainwindow/qt_app.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
 #include "tests/mainwindow/qt_app.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/time_view_drawing.h"
+#include "mainwindow/display/time_view_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/column_merging_canvas.h"
-#include "mainwindow/time_view_drawing.h"
+#include "mainwindow/display/column_merging_canvas.h"
+#include "mainwindow/display/time_view_drawing.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_color.h"
 #include "tests/mainwindow/qt_app.h"

@@ -5,7 +5,7 @@
 #include <QAction>
 #include <gtest/gtest.h>
 
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "platform/simrig/simulated_rig.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/fake_dialogs.h"

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "mainwindow/about_box.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/about_box.h"
+#include "mainwindow/ui/main_window.h"
 #include "platform/memory_settings_store.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"

@@ -19,11 +19,11 @@
 
 #include <QCoreApplication>
 
-#include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/ui/window_placement.h"
 #include "freqwindow/window_status.h"
+#include "platform/qt/image_box.h"
 #include "tests/freqwindow/ui/fake_frequency_host.h"
 #include "tests/mainwindow/qt_app.h"
 #include "tests/support/fake_dialogs.h"

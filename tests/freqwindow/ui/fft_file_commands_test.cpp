@@ -18,9 +18,9 @@
 #include <numbers>
 
 #include "files/response_file.h"
-#include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/fft_display.h"
 #include "freqwindow/window_status.h"
+#include "platform/qt/image_box.h"
 #include "platform/qt/qt_printer.h"
 #include "tests/freqwindow/ui/fake_frequency_host.h"
 #include "tests/mainwindow/qt_app.h"

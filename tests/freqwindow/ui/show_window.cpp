@@ -19,8 +19,8 @@
 
 #include "files/response_file.h"
 
-#include "freqwindow/ui/chart_box.h"
 #include "freqwindow/ui/fft_display.h"
+#include "platform/qt/image_box.h"
 #include "platform/simrig/room_model.h"
 #include "tests/freqwindow/ui/fake_frequency_host.h"
 #include "tests/support/fake_dialogs.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/about_box.h"
+#include "mainwindow/ui/about_box.h"
 
 #include <QFont>
 #include <QLabel>

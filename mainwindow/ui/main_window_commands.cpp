@@ -2,19 +2,19 @@
 // frequency window hand-off.
 #include <QAction>
 
-#include "mainwindow/about_box.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/temperature_dialog.h"
+#include "mainwindow/ui/about_box.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/temperature_dialog.h"
 
 namespace quarvel::mainwindow {
 
 void TForm1::WireWindowCommands() {
-  On(QStringLiteral("SAVETIMEFILE1"), [this] { SAVETIMEFILE1Click(); });
-  On(QStringLiteral("LOADTIMEFILE1"), [this] { LOADTIMEFILE1Click(); });
-  On(QStringLiteral("FFT2"), [this] { FFTClick(); });
-  On(QStringLiteral("OVERLAY1"), [this] { OVERLAY1Click(); });
-  On(QStringLiteral("TEMPERATURE1"), [this] { TEMPERATURE1Click(); });
-  On(QStringLiteral("ABOUT1"), [this] { ABOUT1Click(); });
+  On(MainCommand::SaveTimeFile, [this] { SAVETIMEFILE1Click(); });
+  On(MainCommand::LoadTimeFile, [this] { LOADTIMEFILE1Click(); });
+  On(MainCommand::Fft, [this] { FFTClick(); });
+  On(MainCommand::SmoothFft, [this] { OVERLAY1Click(); });
+  On(MainCommand::Temperature, [this] { TEMPERATURE1Click(); });
+  On(MainCommand::About, [this] { ABOUT1Click(); });
 }
 
 void TForm1::SAVETIMEFILE1Click() {
@@ -39,8 +39,9 @@ bool TForm1::MayQuit() {
 
 void TForm1::SetLoading(bool loading) {
   loading_ = loading;
-  for (const char* menu : {"DATA1", "FFT1", "DEFAULT1", "AVERAGING1"}) {
-    Action(QString::fromLatin1(menu))->setEnabled(!loading);
+  for (MainCommand menu :
+       {MainCommand::DataMenu, MainCommand::ProcessMenu, MainCommand::WindowMenu, MainCommand::AveragingMenu}) {
+    actions_.Of(menu).front()->setEnabled(!loading);
   }
   runTitle_->setEnabled(!loading);
   setupTitle_->setEnabled(!loading && setupEnabled_);

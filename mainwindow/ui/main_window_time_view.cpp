@@ -2,10 +2,10 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/paint_box.h"
 #include "mainwindow/temperature.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
+#include "platform/qt/image_box.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace quarvel::mainwindow {
@@ -42,17 +42,16 @@ void TForm1::WireTimeView() {
     TimeViewScene scene = Scene();
     DrawTrace(scene, canvas);
   });
-  pb_->SetMouseHandler([this](Qt::MouseButton button, int x, int y) { PBMouseDown(button, x, y); });
-  pb2_->SetMouseHandler([this](Qt::MouseButton button, int x, int y) { PB2MouseDown(button, x, y); });
+  pb_->OnPress([this](Qt::MouseButton button, int x, int y) { PBMouseDown(button, x, y); });
+  pb2_->OnPress([this](Qt::MouseButton button, int x, int y) { PB2MouseDown(button, x, y); });
 
-  On(QStringLiteral("N10ms100Hz1"), [this] { N10ms100Hz1Click(); });
-  On(QStringLiteral("N20ms50Hz1"), [this] { DEFAULT1Click(); });
-  On(QStringLiteral("SMOOTH2"), [this] { SMOOTH2Click(); });
-  On(QStringLiteral("Full1"), [this] { Full1Click(); });
-  On(QStringLiteral("FULL2"), [this] { Full1Click(); });
-  On(QStringLiteral("CUTRIGHTMARKER1"), [this] { CUTRIGHTMARKER1Click(); });
-  On(QStringLiteral("CUTLEFTMARKER1"), [this] { CUTLEFTMARKER1Click(); });
-  On(QStringLiteral("SETMARKERONPEAK1"), [this] { SETMARKERONPEAK1Click(); });
+  On(MainCommand::Window10ms, [this] { N10ms100Hz1Click(); });
+  On(MainCommand::Window20ms, [this] { DEFAULT1Click(); });
+  On(MainCommand::SmoothWindow, [this] { SMOOTH2Click(); });
+  On(MainCommand::Full, [this] { Full1Click(); });
+  On(MainCommand::CutRightMarker, [this] { CUTRIGHTMARKER1Click(); });
+  On(MainCommand::CutLeftMarker, [this] { CUTLEFTMARKER1Click(); });
+  On(MainCommand::SetMarkerOnPeak, [this] { SETMARKERONPEAK1Click(); });
 }
 
 TimeViewScene TForm1::Scene() {

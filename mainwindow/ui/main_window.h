@@ -12,16 +12,16 @@
 
 #include "common/color.h"
 #include "mainwindow/color_styles.h"
+#include "mainwindow/display/time_view_drawing.h"
 #include "mainwindow/frequency_handoff.h"
 #include "mainwindow/frequency_window_port.h"
 #include "mainwindow/help_commands.h"
-#include "mainwindow/menu_builder.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/status_panels.h"
 #include "mainwindow/time_file_commands.h"
 #include "mainwindow/time_view_commands.h"
-#include "mainwindow/time_view_drawing.h"
 #include "mainwindow/time_view_state.h"
+#include "mainwindow/ui/main_menus.h"
+#include "mainwindow/ui/status_panels.h"
 #include "measure/measure_host.h"
 #include "measure/measurement_engine.h"
 #include "platform/application.h"
@@ -37,9 +37,11 @@ class Peakpoin;
 class TForm4;
 }  // namespace quarvel::measure::ui
 
-namespace quarvel::mainwindow {
+namespace quarvel::platform::qt {
+class ImageBox;
+}  // namespace quarvel::platform::qt
 
-class PaintBox;
+namespace quarvel::mainwindow {
 
 // The platform services the main window runs on; all must outlive it.
 struct MainWindowServices {
@@ -73,8 +75,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   HelpLanguage ContextHelpLanguage() const { return helpLanguage_; }
   QString StatusPanelText(int panel) const;
   const measure::ui::Peakpoin& Lamp(int index) const;  // 0 L1 (top), 1 L2, 2 L3
-  PaintBox& PB() const { return *pb_; }
-  PaintBox& PB2() const { return *pb2_; }
+  platform::qt::ImageBox& PB() const { return *pb_; }
+  platform::qt::ImageBox& PB2() const { return *pb2_; }
   // The open level setup window, or null.
   measure::ui::TForm4* LevelSetupWindow() const;
 
@@ -137,13 +139,15 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void WireCommands();
   // Runs `command` when the action triggers; the check marks then show the state the
   // command left, whatever the click toggled.
-  void On(const QString& name, std::function<void()> command);
-  void OnGroup(const QString& group, std::function<void(std::int32_t tag)> command);
+  void On(MainCommand command, std::function<void()> handler);
+  // The same, for items that hand their tag to the handler.
+  void OnTag(MainCommand command, std::function<void(std::int32_t tag)> handler);
   void SyncCheckMarks();
-  void CheckGroup(const QString& group, std::int32_t tag);
-  void SetChecked(const QString& name, bool checked);
+  // Checks the one item of `command` that carries `tag`.
+  void CheckTag(MainCommand command, std::int32_t tag);
+  void SetChecked(MainCommand command, bool checked);
   // Commands without a handler stay disabled, whatever the logic asks.
-  void SetCommandEnabled(const QString& name, bool enabled);
+  void SetCommandEnabled(MainCommand command, bool enabled);
   void LEVELSETUP1Click();
   void ChooseColorStyleCommand(ColorStyle style);
   void ChooseHelpLanguageCommand(HelpLanguage language);
@@ -171,15 +175,15 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void SETMARKERONPEAK1Click();
 
   MainWindowServices services_;
-  MenuActions actions_;
+  platform::qt::MenuActions actions_;
   // The menu bar's items that the measurement changes.
   QAction* runTitle_ = nullptr;
   QAction* setupTitle_ = nullptr;
   QAction* again_ = nullptr;
   QMenu* popup_ = nullptr;
   std::set<QAction*> wired_;
-  PaintBox* pb_ = nullptr;
-  PaintBox* pb2_ = nullptr;
+  platform::qt::ImageBox* pb_ = nullptr;
+  platform::qt::ImageBox* pb2_ = nullptr;
   std::array<measure::ui::Peakpoin*, 3> lamps_{};
   // Written through SetText, which keeps the window wide enough for every panel.
   StatusPanels* statusPanels_ = nullptr;

@@ -1,4 +1,4 @@
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,12 +17,12 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "mainwindow/menu_bar_style.h"
-#include "mainwindow/paint_box.h"
-#include "mainwindow/status_panels.h"
-#include "mainwindow/time_view_layout.h"
+#include "mainwindow/display/time_view_layout.h"
+#include "mainwindow/ui/menu_bar_style.h"
+#include "mainwindow/ui/status_panels.h"
 #include "measure/ui/level_setup_window.h"
 #include "measure/ui/peakpoin.h"
+#include "platform/qt/image_box.h"
 
 namespace quarvel::mainwindow {
 namespace {
@@ -43,10 +43,8 @@ constexpr std::array<LampSpec, 3> kLamps{{
     {"L3", -35.0, common::kYellow},
 }};
 
-// The client area as designed: the main trace at 440 x 212 beside the lamp panel, above the
-// separator strip, the overview and the status bar.
-constexpr QSize kDesignedTrace{440, 212};
-constexpr int kLampPanelWidth = 18;
+// The client area as designed: the time view's strips above the status bar.
+constexpr QSize kDesignedTrace{kDesignedTraceWidth, kDesignedTraceHeight};
 constexpr int kStatusBarHeight = 19;
 
 // A stored frame is used when its size is sane and at least this much of it lies on a screen,
@@ -77,17 +75,13 @@ TForm1::TForm1(MainWindowServices services) : services_(services) {
   auto* barStyle = new MenuBarStyle({QStringLiteral("RUN"), QStringLiteral("STOP")});
   barStyle->setParent(menuBar());
   menuBar()->setStyle(barStyle);
-  actions_ = BuildMenu(*menuBar(), *this, MainMenuItems());
+  platform::qt::BuildMenu(*menuBar(), *this, MainMenuItems(), actions_);
   ShowTitleHints(*menuBar());
-  runTitle_ = actions_[QStringLiteral("RUN1")];
-  setupTitle_ = actions_[QStringLiteral("SETUP1")];
-  again_ = actions_[QStringLiteral("AGAIN1")];
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu1"));
-  popup_->setToolTipsVisible(true);
-  MenuActions popupActions = BuildMenu(*popup_, *this, PopupMenuItems());
-  actions_.byName.merge(popupActions.byName);
-  actions_.groups.merge(popupActions.groups);
+  runTitle_ = actions_.Of(MainCommand::RunMenu).front();
+  setupTitle_ = actions_.Of(MainCommand::SetupMenu).front();
+  again_ = actions_.Of(MainCommand::Again).front();
+  platform::qt::BuildPopup("PopupMenu1", *this, PopupMenuItems(), actions_);
+  popup_ = actions_.Popup(QStringLiteral("PopupMenu1"));
   BuildLayout();
   engine_ = std::make_unique<measure::MeasurementEngine>(services_.audio, services_.store, services_.dialogs,
                                                          services_.app, *this);
@@ -102,7 +96,7 @@ void TForm1::BuildLayout() {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
 
-  pb2_ = new PaintBox(client);
+  pb2_ = new platform::qt::ImageBox(client);
   pb2_->setObjectName(QStringLiteral("PB2"));
   pb2_->setMinimumSize(40, 20);
   auto* panel1 = new QFrame(client);
@@ -129,7 +123,7 @@ void TForm1::BuildLayout() {
   panel2->setFrameShape(QFrame::Panel);
   panel2->setFrameShadow(QFrame::Raised);
   panel2->setFixedHeight(kSeparatorHeight);
-  pb_ = new PaintBox(client);
+  pb_ = new platform::qt::ImageBox(client);
   pb_->setObjectName(QStringLiteral("PB"));
   pb_->setFixedHeight(kOverviewHeight);
 
@@ -141,7 +135,7 @@ void TForm1::BuildLayout() {
   grid->setColumnStretch(0, 1);
   setCentralWidget(client);
 
-  for (PaintBox* box : {pb_, pb2_}) {
+  for (platform::qt::ImageBox* box : {pb_, pb2_}) {
     // The window's designed font; the platform substitutes a like one where it is missing.
     box->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     box->SetPopupMenu(popup_);
@@ -157,69 +151,67 @@ void TForm1::BuildLayout() {
 
 void TForm1::WireCommands() {
   measure::MeasurementEngine& e = *engine_;
-  OnGroup(QStringLiteral("MLS SIZE"), [&e](std::int32_t tag) { e.ChooseMlsSize(static_cast<std::int16_t>(tag)); });
-  OnGroup(QStringLiteral("SAMPLERATE"),
-          [&e](std::int32_t tag) { e.ChooseSampleRate(static_cast<std::uint16_t>(tag)); });
-  OnGroup(QStringLiteral("AVERAGING"), [&e](std::int32_t tag) { e.ChooseAveraging(tag); });
-  OnGroup(QStringLiteral("OUTPUT LEVEL"), [&e](std::int32_t tag) { e.ChooseOutputLevel(tag); });
-  OnGroup(QStringLiteral("ATC MODE"), [&e](std::int32_t tag) { e.ChooseAtcMode(tag); });
-  OnGroup(QStringLiteral("FFT SIZE"), [&e](std::int32_t tag) { e.ChooseFftSize(tag); });
-  On(QStringLiteral("ATC1"), [&e] { e.ToggleAtc(); });
-  On(QStringLiteral("REPEAT1"), [&e] { e.ToggleRepeat(); });
-  On(QStringLiteral("RESETAVERAGES1"), [&e] { e.ToggleResetAverages(); });
-  On(QStringLiteral("SHOWWARNINGS1"), [&e] { e.ToggleShowWarnings(); });
+  OnTag(MainCommand::MlsSize, [&e](std::int32_t tag) { e.ChooseMlsSize(static_cast<std::int16_t>(tag)); });
+  OnTag(MainCommand::SampleRate, [&e](std::int32_t tag) { e.ChooseSampleRate(static_cast<std::uint16_t>(tag)); });
+  OnTag(MainCommand::Averaging, [&e](std::int32_t tag) { e.ChooseAveraging(tag); });
+  OnTag(MainCommand::OutputLevel, [&e](std::int32_t tag) { e.ChooseOutputLevel(tag); });
+  OnTag(MainCommand::AtcMode, [&e](std::int32_t tag) { e.ChooseAtcMode(tag); });
+  OnTag(MainCommand::FftSize, [&e](std::int32_t tag) { e.ChooseFftSize(tag); });
+  On(MainCommand::Atc, [&e] { e.ToggleAtc(); });
+  On(MainCommand::Repeat, [&e] { e.ToggleRepeat(); });
+  On(MainCommand::ResetAverages, [&e] { e.ToggleResetAverages(); });
+  On(MainCommand::ShowWarnings, [&e] { e.ToggleShowWarnings(); });
 
-  On(QStringLiteral("MLSONLY1"), [&e] { e.RunMlsOnly(); });
-  On(QStringLiteral("DIRECT1"), [&e] { e.RunDirect(); });
-  On(QStringLiteral("FFT10ms1"), [&e] { e.RunFft10(); });
-  On(QStringLiteral("FFT20ms1"), [&e] { e.RunFft20(); });
-  On(QStringLiteral("SMOOTH1"), [&e] { e.RunSmooth(); });
-  On(QStringLiteral("SPEAKERINROOM1"), [&e] { e.RunSpeakerInRoom(); });
-  On(QStringLiteral("DIRECTELECTRIC1"), [&e] { e.RunDirectElectric(); });
-  On(QStringLiteral("AGAIN1"), [&e] { e.RerunMode(); });
+  On(MainCommand::MlsOnly, [&e] { e.RunMlsOnly(); });
+  On(MainCommand::Direct, [&e] { e.RunDirect(); });
+  On(MainCommand::Fft10ms, [&e] { e.RunFft10(); });
+  On(MainCommand::Fft20ms, [&e] { e.RunFft20(); });
+  On(MainCommand::RunSmooth, [&e] { e.RunSmooth(); });
+  On(MainCommand::SpeakerInRoom, [&e] { e.RunSpeakerInRoom(); });
+  On(MainCommand::DirectElectric, [&e] { e.RunDirectElectric(); });
+  On(MainCommand::Again, [&e] { e.RerunMode(); });
   for (QAction* title : {runTitle_, setupTitle_}) {
     connect(title->menu(), &QMenu::aboutToShow, this, [&e] { e.MenuTitleClicked(); });
   }
-  On(QStringLiteral("LEVELSETUP1"), [this] { LEVELSETUP1Click(); });
+  On(MainCommand::LevelSetup, [this] { LEVELSETUP1Click(); });
 
-  On(QStringLiteral("EXIT1"), [this] { close(); });
-  On(QStringLiteral("BRENVOSTYLE1"), [this] { ChooseColorStyleCommand(ColorStyle::Brenvo); });
-  On(QStringLiteral("VESTRIKSTYLE1"), [this] { ChooseColorStyleCommand(ColorStyle::Vestrik); });
-  On(QStringLiteral("DeutscheHilfe1"), [this] { ChooseHelpLanguageCommand(HelpLanguage::German); });
-  On(QStringLiteral("Englishhelp1"), [this] { ChooseHelpLanguageCommand(HelpLanguage::English); });
-  On(QStringLiteral("HILFE1"), [this] {
+  On(MainCommand::Exit, [this] { close(); });
+  On(MainCommand::BrenvoStyle, [this] { ChooseColorStyleCommand(ColorStyle::Brenvo); });
+  On(MainCommand::VestrikStyle, [this] { ChooseColorStyleCommand(ColorStyle::Vestrik); });
+  OnTag(MainCommand::HelpLanguage,
+        [this](std::int32_t tag) { ChooseHelpLanguageCommand(static_cast<HelpLanguage>(tag)); });
+  On(MainCommand::Hilfe, [this] {
     helpLanguage_ = OpenHelp(HelpLanguage::German, helpLanguage_, services_.dialogs, services_.store, services_.help);
   });
-  On(QStringLiteral("HELP2"), [this] {
+  On(MainCommand::Help, [this] {
     helpLanguage_ = OpenHelp(HelpLanguage::English, helpLanguage_, services_.dialogs, services_.store, services_.help);
   });
-  OnGroup(QStringLiteral("CLICK MODE"), [this](std::int32_t tag) { CUTLEFT1Click(static_cast<TClickMode>(tag)); });
+  OnTag(MainCommand::ClickMode, [this](std::int32_t tag) { CUTLEFT1Click(static_cast<TClickMode>(tag)); });
   WireTimeView();
 
   // The sample size is always 16 bits: a click on "16 Bit" changes nothing and keeps its mark.
-  On(QStringLiteral("N16Bit1"), [] {});
+  On(MainCommand::SampleSize16, [] {});
 
   WireWindowCommands();
 
   // "24Bit" never has a command.
-  for (const auto& [name, action] : actions_.byName) {
+  for (const auto& [name, action] : actions_.All()) {
     const bool command = !action->isSeparator() && action->menu() == nullptr;
     if (command && wired_.count(action) == 0) action->setEnabled(false);
   }
 }
 
-void TForm1::On(const QString& name, std::function<void()> command) {
-  QAction* action = Action(name);
-  wired_.insert(action);
-  connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
-    command();
-    SyncCheckMarks();
-  });
+void TForm1::On(MainCommand command, std::function<void()> handler) {
+  OnTag(command, [handler = std::move(handler)](std::int32_t /*tag*/) { handler(); });
 }
 
-void TForm1::OnGroup(const QString& group, std::function<void(std::int32_t tag)> command) {
-  for (QAction* action : actions_.groups.at(group)->actions()) {
-    On(action->objectName(), [action, command] { command(action->data().toInt()); });
+void TForm1::OnTag(MainCommand command, std::function<void(std::int32_t tag)> handler) {
+  for (QAction* action : actions_.Of(command)) {
+    wired_.insert(action);
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+      handler(action->data().toInt());
+      SyncCheckMarks();
+    });
   }
 }
 
@@ -254,20 +246,21 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::SyncCheckMarks() {
   ShowSettingsMenus(engine_->SettingsMenus());
   ShowHelpLanguage(helpLanguage_);
-  CheckGroup(QStringLiteral("CLICK MODE"), static_cast<std::int32_t>(timeView_.ClickMode));
-  SetChecked(QStringLiteral("N16Bit1"), true);
-  SetChecked(QStringLiteral("N24Bit1"), false);
+  CheckTag(MainCommand::ClickMode, static_cast<std::int32_t>(timeView_.ClickMode));
+  SetChecked(MainCommand::SampleSize16, true);
+  SetChecked(MainCommand::SampleSize24, false);
 }
 
-void TForm1::CheckGroup(const QString& group, std::int32_t tag) {
-  for (QAction* action : actions_.groups.at(group)->actions()) action->setChecked(action->data().toInt() == tag);
+void TForm1::CheckTag(MainCommand command, std::int32_t tag) {
+  for (QAction* action : actions_.Of(command)) action->setChecked(action->data().toInt() == tag);
 }
 
-void TForm1::SetChecked(const QString& name, bool checked) { Action(name)->setChecked(checked); }
+void TForm1::SetChecked(MainCommand command, bool checked) {
+  for (QAction* action : actions_.Of(command)) action->setChecked(checked);
+}
 
-void TForm1::SetCommandEnabled(const QString& name, bool enabled) {
-  QAction* action = Action(name);
-  action->setEnabled(enabled && wired_.count(action) != 0);
+void TForm1::SetCommandEnabled(MainCommand command, bool enabled) {
+  for (QAction* action : actions_.Of(command)) action->setEnabled(enabled && wired_.count(action) != 0);
 }
 
 QString TForm1::StatusPanelText(int panel) const { return statusPanels_->Panel(panel).text(); }
@@ -275,18 +268,18 @@ QString TForm1::StatusPanelText(int panel) const { return statusPanels_->Panel(p
 const measure::ui::Peakpoin& TForm1::Lamp(int index) const { return *lamps_.at(static_cast<std::size_t>(index)); }
 
 void TForm1::ShowSettingsMenus(const measure::TSettingsMenus& menus) {
-  CheckGroup(QStringLiteral("MLS SIZE"), menus.mlsOrder);
-  CheckGroup(QStringLiteral("SAMPLERATE"), menus.sampleRate);
-  CheckGroup(QStringLiteral("FFT SIZE"), menus.fftSize);
-  CheckGroup(QStringLiteral("AVERAGING"), menus.averages);
-  CheckGroup(QStringLiteral("OUTPUT LEVEL"), menus.outputAmplitude);
-  CheckGroup(QStringLiteral("ATC MODE"), menus.atcOffset);
-  SetChecked(QStringLiteral("ATC1"), menus.atc);
-  SetChecked(QStringLiteral("REPEAT1"), menus.repeat);
-  SetChecked(QStringLiteral("RESETAVERAGES1"), menus.resetAverages);
-  SetChecked(QStringLiteral("SHOWWARNINGS1"), menus.showWarnings);
-  for (const char* name : {"OVERLAY1", "SMOOTH1", "SMOOTH2"}) {
-    SetCommandEnabled(QString::fromLatin1(name), menus.smoothEnabled);
+  CheckTag(MainCommand::MlsSize, menus.mlsOrder);
+  CheckTag(MainCommand::SampleRate, menus.sampleRate);
+  CheckTag(MainCommand::FftSize, menus.fftSize);
+  CheckTag(MainCommand::Averaging, menus.averages);
+  CheckTag(MainCommand::OutputLevel, menus.outputAmplitude);
+  CheckTag(MainCommand::AtcMode, menus.atcOffset);
+  SetChecked(MainCommand::Atc, menus.atc);
+  SetChecked(MainCommand::Repeat, menus.repeat);
+  SetChecked(MainCommand::ResetAverages, menus.resetAverages);
+  SetChecked(MainCommand::ShowWarnings, menus.showWarnings);
+  for (MainCommand smooth : {MainCommand::SmoothFft, MainCommand::RunSmooth, MainCommand::SmoothWindow}) {
+    SetCommandEnabled(smooth, menus.smoothEnabled);
   }
 }
 
@@ -338,7 +331,7 @@ void TForm1::SetAnalysisSpan(measure::TAnalysisSpan span) {
 }
 
 void TForm1::EnableSampleRateItem(std::uint16_t rate, bool enabled) {
-  for (QAction* action : actions_.groups.at(QStringLiteral("SAMPLERATE"))->actions()) {
+  for (QAction* action : actions_.Of(MainCommand::SampleRate)) {
     if (action->data().toInt() == rate) action->setEnabled(enabled);
   }
 }
@@ -393,17 +386,17 @@ void TForm1::ShowDisplayColors() {
 }
 
 void TForm1::ShowHelpLanguage(HelpLanguage language) {
-  CheckGroup(QStringLiteral("HELP LANGUAGE"), static_cast<std::int32_t>(language));
+  CheckTag(MainCommand::HelpLanguage, static_cast<std::int32_t>(language));
 }
 
 void TForm1::CUTLEFT1Click(TClickMode mode) {
   timeView_.ClickMode = mode;
-  CheckGroup(QStringLiteral("CLICK MODE"), static_cast<std::int32_t>(mode));
-  for (QAction* action : actions_.groups.at(QStringLiteral("CLICK MODE"))->actions()) {
+  CheckTag(MainCommand::ClickMode, static_cast<std::int32_t>(mode));
+  for (QAction* action : actions_.Of(MainCommand::ClickMode)) {
     if (action->data().toInt() == static_cast<std::int32_t>(mode)) statusPanels_->SetText(0, action->text());
   }
   const bool markerMode = mode == TClickMode::cmMarker1 || mode == TClickMode::cmMarker2;
-  SetCommandEnabled(QStringLiteral("SETMARKERONPEAK1"), markerMode);
+  SetCommandEnabled(MainCommand::SetMarkerOnPeak, markerMode);
   if (engine_->RunState().DevicesOpen) RedrawTimeView();
 }
 

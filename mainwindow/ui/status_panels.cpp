@@ -1,4 +1,4 @@
-#include "mainwindow/status_panels.h"
+#include "mainwindow/ui/status_panels.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/frequency_window_wiring.h"
+#include "mainwindow/ui/frequency_window_wiring.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 
 #include "freqwindow/frequency_window_host.h"
 #include "freqwindow/ui/fft_display.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
 
 namespace quarvel::mainwindow {

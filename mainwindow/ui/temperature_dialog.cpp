@@ -1,4 +1,4 @@
-#include "mainwindow/temperature_dialog.h"
+#include "mainwindow/ui/temperature_dialog.h"
 
 #include <algorithm>
 

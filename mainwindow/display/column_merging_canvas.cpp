@@ -1,4 +1,4 @@
-#include "mainwindow/column_merging_canvas.h"
+#include "mainwindow/display/column_merging_canvas.h"
 
 #include <algorithm>
 #include <climits>

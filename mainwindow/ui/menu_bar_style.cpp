@@ -1,4 +1,4 @@
-#include "mainwindow/menu_bar_style.h"
+#include "mainwindow/ui/menu_bar_style.h"
 
 #include <algorithm>
 

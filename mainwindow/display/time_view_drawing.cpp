@@ -1,4 +1,4 @@
-#include "mainwindow/time_view_drawing.h"
+#include "mainwindow/display/time_view_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "common/number_text.h"
 #include "common/rounding.h"
-#include "mainwindow/column_merging_canvas.h"
+#include "mainwindow/display/column_merging_canvas.h"
 
 namespace quarvel::mainwindow {
 namespace {
