@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/simrig/simulated_rig.h"
-
 namespace quarvel::cli {
 
 namespace {
@@ -106,14 +104,6 @@ SweepOptions Parse(std::span<const std::string_view> args) {
   }
   o.measure = parsed.command->measure;
   o.measure.rig.nonlinear = o.nonlinear;
-  const auto rigName = std::string(platform::simrig::SimulatedRig::kDeviceName);
-  for (const auto& device : {o.measure.input, o.measure.output}) {
-    if (device && *device != rigName) {
-      throw Bad{"sweep measures on the simulated rig only so far; the sound card and JACK float paths are not "
-                "built yet"};
-    }
-  }
-  if (!o.measure.connect.empty()) throw Bad{"--connect routes JACK, which sweep does not use yet"};
   return o;
 }
 
@@ -130,8 +120,9 @@ ParsedSweep ParseSweep(std::span<const std::string_view> args) {
 std::string SweepUsage() {
   return R"(usage: quarvel-cli sweep [options]
 
-sweep      runs one exponential sine sweep on the simulated rig: the linear response and the
-           harmonic distortion H2 ... H9 and THD, in floating point at any rate.
+sweep      runs exponential sine sweeps: the linear response and the harmonic distortion
+           H2 ... H9 and THD, in floating point at any rate the devices offer (JACK: the
+           server's).
 
 sweep options (defaults in brackets):
   --rate HZ                   sample rate [48000]
@@ -145,6 +136,9 @@ sweep options (defaults in brackets):
                               in the MLS measurement's units (a wire at -6 dB peaks near 16422)
   --qtf FILE                  the linear response from the time origin as a time file
   --distortion FILE           per frequency: Hz, fundamental dB, H2 ... H9 dB re fundamental, THD %
+  --input NAME, --output NAME  devices as quarvel-cli devices lists them: both the simulated rig,
+                              both JACK, or a sound card's pair of one host API [the rig]
+  --connect PORT=PEER         JACK routes, as for measure
   and the simulated rig's options of measure (--model, --noise, --latency, --pacing, ...).
 )";
 }
