@@ -71,7 +71,9 @@ TEST_P(JackSweepTest, ALoopIsFlatOverTheSweptBandWithThePeakAtTheRoundTrip) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ServerRates, JackSweepTest, ::testing::Values(48000, 96000));
+std::string RateName(const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Hz"; }
+
+INSTANTIATE_TEST_SUITE_P(ServerRates, JackSweepTest, ::testing::Values(48000, 96000), RateName);
 
 class JackSweepAt48k : public JackSweepTest {};
 
@@ -110,7 +112,7 @@ TEST_P(JackSweepAt48k, AServerThatEndsDuringTheSweepFailsItAndNothingIsWritten) 
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "thd.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, JackSweepAt48k, ::testing::Values(48000));
+INSTANTIATE_TEST_SUITE_P(Server, JackSweepAt48k, ::testing::Values(48000), RateName);
 
 }  // namespace
 }  // namespace quarvel::testing
