@@ -71,8 +71,8 @@ void FloatTransfer::Process(const float* left, const float* right, float* out, s
   if (state == kRunning && xrun) xrun_.store(true, std::memory_order_release);
   const std::size_t count = std::min(frames, recording_.left.size() - position_);
   for (std::size_t i = 0; i < count; ++i) {
-    recording_.left[position_ + i] = left[i];
-    recording_.right[position_ + i] = right[i];
+    recording_.left[position_ + i] = left != nullptr ? left[i] : 0.0f;
+    recording_.right[position_ + i] = right != nullptr ? right[i] : 0.0f;
     if (position_ + i < play_.size()) out[i] += play_[position_ + i];
   }
   position_ += count;

@@ -36,7 +36,8 @@ class FloatTransfer {
   // --- any thread, also a library's shutdown notification: a flag and a wake only ---
   void DeclareLost();
 
-  // --- the audio callback: channel buffers of `frames` frames; adds the playback to `out` ---
+  // --- the audio callback: channel buffers of `frames` frames (null inputs: silence, for a
+  // device that hands on memory it never wrote); adds the playback to `out` ---
   void Process(const float* left, const float* right, float* out, std::size_t frames, bool xrun);
 
  private:

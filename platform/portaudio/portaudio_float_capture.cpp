@@ -23,11 +23,13 @@ PaStreamParameters Parameters(const DeviceEntry& device, int channels) {
 
 int Callback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
              PaStreamCallbackFlags flags, void* user) {
+  const auto& context = *static_cast<const PortAudioFloatCapture::CallbackContext*>(user);
   const auto* const* in = static_cast<const float* const*>(input);
   auto* const* out = static_cast<float* const*>(output);
   std::fill(out[0], out[0] + frames, 0.0f);
   const bool broken = (flags & (paInputOverflow | paOutputUnderflow)) != 0;
-  static_cast<capture::FloatTransfer*>(user)->Process(in[0], in[1], out[0], frames, broken);
+  const bool silent = context.silentInput;
+  context.transfer->Process(silent ? nullptr : in[0], silent ? nullptr : in[1], out[0], frames, broken);
   return paContinue;
 }
 
@@ -62,7 +64,10 @@ std::unique_ptr<PortAudioFloatCapture> PortAudioFloatCapture::Open(Application& 
 }
 
 PortAudioFloatCapture::PortAudioFloatCapture(Application& app, DeviceEntry input, DeviceEntry output)
-    : input_(std::move(input)), output_(std::move(output)), delivery_(app, kSilenceLimit) {}
+    : input_(std::move(input)),
+      output_(std::move(output)),
+      context_{transfer_.get(), input_.writesNoInput},
+      delivery_(app, kSilenceLimit) {}
 
 PortAudioFloatCapture::~PortAudioFloatCapture() {
   delivery_.Cancel();
@@ -92,7 +97,7 @@ std::string PortAudioFloatCapture::RunStream(std::uint32_t sampleRate) {
   const PaStreamParameters out = Parameters(output_, 1);
   PaStream* stream = nullptr;
   PaError error = Pa_OpenStream(&stream, &in, &out, sampleRate, paFramesPerBufferUnspecified, paDitherOff | paClipOff,
-                                &Callback, transfer_.get());
+                                &Callback, &context_);
   if (error != paNoError) return Pa_GetErrorText(error);
   if (error = Pa_StartStream(stream); error != paNoError) {
     Pa_CloseStream(stream);

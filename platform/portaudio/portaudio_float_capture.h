@@ -35,6 +35,12 @@ class PortAudioFloatCapture : public FloatCapture {
                                 std::function<void(FloatCaptureResult)> onDone) override;
   void CancelFloatCapture() override { delivery_.Cancel(); }
 
+  // What the stream's callback is handed.
+  struct CallbackContext {
+    capture::FloatTransfer* transfer;
+    bool silentInput;  // an ALSA null PCM: record silence, not what it never wrote
+  };
+
  private:
   PortAudioFloatCapture(Application& app, DeviceEntry input, DeviceEntry output);
   // PortAudio's error text, or empty once the stream runs at `sampleRate`.
@@ -46,6 +52,7 @@ class PortAudioFloatCapture : public FloatCapture {
   void* stream_ = nullptr;  // PaStream
   std::uint32_t streamRate_ = 0;
   std::shared_ptr<capture::FloatTransfer> transfer_ = std::make_shared<capture::FloatTransfer>();
+  CallbackContext context_;
   capture::FloatDelivery delivery_;
 };
 
