@@ -60,7 +60,7 @@ FloatDevices ChooseFloatDevices(Backends& backends, platform::Application& app, 
   const std::string out = audio.OutputDeviceName(*outNumber);
   for (const std::string& special : {rigName, jackName}) {
     if ((in == special) != (out == special)) {
-      chosen.error = "sweep plays and records on one device pair: \"" + in + "\" and \"" + out + "\" are not one";
+      chosen.error = "sweep plays and records on one device: \"" + in + "\" and \"" + out + "\" are two";
       return chosen;
     }
   }

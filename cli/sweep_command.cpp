@@ -132,7 +132,7 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
   for (int i = 0; i < o.averages; ++i) {
     std::optional<platform::FloatCaptureResult> result;
     const std::string error = capture.StartFloatCapture(plan.sampleRate, played, plan.CaptureFrames(),
-                                                    [&](platform::FloatCaptureResult r) { result = std::move(r); });
+                                                        [&](platform::FloatCaptureResult r) { result = std::move(r); });
     if (!error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;

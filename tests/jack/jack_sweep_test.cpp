@@ -112,6 +112,27 @@ TEST_P(JackSweepAt48k, AServerThatEndsDuringTheSweepFailsItAndNothingIsWritten) 
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "thd.txt"));
 }
 
+TEST_P(JackSweepAt48k, RefusesAnotherRateOrAPairOfTwoDevicesBeforeAnythingPlays) {
+  ASSERT_EQ(server_.error(), "");
+  struct Case {
+    Args args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"sweep", "--input", "JACK", "--output", "JACK", "--rate", "44100"}, "JACK does not record at 44100 Hz"},
+      {{"sweep", "--input", "JACK", "--output", "Simulated rig"},
+       "sweep plays and records on one device: \"JACK\" and \"Simulated rig\" are two"},
+  };
+  for (const Case& c : cases) {
+    Args args = c.args;
+    args.insert(args.end(), {"--wav-float", "ir.wav"});
+    const CliResult r = RunCli(dir_, args);
+    EXPECT_EQ(r.exitCode, cli::kExitBadArguments);
+    EXPECT_EQ(r.err, "quarvel-cli: " + c.says + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ir.wav"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, JackSweepAt48k, ::testing::Values(48000), RateName);
 
 }  // namespace
