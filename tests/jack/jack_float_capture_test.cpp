@@ -20,6 +20,7 @@ class JackFloatCaptureTest : public JackNativeTest {
  protected:
   void SetUp() override {
     JackNativeTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(audio_->ConnectExactly({{"out", "Quarvel:in_right"}, {"out", "Quarvel:in_left"}}), "");
     capture_.emplace(*audio_, app_);
   }
