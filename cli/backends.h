@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/backends/backends.h"
+#include "platform/float_capture.h"
 #include "platform/jack/jack_wave_audio.h"
 
 namespace quarvel::cli {
@@ -14,5 +19,19 @@ using platform::Backends;
 // The JACK client's routes for a command: exactly `connect` when given, else the physical
 // ports as at a first start (the command line keeps no settings). Empty, or the error.
 std::string RouteJack(platform::jack::JackWaveAudio& jack, const std::vector<platform::jack::JackRoute>& connect);
+
+// A device by number or by its exact name; without a choice the simulated rig.
+std::optional<unsigned> FindDevice(const std::optional<std::string>& wanted, unsigned count,
+                                   const std::function<std::string(unsigned)>& name);
+
+// The float devices `sweep` measures on, by the names `devices` lists: both the rig (also
+// when none is named), both JACK, or a sound card's input and output of one host API.
+struct FloatDevices {
+  std::unique_ptr<platform::FloatCapture> owned;  // JACK's and a sound card's
+  platform::FloatCapture* capture = nullptr;      // null: `error` says why
+  std::string error;
+};
+FloatDevices ChooseFloatDevices(Backends& backends, platform::Application& app, const std::optional<std::string>& input,
+                                const std::optional<std::string>& output);
 
 }  // namespace quarvel::cli

@@ -42,8 +42,9 @@ constexpr CommandRow kCommands[] = {
      .run = RunResponse},
     {.name = "sweep",
      .usage = [] { return std::string("sweep [options]"); },
-     .summary = "runs one exponential sine sweep on the simulated rig: the linear response and the\n"
-                "harmonic distortion H2 ... H9 and THD, in floating point at any rate.",
+     .summary = "runs exponential sine sweeps: the linear response and the harmonic distortion\n"
+                "H2 ... H9 and THD, in floating point at any rate the devices offer (JACK: the\n"
+                "server's).",
      .options = SweepHelp,
      .run = RunSweep},
     {.name = "acoustics",

@@ -28,21 +28,6 @@ namespace {
 
 constexpr const char* kClippingText = "INPUT CLIPPING!! REDUCE LEVEL AND TRY AGAIN";
 
-// A device by number or by its exact name; without a choice the simulated rig.
-std::optional<unsigned> FindDevice(const std::optional<std::string>& wanted, unsigned count,
-                                   const std::function<std::string(unsigned)>& name) {
-  const std::string target = wanted.value_or(platform::simrig::SimulatedRig::kDeviceName);
-  unsigned number = 0;
-  const auto [end, error] = std::from_chars(target.data(), target.data() + target.size(), number);
-  if (wanted && error == std::errc() && end == target.data() + target.size()) {
-    return number < count ? std::optional(number) : std::nullopt;
-  }
-  for (unsigned i = count; i-- > 0;) {
-    if (name(i) == target) return i;
-  }
-  return std::nullopt;
-}
-
 // Restores the previous handler of the notice and fatal boxes when the command ends.
 class MessageHandlerScope {
  public:

@@ -11,6 +11,7 @@
 #include "analysis/sweep/clipping.h"
 #include "analysis/sweep/harmonic_separation.h"
 #include "analysis/sweep/sweep_deconvolution.h"
+#include "cli/backends.h"
 #include "cli/commands.h"
 #include "cli/sweep_options.h"
 #include "common/number_text.h"
@@ -18,7 +19,6 @@
 #include "files/wav_float.h"
 #include "files/file_set_write.h"
 #include "platform/loop_application.h"
-#include "platform/simrig/simulated_rig.h"
 
 namespace quarvel::cli {
 
@@ -94,9 +94,22 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
   }
 
   platform::LoopApplication app(kExitMeasurementFailed);
-  platform::simrig::SimulatedRig rig(app, o.measure.rig);
-  if (!rig.SupportsFloatRate(plan.sampleRate)) {
-    err << "quarvel-cli: " << rig.FloatDeviceName() << " does not record at " << plan.sampleRate << " Hz\n";
+  Backends backends = AssembleBackends(app, o.measure.rig);
+  const FloatDevices devices = ChooseFloatDevices(backends, app, o.measure.input, o.measure.output);
+  if (devices.capture == nullptr) {
+    err << "quarvel-cli: " << devices.error << '\n';
+    return kExitBadArguments;
+  }
+  platform::FloatCapture& capture = *devices.capture;
+  // The JACK graph is touched only for a measurement through it, as by measure.
+  if (!o.measure.connect.empty() || capture.FloatDeviceName() == platform::jack::JackWaveAudio::kDeviceName) {
+    if (const std::string error = RouteJack(*backends.jack, o.measure.connect); !error.empty()) {
+      err << "quarvel-cli: " << error << '\n';
+      return kExitBadArguments;
+    }
+  }
+  if (!capture.SupportsFloatRate(plan.sampleRate)) {
+    err << "quarvel-cli: " << capture.FloatDeviceName() << " does not record at " << plan.sampleRate << " Hz\n";
     return kExitBadArguments;
   }
   if (o.measure.startDelaySeconds > 0.0) {
@@ -110,14 +123,14 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
       std::chrono::duration<double>(2.0 * static_cast<double>(plan.CaptureFrames()) / plan.sampleRate + 10.0));
   for (int i = 0; i < o.averages; ++i) {
     std::optional<platform::FloatCaptureResult> result;
-    const std::string error = rig.StartFloatCapture(plan.sampleRate, played, plan.CaptureFrames(),
-                                                    [&](platform::FloatCaptureResult r) { result = std::move(r); });
+    const std::string error = capture.StartFloatCapture(plan.sampleRate, played, plan.CaptureFrames(),
+                                                        [&](platform::FloatCaptureResult r) { result = std::move(r); });
     if (!error.empty()) {
       err << "quarvel-cli: " << error << '\n';
       return kExitMeasurementFailed;
     }
     if (!app.RunUntil([&] { return result.has_value(); }, patience)) {
-      rig.CancelFloatCapture();
+      capture.CancelFloatCapture();
       err << "quarvel-cli: no capture came back from the input device\n";
       return kExitMeasurementFailed;
     }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "cli/option_values.h"
-#include "platform/simrig/simulated_rig.h"
 
 namespace quarvel::cli {
 
@@ -90,19 +89,14 @@ SweepOptions ParseSweep(std::span<const std::string_view> args) {
       .Parse(args);
   o.measure = std::move(rig).Finish();
   o.measure.rig.nonlinear = o.nonlinear;
-  const auto rigName = std::string(platform::simrig::SimulatedRig::kDeviceName);
-  for (const auto& device : {o.measure.input, o.measure.output}) {
-    if (device && *device != rigName) {
-      throw BadArgument{"sweep measures on the simulated rig only so far; the sound card and JACK float paths are not "
-                        "built yet"};
-    }
-  }
-  if (!o.measure.connect.empty()) throw BadArgument{"--connect routes JACK, which sweep does not use yet"};
   return o;
 }
 
 std::string SweepHelp() {
   return "sweep options (defaults in brackets):\n" + OptionsHelp(std::span(kRows)) +
+         "  --input NAME, --output NAME  devices as quarvel-cli devices lists them: both the simulated rig,\n"
+         "                              both JACK, or a sound card's pair of one host API [the rig]\n"
+         "  --connect PORT=PEER         JACK routes, as for measure\n"
          "  and the simulated rig's options of measure (--model, --noise, --latency, --pacing, ...).\n";
 }
 

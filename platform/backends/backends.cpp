@@ -21,7 +21,9 @@ Backends AssembleBackends(Application& app, const simrig::SimulatedRigOptions& r
     assembled.soundCards = soundCards.get();
     backends.push_back(std::move(soundCards));
   }
-  backends.push_back(std::make_unique<simrig::SimulatedRig>(app, rig));
+  auto simulated = std::make_unique<simrig::SimulatedRig>(app, rig);
+  assembled.rig = simulated.get();
+  backends.push_back(std::move(simulated));
   assembled.audio = std::make_unique<CombinedWaveAudio>(std::move(backends));
   return assembled;
 }

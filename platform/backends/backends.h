@@ -16,6 +16,7 @@ struct Backends {
   std::unique_ptr<CombinedWaveAudio> audio;
   jack::JackWaveAudio* jack = nullptr;  // owned by audio; null with the rig alone
   WaveAudio* soundCards = nullptr;      // PortAudio's devices; owned by audio; null with the rig alone
+  simrig::SimulatedRig* rig = nullptr;  // owned by audio
 };
 
 // All three, or the simulated rig alone: a trial without any hardware.

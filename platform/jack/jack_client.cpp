@@ -55,7 +55,8 @@ int JackClient::Process(jack_nframes_t frames, void* self) {
   const auto* left = static_cast<const float*>(jack_port_get_buffer(c.inLeft_, frames));
   const auto* right = static_cast<const float*>(jack_port_get_buffer(c.inRight_, frames));
   const std::uint16_t channels = c.inputChannels_.load(std::memory_order_acquire);
-  bool xrun = c.xrun_.exchange(false, std::memory_order_acq_rel);
+  const bool xrunBefore = c.xrun_.exchange(false, std::memory_order_acq_rel);
+  bool xrun = xrunBefore;
   for (std::size_t done = 0; done < frames;) {
     const std::size_t count = std::min<std::size_t>(frames - done, kChunkFrames);
     const float* in = nullptr;
@@ -75,6 +76,8 @@ int JackClient::Process(jack_nframes_t frames, void* self) {
     xrun = false;
     done += count;
   }
+  // After the core, which writes every output frame: the float capture adds its playback.
+  c.float_->Process(left, right, out, frames, xrunBefore);
   return 0;
 }
 
@@ -86,6 +89,7 @@ int JackClient::Xrun(void* self) {
 void JackClient::ShutDown(jack_status_t, const char*, void* self) {
   // Runs like a signal handler, on a thread of the library: a flag only.
   static_cast<JackClient*>(self)->gone_.store(true, std::memory_order_release);
+  static_cast<JackClient*>(self)->float_->DeclareLost();
 }
 
 void JackClient::ClientRegistration(const char* name, int registered, void* self) {

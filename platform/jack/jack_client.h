@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/capture/capture_core.h"
+#include "platform/capture/float_transfer.h"
 #include "platform/jack/jack_routes.h"
 
 namespace quarvel::platform::jack {
@@ -50,6 +51,9 @@ class JackClient {
   // Playback latency of out plus capture latency of `inPort`, in frames, as JACK reports
   // them for the present connections.
   std::uint32_t RoundTrip(std::string_view inPort) const;
+  // The float capture on the same process callback: out, in_left and in_right as they are.
+  // Shared, so that a capture outlives a client replaced after a loss.
+  std::shared_ptr<capture::FloatTransfer> FloatTransferSlot() const { return float_; }
 
  private:
   JackClient(jack_client_t* client, capture::CaptureCore& core,
@@ -70,6 +74,7 @@ class JackClient {
   jack_port_t* inLeft_ = nullptr;
   jack_port_t* inRight_ = nullptr;
   std::vector<float> interleaved_;  // stereo input of one chunk; allocated here, not in the callback
+  std::shared_ptr<capture::FloatTransfer> float_ = std::make_shared<capture::FloatTransfer>();
   std::atomic<bool> xrun_{false};
   std::atomic<bool> gone_{false};
   // Filled on the library's notification thread (not the process thread), taken on the UI thread.

@@ -57,6 +57,9 @@ class JackWaveAudio : public WaveAudio {
   bool Serving() const { return serving_; }
   std::string ClientName() const;
   std::uint32_t ServerRate() const { return rate_; }
+  // The client, for the float capture that shares it; null or Gone() after a loss, until a
+  // call that moves samples connects again.
+  JackClient* Client() const { return client_.get(); }
 
   // At a program's start: the stored routes whose peers exist, else (nothing stored) the
   // physical ports. Connects nothing else.

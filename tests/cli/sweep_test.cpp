@@ -16,6 +16,7 @@
 
 #include "files/time_file.h"
 #include "tests/cli/cli_run.h"
+#include "tests/cli/sweep_spectra.h"
 
 namespace quarvel::testing {
 namespace {
@@ -29,45 +30,6 @@ Args Quick(Args more) {
   return args;
 }
 
-struct FloatWav {
-  int rate = 0;
-  std::uint32_t origin = 0;
-  std::vector<double> samples;
-};
-
-// Read with libsndfile: the samples and the cue point of the time origin.
-FloatWav ReadWav(const std::filesystem::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-  if (file == nullptr) return {};
-  FloatWav wav;
-  wav.rate = info.samplerate;
-  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-  wav.samples.resize(static_cast<std::size_t>(info.frames));
-  sf_read_double(file, wav.samples.data(), info.frames);
-  SF_CUES cues{};
-  EXPECT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
-  wav.origin = cues.cue_points[0].sample_offset;
-  sf_close(file);
-  return wav;
-}
-
-// |DFT| of n samples from `from` on, by FFTW; bin k is at k·rate/n.
-std::vector<double> Magnitudes(const std::vector<double>& x, std::size_t from, std::size_t n) {
-  std::vector<double> in(n, 0.0);
-  for (std::size_t i = 0; i < n && from + i < x.size(); ++i) in[i] = x[from + i];
-  std::vector<std::complex<double>> out(n / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), in.data(), reinterpret_cast<fftw_complex*>(out.data()),
-                                        FFTW_ESTIMATE);
-  fftw_execute(plan);
-  fftw_destroy_plan(plan);
-  std::vector<double> magnitude(out.size());
-  for (std::size_t k = 0; k < out.size(); ++k) magnitude[k] = std::abs(out[k]);
-  return magnitude;
-}
-
-double Db(double ratio) { return 20.0 * std::log10(ratio); }
 
 std::vector<std::vector<std::string>> TabRows(const std::filesystem::path& path, std::vector<std::string>& header) {
   std::ifstream in(path);
@@ -111,15 +73,7 @@ TEST(QuarvelCliSweep, AWireIsFlatOverTheSweptBandWithThePeakAtItsLatency) {
     const FloatWav wav = ReadWav(dir / "ir.wav");
     const auto peak = std::max_element(wav.samples.begin(), wav.samples.end()) - wav.samples.begin();
     EXPECT_EQ(static_cast<std::size_t>(peak), wav.origin + c.peak);
-    // All of the response: its band's edges ring on both sides of the peak.
-    const std::size_t n = std::bit_ceil(wav.samples.size());
-    std::vector<double> m = Magnitudes(wav.samples, 0, n);
-    for (double& v : m) v /= 32767.0 * std::pow(10.0, -6.0 / 20.0);  // the MLS's units at -6 dB
-    double worst = 0.0;
-    for (std::size_t k = 1; k < m.size(); ++k) {
-      const double hz = static_cast<double>(k) * wav.rate / n;
-      if (hz >= 10.0 && hz <= 0.9 * wav.rate / 2) worst = std::max(worst, std::abs(Db(m[k])));
-    }
+    const double worst = WireDeviation(wav, -6.0, 10.0, 0.9 * wav.rate / 2);
     EXPECT_LT(worst, 0.01) << "at " << wav.rate << " Hz";
     std::printf("wire at %d Hz: flat to %.5f dB over the swept band\n", wav.rate, worst);
   }
@@ -143,22 +97,9 @@ TEST(QuarvelCliSweep, AgreesWithAnMlsMeasurementOfTheSamePath) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const FloatWav a = ReadWav(dir / "mls.wav");
   const FloatWav b = ReadWav(dir / "sweep.wav");
-  const std::size_t n = a.samples.size();
-  ASSERT_EQ(n, 65536u);
+  ASSERT_EQ(a.samples.size(), 65536u);
   ASSERT_EQ(a.origin, 0u);
-  std::vector<double> circular(n, 0.0);
-  for (std::size_t i = 0; i < b.samples.size(); ++i) circular[(i + n - b.origin) % n] += b.samples[i];
-  const std::vector<double> ma = Magnitudes(a.samples, 0, n);
-  const std::vector<double> mb = Magnitudes(circular, 0, n);
-  const double sweepScale = 16422.0 / (32767.0 * std::pow(10.0, -6.0 / 20.0));  // the MLS's amplitude is rounded
-  double worst = 0.0, worstAbove30 = 0.0;
-  for (std::size_t k = 1; k < ma.size(); ++k) {
-    const double hz = static_cast<double>(k) * 48000.0 / static_cast<double>(n);
-    if (hz < 50.0 || hz > 20000.0) continue;
-    const double difference = std::abs(Db(ma[k] / (mb[k] * sweepScale)));
-    worst = std::max(worst, difference);
-    if (Db(mb[k] / 16422.0) >= -30.0) worstAbove30 = std::max(worstAbove30, difference);
-  }
+  const auto [worstAbove30, worst] = SweepAgainstMls(a, b, -6.0, 50.0, 20000.0);
   EXPECT_LT(worstAbove30, 0.01);
   EXPECT_LT(worst, 0.05);
   std::printf("sweep against MLS, 50 Hz ... 20 kHz: worst %.4f dB where the response is above -30 dB, %.4f dB in all\n",
@@ -234,7 +175,7 @@ TEST(QuarvelCliSweep, RefusesBeforeAnythingPlaysAndLeavesNothingHalfWritten) {
       {{"--bogus", "1"}, 2, "unknown option \"--bogus\" for sweep; see quarvel-cli sweep --help"},
       {{"--fault", "open-input=2"}, 2, "--fault belongs to the MLS measurement"},
       {{"--model", "gain-delay", "--gain", "0"}, 1, "input level not high enough"},
-      {{"--input", "0"}, 2, "simulated rig only"},
+      {{"--input", "9"}, 2, "no input device \"9\"; quarvel-cli devices lists them"},
       {{"--rate", "384000"}, 2, "does not record at 384000 Hz"},
       {{"--wav-float", "missing/ir.wav"}, 2, "missing/ir.wav"},
       {{"--model", "gain-delay", "--gain", "3", "--level", "-3"}, 1, "the measurement input (right channel) clipped"},

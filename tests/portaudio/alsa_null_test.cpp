@@ -7,12 +7,15 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/portaudio/alsa_null_pcm.h"
 #include "platform/capture/capture_core.h"
+#include "platform/portaudio/portaudio_float_capture.h"
 #include "platform/portaudio/portaudio_wave_audio.h"
+#include "tests/cli/cli_run.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,6 +23,7 @@ namespace quarvel::platform::portaudio {
 namespace {
 
 using capture::CaptureCore;
+using platform::FloatCaptureResult;
 using testing::FakeApplication;
 
 TEST(AlsaNullPcm, OnlyAPcmOfTypeNullCounts) {
@@ -59,20 +63,23 @@ TEST(AlsaNullPcm, ASilentInputRecordsZerosWhateverTheCallbackHandsOn) {
   for (std::size_t i = 0; i < record.size(); ++i) ASSERT_EQ(record[i], 0) << i;
 }
 
+// The null PCM as the only ALSA configuration of this process (ALSA reads it once), after
+// the heap held loud samples that PortAudio's buffers may be carved from next.
+void UseTheNullPcm(const testing::TempDir& dir) {
+  std::ofstream(dir / "asound.conf") << "pcm.quarvelnull { type null }\npcm.default { type null }\n";
+  ASSERT_EQ(setenv("ALSA_CONFIG_PATH", (dir / "asound.conf").c_str(), 1), 0);
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 2000; ++i) {
+    const std::size_t size = std::size_t{64} << (i % 12);
+    blocks.emplace_back(new char[size]);
+    std::memset(blocks.back().get(), 0x7F, size);
+  }
+}
+
 // Through PortAudio on a null PCM after the heap held loud samples: the recording is silent.
 TEST(AlsaNullPcm, ACaptureOnTheNullDeviceIsSilent) {
   testing::TempDir dir;
-  std::ofstream(dir / "asound.conf") << "pcm.quarvelnull { type null }\npcm.default { type null }\n";
-  ASSERT_EQ(setenv("ALSA_CONFIG_PATH", (dir / "asound.conf").c_str(), 1), 0);
-  {
-    // Memory that PortAudio's buffers may be carved from next, full of loud samples.
-    std::vector<std::unique_ptr<char[]>> blocks;
-    for (int i = 0; i < 2000; ++i) {
-      const std::size_t size = std::size_t{64} << (i % 12);
-      blocks.emplace_back(new char[size]);
-      std::memset(blocks.back().get(), 0x7F, size);
-    }
-  }
+  UseTheNullPcm(dir);
   FakeApplication app;
   PortAudioWaveAudio audio(app);
   unsigned device = audio.InputDeviceCount();
@@ -123,6 +130,51 @@ TEST(AlsaNullPcm, ACaptureOnTheNullDeviceIsSilent) {
     EXPECT_EQ(audio.CloseInput(), kWaveOk);
     EXPECT_EQ(audio.CloseOutput(), kWaveOk);
   }
+}
+
+// The float capture on the same device, at every rate the sweep offers: silence, not the
+// memory the device never wrote.
+TEST(AlsaNullPcm, AFloatCaptureOnTheNullDeviceIsSilentAtEveryRate) {
+  testing::TempDir dir;
+  UseTheNullPcm(dir);
+  FakeApplication app;
+  PortAudioWaveAudio audio(app);
+  std::string error;
+  const auto capture = PortAudioFloatCapture::Open(app, "ALSA: quarvelnull", "ALSA: quarvelnull", error);
+  ASSERT_NE(capture, nullptr) << error;
+  for (const std::uint32_t rate : {44100u, 48000u, 88200u, 96000u, 176400u, 192000u}) {
+    SCOPED_TRACE(rate);
+    EXPECT_TRUE(capture->SupportsFloatRate(rate));
+    std::optional<FloatCaptureResult> result;
+    ASSERT_EQ(capture->StartFloatCapture(rate, std::vector<float>(8192, 0.5f), 16384,
+                                         [&](FloatCaptureResult r) { result = std::move(r); }),
+              "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!result && std::chrono::steady_clock::now() < deadline) {
+      app.RunUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->error, "");
+    ASSERT_EQ(result->recording.right.size(), 16384u);
+    std::size_t loud = 0;
+    for (const auto* channel : {&result->recording.left, &result->recording.right}) {
+      for (const float v : *channel) loud += v != 0.0f;
+    }
+    EXPECT_EQ(loud, 0u);
+  }
+}
+
+// quarvel-cli sweep picks the sound card by its listed name and fails on what it recorded,
+// with nothing written.
+TEST(AlsaNullPcm, QuarvelCliSweepsOnTheSoundCardAndFindsNothingRecorded) {
+  testing::TempDir dir;
+  UseTheNullPcm(dir);
+  const auto r = testing::RunCli(dir, {"sweep", "--input", "ALSA: quarvelnull", "--output", "ALSA: quarvelnull",
+                                       "--rate", "96000", "--length", "1", "--wav-float", "ir.wav"});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_EQ(r.err, "quarvel-cli: input level not high enough; check the connections\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "ir.wav"));
 }
 
 }  // namespace
