@@ -127,7 +127,7 @@ void LoadTimeFile(TimeFileContext& context) {
   const auto answer = context.dialogs.OpenFile(OpenRequest());
   if (!answer) return;
   // Read whole before anything changes, so that a refused file leaves everything as it was.
-  const files::TimeFileRead read = files::ReadWavOrTimeFile(answer->fileName);
+  const files::FileRead<files::TTimeFile> read = files::ReadWavOrTimeFile(answer->fileName);
   if (!read.file) {
     ReportFileError(context.dialogs, read.error);
     return;
