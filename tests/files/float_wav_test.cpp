@@ -86,6 +86,30 @@ TEST(FloatWav, WithoutATimeOriginThereIsNoCueChunkAndTheRestReadsAsBefore) {
   sf_close(file);
 }
 
+// The cue sits where a path without delay lands, and only where a sample is there to carry it.
+TEST(FloatWav, AMeasurementsCueAndTextsFollowItsTimeOrigin) {
+  struct Case {
+    std::int32_t originLag;
+    std::int32_t averages;
+    std::optional<std::uint32_t> cue;
+    const char* comment;
+  };
+  const Case cases[] = {
+      {0, 1, 0u, "Quarvel impulse response, MLS order 14, 1 average, c"},
+      {19, 4, 19u, "Quarvel impulse response, MLS order 14, 4 averages, c"},
+      {-1, 2, std::nullopt, "Quarvel impulse response, MLS order 14, 2 averages, c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.originLag);
+    const TFloatWavInfo info = FloatWavInfo(
+        {.sampleRate = 32000, .originLag = c.originLag, .mlsOrder = 14, .averages = c.averages, .correction = "c"});
+    EXPECT_EQ(info.sampleRate, 32000u);
+    EXPECT_EQ(info.timeOrigin, c.cue);
+    EXPECT_EQ(info.software, "Quarvel");
+    EXPECT_EQ(info.comment, c.comment);
+  }
+}
+
 TEST(WavRead, ReadsTheFloatAnd16BitExportsBack) {
   TempDir dir;
   const std::vector<double> x = Response(4096, 7);
