@@ -16,8 +16,10 @@ namespace quarvel::cli {
 
 namespace {
 
+using FirRead = files::FileRead<std::vector<double>>;
+
 FirRead Refused(const std::filesystem::path& path, const std::string& why) {
-  return FirRead{{}, "FIR file \"" + files::PrintableText(path.string()) + "\": " + why};
+  return FirRead{std::nullopt, "FIR file \"" + files::PrintableText(path.string()) + "\": " + why};
 }
 
 bool ReadAll(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -40,18 +42,18 @@ bool ReadAll(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes
 }
 
 FirRead ReadWav(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  files::WavSamplesRead read = files::ParseWavSamples(bytes, {.maxSamples = kMaxFirTaps,
-                                                          .limitText = "taps the rig takes",
-                                                          .widePcm = true,
-                                                          .doubleFloat = true,
-                                                          .pcmFullScaleOne = true});
-  if (!read.file) return Refused(path, "it " + read.why);
+  files::FileRead<files::TWavFile> read = files::ParseWavSamples(bytes, {.maxSamples = kMaxFirTaps,
+                                                                     .limitText = "taps the rig takes",
+                                                                     .widePcm = true,
+                                                                     .doubleFloat = true,
+                                                                     .pcmFullScaleOne = true});
+  if (!read.file) return Refused(path, "it " + read.error);
   return FirRead{std::move(read.file->samples), {}};
 }
 
 FirRead ReadText(const std::filesystem::path& path, const std::vector<std::uint8_t>& b) {
   files::TextLines lines(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-  FirRead read;
+  std::vector<double> taps;
   std::string_view line;
   while (lines.Next(line)) {
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
@@ -63,11 +65,11 @@ FirRead ReadText(const std::filesystem::path& path, const std::vector<std::uint8
     if (error != std::errc() || next != line.data() + line.size() || !std::isfinite(value)) {
       return Refused(path, "line " + std::to_string(lines.LineNumber()) + " is not a number: " + files::Excerpt(line));
     }
-    if (read.taps.size() == kMaxFirTaps) return Refused(path, "holds more than " + std::to_string(kMaxFirTaps) + " coefficients");
-    read.taps.push_back(value);
+    if (taps.size() == kMaxFirTaps) return Refused(path, "holds more than " + std::to_string(kMaxFirTaps) + " coefficients");
+    taps.push_back(value);
   }
-  if (read.taps.empty()) return Refused(path, "holds no coefficients");
-  return read;
+  if (taps.empty()) return Refused(path, "holds no coefficients");
+  return FirRead{std::move(taps), {}};
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ std::vector<files::FileContent> Results(const MeasureOptions& o, const measure::
   if (o.qtf) results.push_back({*o.qtf, files::TimeFileBytes(rate, data.ImpulseResponse)});
   if (o.wav) results.push_back({*o.wav, files::WavFileBytes(rate, data.ImpulseResponse, data.Peak)});
   if (o.wavFloat) {
-    results.push_back({*o.wavFloat, files::FloatWavBytes(data.ImpulseResponse, mainwindow::FloatWavInfo(engine))});
+    const files::TFloatWavInfo info = files::FloatWavInfo(mainwindow::FloatWavMeasurement(engine));
+    results.push_back({*o.wavFloat, files::FloatWavBytes(data.ImpulseResponse, info)});
   }
   return results;
 }

@@ -212,9 +212,9 @@ MeasureOptions MeasureArguments::Finish() && {
   if (model == "wire") rig.model = DutModel::Wire();
   if (model == "gain-delay") rig.model = DutModel::GainDelay(gain.value_or(1.0), delay.value_or(0));
   if (model == "fir") {
-    FirRead read = ReadFirFile(*fir);
-    if (read.taps.empty()) throw BadArgument{read.error, kExitInputRefused};
-    rig.model = DutModel::Fir(std::move(read.taps));
+    files::FileRead<std::vector<double>> read = ReadFirFile(*fir);
+    if (!read.file) throw BadArgument{read.error, kExitInputRefused};
+    rig.model = DutModel::Fir(std::move(*read.file));
   }
   return std::move(options);
 }

@@ -19,7 +19,7 @@ constexpr std::size_t kLeadBeforePeak = std::size_t{1} << 14;
 FileRead<ImpulseInput> Refused(std::string text) { return {std::nullopt, std::move(text)}; }
 
 // A time file's read as an impulse input, with `note` when it was taken.
-FileRead<ImpulseInput> Taken(TimeFileRead read, std::string note) {
+FileRead<ImpulseInput> Taken(FileRead<TTimeFile> read, std::string note) {
   if (!read.file) return Refused(std::move(read.error));
   return {ImpulseInput{std::move(*read.file), std::move(note)}, {}};
 }
@@ -122,20 +122,20 @@ FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std:
 
 FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, const ImpulseInputOptions& options) {
   const auto refused = [](std::string text) { return FileRead<ImpulseSamples>{std::nullopt, std::move(text)}; };
-  WholeFileRead whole = ReadWholeFile(path, kMaxWavFileBytes);
-  if (!whole.bytes) return refused(std::move(whole.error));
-  const std::vector<std::uint8_t>& bytes = *whole.bytes;
+  FileRead<std::vector<std::uint8_t>> whole = ReadWholeFile(path, kMaxWavFileBytes);
+  if (!whole.file) return refused(std::move(whole.error));
+  const std::vector<std::uint8_t>& bytes = *whole.file;
   const std::string name = "\"" + path.string() + "\"";
   ImpulseSamples read;
   if (bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "RIFF") {
-    WavSamplesRead wav = ParseWavSamples(bytes, {.maxSamples = kMaxWavFileBytes,
-                                                 .limitText = "",
-                                                 .widePcm = true,
-                                                 .doubleFloat = true,
-                                                 .pcmFullScaleOne = false,
-                                                 .pcm16BitUnits = true,
-                                                 .severalChannels = true});
-    if (!wav.file) return refused("The WAV file " + name + " " + wav.why + ".");
+    FileRead<TWavFile> wav = ParseWavSamples(bytes, {.maxSamples = kMaxWavFileBytes,
+                                                     .limitText = "",
+                                                     .widePcm = true,
+                                                     .doubleFloat = true,
+                                                     .pcmFullScaleOne = false,
+                                                     .pcm16BitUnits = true,
+                                                     .severalChannels = true});
+    if (!wav.file) return refused("The WAV file " + name + " " + wav.error + ".");
     const std::uint16_t channels = wav.file->channels;
     const std::uint16_t channel = options.channel.value_or(MeasurementChannel(channels));
     if (channel < 1 || channel > channels) {
@@ -157,7 +157,7 @@ FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, c
     read.rate = text.file->rate;
     read.samples = std::move(text.file->samples);
   } else {
-    TimeFileRead time = ReadTimeFile(path);
+    FileRead<TTimeFile> time = ReadTimeFile(path);
     if (!time.file) return refused(std::move(time.error));
     read.rate = time.file->rateRecord;
     read.samples = time.file->samples;

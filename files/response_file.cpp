@@ -45,8 +45,8 @@ template <typename T>
 FileRead<T> ReadAndParse(const std::filesystem::path& path,
                          FileRead<T> (*parse)(std::span<const std::uint8_t>, const std::string&)) {
   auto read = ReadResponseBytes(path);
-  if (!read.bytes) return Refused<T>(std::move(read.error));
-  return parse(*read.bytes, path.string());
+  if (!read.file) return Refused<T>(std::move(read.error));
+  return parse(*read.file, path.string());
 }
 
 bool GivesFftSize(double n) {
@@ -155,7 +155,7 @@ ResponseForm DetectResponseForm(std::span<const std::uint8_t> bytes) {
   return ResponseForm::Neither;
 }
 
-WholeFileRead ReadResponseBytes(const std::filesystem::path& path) {
+FileRead<std::vector<std::uint8_t>> ReadResponseBytes(const std::filesystem::path& path) {
   return ReadWholeFile(path, kMaxResponseFileBytes);
 }
 

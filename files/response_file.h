@@ -72,7 +72,7 @@ enum class ResponseForm { Linear, Smooth, Neither };
 ResponseForm DetectResponseForm(std::span<const std::uint8_t> bytes);
 
 // The bytes of a response file of either form, refusing what ReadWholeFile refuses.
-WholeFileRead ReadResponseBytes(const std::filesystem::path& path);
+FileRead<std::vector<std::uint8_t>> ReadResponseBytes(const std::filesystem::path& path);
 // Read and parse a file of either form, refusing what ReadWholeFile refuses.
 FileRead<TLinearResponseFile> ReadLinearResponse(const std::filesystem::path& path);
 FileRead<TSmoothResponseFile> ReadSmoothResponse(const std::filesystem::path& path);

@@ -36,7 +36,7 @@ std::string Shown(double value) {
   return text;
 }
 
-TimeFileRead Refused(std::string text) { return TimeFileRead{std::nullopt, std::move(text)}; }
+FileRead<TTimeFile> Refused(std::string text) { return {std::nullopt, std::move(text)}; }
 
 std::string IoError(const char* what, const std::filesystem::path& path, int error) {
   return std::string(what) + " \"" + path.string() + "\": " + std::strerror(error);
@@ -57,7 +57,7 @@ std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampl
   return WriteWholeFile(path, TimeFileBytes(sampleRate, samples));
 }
 
-TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
+FileRead<TTimeFile> ReadTimeFile(const std::filesystem::path& path) {
   const OpenedFile opened = OpenRegularFile(path);
   if (!opened.file) return Refused("Cannot open \"" + path.string() + "\": " + opened.reason);
   std::FILE* file = opened.file.get();
@@ -84,7 +84,7 @@ TimeFileRead ReadTimeFile(const std::filesystem::path& path) {
   return TimeFileFromSamples(DoubleAt(bytes.data()), std::move(samples), "The time file " + name);
 }
 
-TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples, const std::string& what) {
+FileRead<TTimeFile> TimeFileFromSamples(double rateRecord, std::vector<double> samples, const std::string& what) {
   TTimeFile read;
   read.order = static_cast<std::int16_t>(TimeFileOrder(samples.size()));
   read.mlsItem = TimeFileMlsItem(read.order);
@@ -115,7 +115,7 @@ TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples,
     }
   }
   read.samples = std::move(samples);
-  return TimeFileRead{std::move(read), {}};
+  return {std::move(read), {}};
 }
 
 std::uint16_t TimeFileSampleRate(double rateRecord) {

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "files/file_read.h"
 
 namespace quarvel::files {
 
@@ -23,11 +24,6 @@ struct TTimeFile {
   std::int32_t peakPosition = 0;  // its 1-based position, the first on equal magnitudes; 0 with peak 0
 };
 
-struct TimeFileRead {
-  std::optional<TTimeFile> file;
-  std::string error;  // when `file` is empty: the text to show
-};
-
 // The sample rate and the samples as little-endian 64-bit floats, 8 bytes each.
 std::vector<std::uint8_t> TimeFileBytes(std::uint32_t sampleRate, std::span<const double> samples);
 
@@ -41,14 +37,14 @@ std::string WriteTimeFile(const std::filesystem::path& path, std::uint32_t sampl
 // after the rate, holds more samples than the MLS size its length rounds to (so more than
 // kMaxTimeFileSamples too), does not start with a whole rate of 1000 … 768000 Hz, or holds a
 // sample that is not a finite number or whose magnitude is above 1e12.
-TimeFileRead ReadTimeFile(const std::filesystem::path& path);
+FileRead<TTimeFile> ReadTimeFile(const std::filesystem::path& path);
 
 // The time file of samples read from any file, with the order, the MLS item and the peak
 // they give; refused, with a text starting with `what` (e.g. `The time file "x"`), when
 // there are more samples than the MLS size their count rounds to, the rate is not a whole
 // number of 1000 … 768000 Hz, or a sample is not finite or above 1e12 in magnitude.
 // `samples` must not be empty.
-TimeFileRead TimeFileFromSamples(double rateRecord, std::vector<double> samples, const std::string& what);
+FileRead<TTimeFile> TimeFileFromSamples(double rateRecord, std::vector<double> samples, const std::string& what);
 
 // The sample rate the load switches to: record 0 rounded to an integer when it is one of
 // 8000, 11025, 22050, 32000 and 48000; 44100 for any other value.

@@ -26,6 +26,15 @@ void AppendInfoText(std::vector<std::uint8_t>& out, const char (&id)[5], const s
 
 }  // namespace
 
+TFloatWavInfo FloatWavInfo(const TFloatWavMeasurement& m) {
+  return {.sampleRate = m.sampleRate,
+          .timeOrigin = m.originLag >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(m.originLag))
+                                         : std::nullopt,
+          .software = "Quarvel",
+          .comment = "Quarvel impulse response, MLS order " + std::to_string(m.mlsOrder) + ", " +
+                     std::to_string(m.averages) + (m.averages == 1 ? " average, " : " averages, ") + m.correction};
+}
+
 std::vector<std::uint8_t> FloatWavBytes(std::span<const double> response, const TFloatWavInfo& info) {
   const std::uint64_t count = response.size();
   std::vector<std::uint8_t> infoChunk;

@@ -19,6 +19,20 @@ struct TFloatWavInfo {
   std::string comment;           // LIST/INFO "ICMT"
 };
 
+// What a float WAV of a measured impulse response states of the measurement.
+struct TFloatWavMeasurement {
+  std::uint32_t sampleRate = 0;
+  // Where a path without delay lands, in samples from the first; below 0 when before it.
+  std::int32_t originLag = 0;
+  int mlsOrder = 0;
+  std::int32_t averages = 1;
+  std::string correction;  // "no time correction", or "time correction " and the mode's caption
+};
+
+// The cue at the time origin (none when it lies before the first sample) and the INFO texts
+// naming the program, the MLS order, the averages and the time correction.
+TFloatWavInfo FloatWavInfo(const TFloatWavMeasurement& measurement);
+
 // A mono WAV of 32-bit IEEE floats (format 3, an 18-byte "fmt " and a "fact" chunk), each
 // sample the response's value rounded to float, unscaled; then, with a `timeOrigin`, a "cue "
 // chunk with one cue point there, and a LIST/INFO chunk. The sizes must fit in 32 bits.

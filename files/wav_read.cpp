@@ -60,8 +60,8 @@ double SampleAt(const std::uint8_t* p, const Format& f, const WavSampleRules& ru
 
 }  // namespace
 
-WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSampleRules& rules) {
-  const auto refused = [](std::string why) { return WavSamplesRead{std::nullopt, std::move(why)}; };
+FileRead<TWavFile> ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSampleRules& rules) {
+  const auto refused = [](std::string why) { return FileRead<TWavFile>{std::nullopt, std::move(why)}; };
   if (!IsRiffWave(bytes)) return refused("is not a RIFF/WAVE file");
   std::optional<Format> format;
   std::span<const std::uint8_t> data;
@@ -127,21 +127,21 @@ WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSam
     }
     read.samples[i] = x;
   }
-  return WavSamplesRead{std::move(read), {}};
+  return {std::move(read), {}};
 }
 
-WavRead ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples) {
-  WavSamplesRead read = ParseWavSamples(bytes, {.maxSamples = maxSamples, .limitText = "of the largest MLS size"});
-  if (!read.file) return WavRead{std::nullopt, "The WAV file \"" + name + "\" " + read.why + "."};
-  return WavRead{std::move(read.file), {}};
+FileRead<TWavFile> ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples) {
+  FileRead<TWavFile> read = ParseWavSamples(bytes, {.maxSamples = maxSamples, .limitText = "of the largest MLS size"});
+  if (!read.file) read.error = "The WAV file \"" + name + "\" " + read.error + ".";
+  return read;
 }
 
-TimeFileRead ReadWavOrTimeFile(const std::filesystem::path& path) {
-  WholeFileRead whole = ReadWholeFile(path, kMaxWavFileBytes);
-  if (!whole.bytes) return TimeFileRead{std::nullopt, std::move(whole.error)};
-  if (!IsRiffWave(*whole.bytes)) return ReadTimeFile(path);
-  WavRead wav = ParseWav(*whole.bytes, path.string(), kMaxTimeFileSamples);
-  if (!wav.file) return TimeFileRead{std::nullopt, std::move(wav.error)};
+FileRead<TTimeFile> ReadWavOrTimeFile(const std::filesystem::path& path) {
+  FileRead<std::vector<std::uint8_t>> whole = ReadWholeFile(path, kMaxWavFileBytes);
+  if (!whole.file) return {std::nullopt, std::move(whole.error)};
+  if (!IsRiffWave(*whole.file)) return ReadTimeFile(path);
+  FileRead<TWavFile> wav = ParseWav(*whole.file, path.string(), kMaxTimeFileSamples);
+  if (!wav.file) return {std::nullopt, std::move(wav.error)};
   return TimeFileFromSamples(wav.file->sampleRate, std::move(wav.file->samples), "The WAV file \"" + path.string() + "\"");
 }
 

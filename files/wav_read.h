@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "files/file_read.h"
 #include "files/time_file.h"
 
 namespace quarvel::files {
@@ -31,30 +31,22 @@ struct WavSampleRules {
   bool severalChannels = false;  // besides mono; maxSamples then counts frames
 };
 
-struct WavSamplesRead {
-  std::optional<TWavFile> file;
-  std::string why;  // when `file` is empty: what was refused, a clause without the file's name
-};
-
 // The samples of a mono (or, when `rules` take them, multi-channel) RIFF/WAVE of the PCM and float widths `rules` takes ("fmt " plain or
 // extensible, in either order with "data"), chunks other than "fmt " and "data" skipped.
 // Refused: anything else, a chunk that runs past the end, a rate of 0, a block align that
 // does not fit, a data chunk that is not a whole number of samples, none or more than
-// rules.maxSamples samples, a float sample that is not finite.
-WavSamplesRead ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSampleRules& rules);
+// rules.maxSamples samples, a float sample that is not finite. The error is what was refused,
+// a clause without the file's name (e.g. "has no \"data\" chunk"), for the caller to name it.
+FileRead<TWavFile> ParseWavSamples(std::span<const std::uint8_t> bytes, const WavSampleRules& rules);
 
-struct WavRead {
-  std::optional<TWavFile> file;
-  std::string error;  // when `file` is empty: the text to show, naming `name`
-};
-
-// A time-file WAV: 16-bit PCM as the integers stored or 32-bit float, at most `maxSamples`.
-WavRead ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples);
+// A time-file WAV: 16-bit PCM as the integers stored or 32-bit float, at most `maxSamples`;
+// the error is a whole text naming `name`.
+FileRead<TWavFile> ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples);
 
 // What LOAD TIMEFILE reads: a RIFF/WAVE file (told by its first 12 bytes, whatever the name)
 // through ParseWav and then as a time file of its rate and samples; anything else through
 // ReadTimeFile. Refuses, with a text saying why, what either refuses and what is not a
 // regular file or is larger than kMaxWavFileBytes.
-TimeFileRead ReadWavOrTimeFile(const std::filesystem::path& path);
+FileRead<TTimeFile> ReadWavOrTimeFile(const std::filesystem::path& path);
 
 }  // namespace quarvel::files

@@ -10,13 +10,13 @@ namespace quarvel::files {
 
 namespace {
 
-WholeFileRead Refused(std::string text) { return WholeFileRead{std::nullopt, std::move(text)}; }
+FileRead<std::vector<std::uint8_t>> Refused(std::string text) { return {std::nullopt, std::move(text)}; }
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace
 
-WholeFileRead ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+FileRead<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
   const OpenedFile opened = OpenRegularFile(path);
   if (!opened.file) return Refused("Cannot open " + Quoted(path) + ": " + opened.reason);
   if (opened.size > maxBytes) {
@@ -27,7 +27,7 @@ WholeFileRead ReadWholeFile(const std::filesystem::path& path, std::size_t maxBy
     return Refused(std::ferror(opened.file.get()) ? "Cannot read " + Quoted(path) + ": " + std::strerror(errno)
                                                   : Quoted(path) + " became shorter while it was read.");
   }
-  return WholeFileRead{std::move(bytes), {}};
+  return {std::move(bytes), {}};
 }
 
 }  // namespace quarvel::files

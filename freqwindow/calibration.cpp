@@ -84,9 +84,9 @@ TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::pa
 
 TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
                                  platform::SettingsStore& store) {
-  files::WholeFileRead whole = files::ReadWholeFile(path, kMaxCalibrationBytes);
-  if (whole.bytes && files::DetectCalibrationKind(*whole.bytes) == files::CalibrationFileKind::Text) {
-    files::FileRead<files::TTextCalibration> text = files::ParseTextCalibration(*whole.bytes, path.string());
+  files::FileRead<std::vector<std::uint8_t>> whole = files::ReadWholeFile(path, kMaxCalibrationBytes);
+  if (whole.file && files::DetectCalibrationKind(*whole.file) == files::CalibrationFileKind::Text) {
+    files::FileRead<files::TTextCalibration> text = files::ParseTextCalibration(*whole.file, path.string());
     if (!text.file) return {Unreadable(std::move(text.error)), {}};
     ApplyTextCalibration(doc, *text.file, rate);
     SettleFirstBin(doc);

@@ -138,21 +138,21 @@ TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& 
 
 TOverlayLoad LoadOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
                          TOverlayKind& dialogKind) {
-  const files::WholeFileRead whole = files::ReadResponseBytes(path);
-  if (!whole.bytes) return Unreadable(whole.error);
-  files::ResponseForm form = files::DetectResponseForm(*whole.bytes);
+  const files::FileRead<std::vector<std::uint8_t>> whole = files::ReadResponseBytes(path);
+  if (!whole.file) return Unreadable(whole.error);
+  files::ResponseForm form = files::DetectResponseForm(*whole.file);
   if (form == files::ResponseForm::Neither) {
     // Neither form: refused by the reader of the kind its name or the dialog names.
     form = OverlayKindOfFile(path, dialogKind) == TOverlayKind::okSmooth ? files::ResponseForm::Smooth
                                                                          : files::ResponseForm::Linear;
   }
   if (form == files::ResponseForm::Linear) {
-    auto parsed = files::ParseLinearResponse(*whole.bytes, path.string());
+    auto parsed = files::ParseLinearResponse(*whole.file, path.string());
     if (!parsed.file) return Unreadable(std::move(parsed.error));
     dialogKind = TOverlayKind::okLinear;
     return TakeLinearOverlay(doc, *parsed.file, path, rate);
   }
-  auto parsed = files::ParseSmoothResponse(*whole.bytes, path.string());
+  auto parsed = files::ParseSmoothResponse(*whole.file, path.string());
   if (!parsed.file) return Unreadable(std::move(parsed.error));
   dialogKind = TOverlayKind::okSmooth;
   return TakeSmoothOverlay(doc, *parsed.file, path, rate);

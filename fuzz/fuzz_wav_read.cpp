@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quarvel::files;
   constexpr std::size_t kMaxSamples = 4096;  // small, so that the fuzzer reaches the limit
-  WavRead read = ParseWav(std::span<const std::uint8_t>(data, size), "fuzz", kMaxSamples);
+  FileRead<TWavFile> read = ParseWav(std::span<const std::uint8_t>(data, size), "fuzz", kMaxSamples);
   if (!read.file) {
     if (read.error.empty()) std::abort();
     return 0;
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(x)) std::abort();
   }
   const std::size_t count = read.file->samples.size();
-  const TimeFileRead time = TimeFileFromSamples(read.file->sampleRate, std::move(read.file->samples), "fuzz");
+  const FileRead<TTimeFile> time = TimeFileFromSamples(read.file->sampleRate, std::move(read.file->samples), "fuzz");
   if (time.file && time.file->samples.size() != count) std::abort();
   return 0;
 }

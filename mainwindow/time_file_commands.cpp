@@ -81,26 +81,23 @@ std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::
 
 }  // namespace
 
-files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine) {
+files::TFloatWavMeasurement FloatWavMeasurement(const measure::MeasurementEngine& engine) {
   const measure::TMeasureSettings& settings = engine.Settings();
-  std::string correction = "no time correction";
-  std::optional<std::uint32_t> origin = 0;
+  files::TFloatWavMeasurement measurement{.sampleRate = measure::GetSampleRate(),
+                                          .originLag = 0,
+                                          .mlsOrder = measure::GetMlsOrder(),
+                                          .averages = settings.Averages,
+                                          .correction = "no time correction"};
   if (settings.AtcEnabled) {
     // The block starts one sample plus AtcOffset after the reference's arrival, so a path
     // without delay lands at lag −1 − AtcOffset: 19 under "CORRECT DIRECT", and before the
     // first sample under "CORRECT TIME", where no sample can carry the cue.
-    const std::int32_t lag = -1 - settings.AtcOffset;
-    origin = lag >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(lag)) : std::nullopt;
+    measurement.originLag = -1 - settings.AtcOffset;
     for (const measure::TSettingsItem& item : measure::kAtcModeItems) {
-      if (item.value == settings.AtcOffset) correction = "time correction " + std::string(item.caption);
+      if (item.value == settings.AtcOffset) measurement.correction = "time correction " + std::string(item.caption);
     }
   }
-  return {.sampleRate = measure::GetSampleRate(),
-          .timeOrigin = origin,
-          .software = "Quarvel",
-          .comment = "Quarvel impulse response, MLS order " + std::to_string(measure::GetMlsOrder()) + ", " +
-                     std::to_string(settings.Averages) + (settings.Averages == 1 ? " average, " : " averages, ") +
-                     correction};
+  return measurement;
 }
 
 void SaveTimeFile(TimeFileContext& context) {
@@ -112,7 +109,8 @@ void SaveTimeFile(TimeFileContext& context) {
   if (answer->filterIndex == kWavFilter) {
     error = files::ExportWav(answer->fileName, rate, data.ImpulseResponse, data.Peak);
   } else if (answer->filterIndex == kFloatWavFilter) {
-    error = files::ExportFloatWav(answer->fileName, data.ImpulseResponse, FloatWavInfo(context.engine));
+    error = files::ExportFloatWav(answer->fileName, data.ImpulseResponse,
+                                   files::FloatWavInfo(FloatWavMeasurement(context.engine)));
   } else {
     error = files::WriteTimeFile(answer->fileName, rate, data.ImpulseResponse);
   }
@@ -127,7 +125,7 @@ void LoadTimeFile(TimeFileContext& context) {
   const auto answer = context.dialogs.OpenFile(OpenRequest());
   if (!answer) return;
   // Read whole before anything changes, so that a refused file leaves everything as it was.
-  const files::TimeFileRead read = files::ReadWavOrTimeFile(answer->fileName);
+  const files::FileRead<files::TTimeFile> read = files::ReadWavOrTimeFile(answer->fileName);
   if (!read.file) {
     ReportFileError(context.dialogs, read.error);
     return;

@@ -31,11 +31,11 @@ struct TimeFileContext {
   TimeFileWindow& window;
 };
 
-// What a float WAV of the current response carries: the rate, the time origin (where a path
-// without delay lands: sample −1 − AtcOffset with time correction, none when that lies before
-// the first sample; else sample 0, where the block starts with the playback) and the INFO texts naming
-// the program, the MLS order, the averages and the time correction.
-files::TFloatWavInfo FloatWavInfo(const measure::MeasurementEngine& engine);
+// What a float WAV of the current response states of it: the rate, the time origin (where a
+// path without delay lands: sample −1 − AtcOffset with time correction, before the first
+// sample under "CORRECT TIME"; else sample 0, where the block starts with the playback), the
+// MLS order, the averages and the time correction.
+files::TFloatWavMeasurement FloatWavMeasurement(const measure::MeasurementEngine& engine);
 
 // "SAVE TIMEFILE": the save dialog, then the impulse response as it is, as a time file (first
 // filter), as the 16-bit WAV export (second filter) or as a 32-bit float WAV with its time

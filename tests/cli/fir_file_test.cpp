@@ -53,9 +53,10 @@ TEST(FirFile, WavFilesReadAsLibsndfileWroteThem) {
     WriteWithSndfile(path, c.format, 1, taps);
     const auto read = cli::ReadFirFile(path);
     ASSERT_EQ(read.error, "");
-    EXPECT_EQ(read.taps, ReadWithSndfile(path));
-    ASSERT_EQ(read.taps.size(), taps.size());
-    for (std::size_t i = 0; i < taps.size(); ++i) EXPECT_NEAR(read.taps[i], taps[i], 1.0 / 32768) << i;
+    ASSERT_TRUE(read.file);
+    EXPECT_EQ(*read.file, ReadWithSndfile(path));
+    ASSERT_EQ(read.file->size(), taps.size());
+    for (std::size_t i = 0; i < taps.size(); ++i) EXPECT_NEAR((*read.file)[i], taps[i], 1.0 / 32768) << i;
   }
 }
 
@@ -100,7 +101,7 @@ TEST(FirFile, TextFilesHoldOneCoefficientALine) {
     TempDir dir;
     std::ofstream(dir / "fir.txt", std::ios::binary) << c.text;
     const auto read = cli::ReadFirFile(dir / "fir.txt");
-    EXPECT_EQ(read.taps, c.taps);
+    EXPECT_EQ(read.file.value_or(std::vector<double>{}), c.taps);
     if (*c.error == '\0') {
       EXPECT_EQ(read.error, "");
     } else {
@@ -113,7 +114,7 @@ TEST(FirFile, ALongLineIsQuotedShort) {
   TempDir dir;
   std::ofstream(dir / "fir.txt", std::ios::binary) << "1\n" << std::string(1'000'000, '9') << "x\n";
   const auto read = cli::ReadFirFile(dir / "fir.txt");
-  EXPECT_TRUE(read.taps.empty());
+  EXPECT_FALSE(read.file);
   EXPECT_NE(read.error.find("line 2 is not a number: \"" + std::string(40, '9') + "...\""), std::string::npos)
       << read.error.substr(0, 200);
   EXPECT_LT(read.error.size(), 200u);
@@ -128,8 +129,8 @@ TEST(FirFile, ANonRegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
     const int writer = ::open((dir / name).c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
-    const cli::FirRead read = cli::ReadFirFile(dir / name);
-    EXPECT_TRUE(read.taps.empty());
+    const files::FileRead<std::vector<double>> read = cli::ReadFirFile(dir / name);
+    EXPECT_FALSE(read.file);
     EXPECT_EQ(read.error, "FIR file \"" + (dir / name).string() + "\": it is not a regular file");
     ::close(writer);
   }

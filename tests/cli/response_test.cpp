@@ -185,7 +185,7 @@ TEST_F(ResponseCommand, TheFloatWavOfAMeasurementHoldsItsSamplesAndTheTimeOrigin
   const CliResult r = RunCli(dir, {"measure", "--pacing", "immediate", "--atc", "on", "--atc-mode", "direct",
                                    "--qtf", "m.qtf", "--wav-float", "m.wav"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const files::TimeFileRead qtf = files::ReadTimeFile(dir / "m.qtf");
+  const files::FileRead<files::TTimeFile> qtf = files::ReadTimeFile(dir / "m.qtf");
   ASSERT_TRUE(qtf.file);
   SF_INFO info{};
   SNDFILE* file = sf_open((dir / "m.wav").c_str(), SFM_READ, &info);

@@ -86,17 +86,41 @@ TEST(FloatWav, WithoutATimeOriginThereIsNoCueChunkAndTheRestReadsAsBefore) {
   sf_close(file);
 }
 
+// The cue sits where a path without delay lands, and only where a sample is there to carry it.
+TEST(FloatWav, AMeasurementsCueAndTextsFollowItsTimeOrigin) {
+  struct Case {
+    std::int32_t originLag;
+    std::int32_t averages;
+    std::optional<std::uint32_t> cue;
+    const char* comment;
+  };
+  const Case cases[] = {
+      {0, 1, 0u, "Quarvel impulse response, MLS order 14, 1 average, c"},
+      {19, 4, 19u, "Quarvel impulse response, MLS order 14, 4 averages, c"},
+      {-1, 2, std::nullopt, "Quarvel impulse response, MLS order 14, 2 averages, c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.originLag);
+    const TFloatWavInfo info = FloatWavInfo(
+        {.sampleRate = 32000, .originLag = c.originLag, .mlsOrder = 14, .averages = c.averages, .correction = "c"});
+    EXPECT_EQ(info.sampleRate, 32000u);
+    EXPECT_EQ(info.timeOrigin, c.cue);
+    EXPECT_EQ(info.software, "Quarvel");
+    EXPECT_EQ(info.comment, c.comment);
+  }
+}
+
 TEST(WavRead, ReadsTheFloatAnd16BitExportsBack) {
   TempDir dir;
   const std::vector<double> x = Response(4096, 7);
   ASSERT_EQ(ExportFloatWav(dir / "f.wav", x, {.sampleRate = 44100, .timeOrigin = 0, .software = "Q", .comment = "c"}), "");
   ASSERT_EQ(ExportWav(dir / "p.wav", 22050, x, 51234.567891), "");
-  const WavRead f = ParseWav(FileBytes(dir / "f.wav"), "f.wav", 131072);
+  const FileRead<TWavFile> f = ParseWav(FileBytes(dir / "f.wav"), "f.wav", 131072);
   ASSERT_TRUE(f.file) << f.error;
   EXPECT_EQ(f.file->sampleRate, 44100u);
   ASSERT_EQ(f.file->samples.size(), 4096u);
   for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(f.file->samples[i], static_cast<float>(x[i])) << i;
-  const WavRead p = ParseWav(FileBytes(dir / "p.wav"), "p.wav", 131072);
+  const FileRead<TWavFile> p = ParseWav(FileBytes(dir / "p.wav"), "p.wav", 131072);
   ASSERT_TRUE(p.file) << p.error;
   EXPECT_EQ(p.file->sampleRate, 22050u);
   EXPECT_EQ(p.file->samples[4096 / 3], -32766.0);
@@ -130,7 +154,8 @@ std::vector<std::uint8_t> Fmt(std::uint16_t tag, std::uint16_t channels, std::ui
 TEST(WavRead, SkipsUnknownChunksAndTakesDataBeforeFmt) {
   const std::vector<std::uint8_t> odd = {1, 2, 3};
   const std::vector<std::uint8_t> data = {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80};
-  const WavRead read = ParseWav(Riff({{"JUNK", odd}, {"data", data}, {"fmt ", Fmt(1, 1, 8000, 16)}}), "w", 16);
+  const FileRead<TWavFile> read =
+      ParseWav(Riff({{"JUNK", odd}, {"data", data}, {"fmt ", Fmt(1, 1, 8000, 16)}}), "w", 16);
   ASSERT_TRUE(read.file) << read.error;
   EXPECT_EQ(read.file->sampleRate, 8000u);
   EXPECT_EQ(read.file->samples, (std::vector<double>{1, -1, -32768}));
@@ -165,7 +190,7 @@ TEST(WavRead, RefusesWhatItCannotRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const WavRead read = ParseWav(c.bytes, "x.wav", 16);
+    const FileRead<TWavFile> read = ParseWav(c.bytes, "x.wav", 16);
     EXPECT_FALSE(read.file);
     EXPECT_NE(read.error.find("\"x.wav\""), std::string::npos) << read.error;
     EXPECT_NE(read.error.find(c.expected), std::string::npos) << read.error;
@@ -178,7 +203,7 @@ TEST(WavRead, TheTimeFileLoaderTakesAWavByContentAndAQtfAsBefore) {
   x[99] = -2.5;
   x[300] = 1.25;
   ASSERT_EQ(ExportFloatWav(dir / "ir.qtf", x, {.sampleRate = 48000, .timeOrigin = 0, .software = "Q", .comment = ""}), "");
-  const TimeFileRead wav = ReadWavOrTimeFile(dir / "ir.qtf");
+  const FileRead<TTimeFile> wav = ReadWavOrTimeFile(dir / "ir.qtf");
   ASSERT_TRUE(wav.file) << wav.error;
   EXPECT_EQ(wav.file->sampleRate, 48000);
   EXPECT_EQ(wav.file->order, 13);
@@ -187,11 +212,11 @@ TEST(WavRead, TheTimeFileLoaderTakesAWavByContentAndAQtfAsBefore) {
   EXPECT_EQ(wav.file->peakPosition, 100);
   EXPECT_EQ(wav.file->samples, x);
   ASSERT_EQ(WriteTimeFile(dir / "t.wav", 8000, x), "");
-  const TimeFileRead qtf = ReadWavOrTimeFile(dir / "t.wav");
+  const FileRead<TTimeFile> qtf = ReadWavOrTimeFile(dir / "t.wav");
   ASSERT_TRUE(qtf.file) << qtf.error;
   EXPECT_EQ(qtf.file->sampleRate, 8000);
   EXPECT_EQ(qtf.file->samples, x);
-  const TimeFileRead missing = ReadWavOrTimeFile(dir / "none.wav");
+  const FileRead<TTimeFile> missing = ReadWavOrTimeFile(dir / "none.wav");
   EXPECT_FALSE(missing.file);
   EXPECT_NE(missing.error.find("none.wav"), std::string::npos);
 }

@@ -446,7 +446,7 @@ TEST_F(TimeFileCommandsTest, TheFloatWavCarriesACueOnlyWhereTheTimeOriginHasASam
   Act("ATC1").trigger();
   Measure();
   EXPECT_EQ(Data().PeakPosition, Data().BlockSize - 1);
-  EXPECT_FALSE(FloatWavInfo(window->Engine()).timeOrigin.has_value());
+  EXPECT_FALSE(files::FloatWavInfo(FloatWavMeasurement(window->Engine())).timeOrigin.has_value());
   AnswerFile(dir / "time.wav", 3);
   Act("SAVETIMEFILE1").trigger();
   SF_INFO info{};
@@ -458,7 +458,7 @@ TEST_F(TimeFileCommandsTest, TheFloatWavCarriesACueOnlyWhereTheTimeOriginHasASam
   sf_close(file);
 
   Act("ATC1").trigger();
-  EXPECT_EQ(FloatWavInfo(window->Engine()).timeOrigin, 0u);
+  EXPECT_EQ(files::FloatWavInfo(FloatWavMeasurement(window->Engine())).timeOrigin, 0u);
 }
 
 TEST_F(TimeFileCommandsTest, AFailedSaveIsReportedAndACancelledOneWritesNothing) {
