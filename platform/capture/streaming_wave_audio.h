@@ -17,10 +17,11 @@ namespace quarvel::platform::capture {
 // or closes, and what a lost device takes; its audio callbacks feed core().
 //
 // A capture is AddInputBuffer, WriteOutput, PauseOutput, StartInput, RestartOutput (any
-// order of the last two): recording and playback then begin on the same frame (the start rule
-// of CaptureCore). Errors seen while the queued buffer was recorded (overflow, underflow, a
-// lost device) are returned, once, by the StopInput that ends its capture. All calls from the
-// UI thread; notifications arrive through Application::Post, one per buffer.
+// order of the last two): recording and playback then begin on the same frame of a duplex
+// stream (the start rule of CaptureCore). Errors seen while the queued buffer was recorded
+// (overflow, underflow, a lost device) are returned, once, by the StopInput that ends its
+// capture. All calls from the UI thread; notifications arrive through Application::Post, one
+// per buffer.
 class StreamingWaveAudio : public WaveAudio {
  public:
   // A capture whose input stream stops calling back for `silenceLimit` is lost.

@@ -25,7 +25,7 @@ namespace quarvel::platform::jack {
 // same frame, so the recording lags by the loop's round trip. An xrun during a capture is
 // kInputOverflow from the next StopInput. A server that ends during a capture hands the
 // buffer back with kDeviceLost, reported once. The devices open and close without a server;
-// the next call that moves samples (a new buffer, a write, a start) connects to a server that
+// the next call that moves samples (a new buffer, a write, a start, a restart) connects to a server that
 // has come back, with the routes last seen, or fails with kServerNotRunning or
 // kServerRateChanged. Routes to a peer client that is away are kept and made again when it
 // returns. Result codes are those of capture_codes.h and the two below. All calls from the
