@@ -11,6 +11,12 @@ namespace quarvel::platform::capture {
 StreamingWaveAudio::StreamingWaveAudio(Application& app, std::chrono::milliseconds silenceLimit)
     : core_(app), delivery_(core_, silenceLimit) {}
 
+unsigned StreamingWaveAudio::InputDeviceCount() { return DeviceCount(Direction::kInput); }
+unsigned StreamingWaveAudio::OutputDeviceCount() { return DeviceCount(Direction::kOutput); }
+
+std::string StreamingWaveAudio::InputDeviceName(unsigned device) { return DeviceName(Direction::kInput, device); }
+std::string StreamingWaveAudio::OutputDeviceName(unsigned device) { return DeviceName(Direction::kOutput, device); }
+
 WaveResult StreamingWaveAudio::QueryInputFormat(unsigned device, const WaveFormat& format) {
   return CheckFormat(Direction::kInput, device, format);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/capture/capture_core.h"
@@ -29,6 +30,10 @@ class StreamingWaveAudio : public WaveAudio {
   StreamingWaveAudio(const StreamingWaveAudio&) = delete;
   StreamingWaveAudio& operator=(const StreamingWaveAudio&) = delete;
 
+  unsigned InputDeviceCount() final;
+  unsigned OutputDeviceCount() final;
+  std::string InputDeviceName(unsigned device) final;
+  std::string OutputDeviceName(unsigned device) final;
   WaveResult QueryInputFormat(unsigned device, const WaveFormat& format) final;
   WaveResult OpenInput(unsigned device, const WaveFormat& format, InputDoneHandler onDone) final;
   WaveResult OpenOutput(unsigned device, const WaveFormat& format) final;
@@ -61,6 +66,9 @@ class StreamingWaveAudio : public WaveAudio {
     WaveFormat format;
   };
 
+  virtual unsigned DeviceCount(Direction direction) const = 0;
+  // Empty for a device number out of range.
+  virtual std::string DeviceName(Direction direction, unsigned device) const = 0;
   // kWaveOk when the device exists and takes the format; opens nothing.
   virtual WaveResult CheckFormat(Direction direction, unsigned device, const WaveFormat& format) = 0;
   // The direction is open now (its state set); a failure closes it again.

@@ -164,15 +164,8 @@ void JackWaveAudio::NewGeneration() {
   core().SetLiveGeneration(generation_);
 }
 
-unsigned JackWaveAudio::InputDeviceCount() { return serving_ ? 1 : 0; }
-unsigned JackWaveAudio::OutputDeviceCount() { return serving_ ? 1 : 0; }
-
-std::string JackWaveAudio::InputDeviceName(unsigned device) {
-  return device < InputDeviceCount() ? kDeviceName : std::string();
-}
-
-std::string JackWaveAudio::OutputDeviceName(unsigned device) {
-  return device < OutputDeviceCount() ? kDeviceName : std::string();
+std::string JackWaveAudio::DeviceName(Direction direction, unsigned device) const {
+  return device < DeviceCount(direction) ? kDeviceName : std::string();
 }
 
 WaveResult JackWaveAudio::CheckFormat(Direction direction, unsigned device, const WaveFormat& format) {

@@ -70,13 +70,11 @@ class JackWaveAudio : public capture::StreamingWaveAudio {
   // connections; none while out is not connected.
   std::vector<PortLatency> RoundTrips();
 
-  unsigned InputDeviceCount() override;
-  unsigned OutputDeviceCount() override;
-  std::string InputDeviceName(unsigned device) override;
-  std::string OutputDeviceName(unsigned device) override;
   std::string ErrorText(WaveResult result) override;
 
  private:
+  unsigned DeviceCount(Direction) const override { return serving_ ? 1 : 0; }
+  std::string DeviceName(Direction direction, unsigned device) const override;
   WaveResult CheckFormat(Direction direction, unsigned device, const WaveFormat& format) override;
   WaveResult Opened(Direction direction) override;
   void Closing(Direction direction) override;

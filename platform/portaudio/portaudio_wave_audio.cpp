@@ -77,24 +77,17 @@ PortAudioWaveAudio::~PortAudioWaveAudio() {
   if (initialized_ && !streams_.Abandoned()) Pa_Terminate();
 }
 
-unsigned PortAudioWaveAudio::InputDeviceCount() {
-  return static_cast<unsigned>(devices_.inputs.size());
-}
-
-unsigned PortAudioWaveAudio::OutputDeviceCount() {
-  return static_cast<unsigned>(devices_.outputs.size());
-}
-
-std::string PortAudioWaveAudio::InputDeviceName(unsigned device) {
-  return device < devices_.inputs.size() ? devices_.inputs[device].name : std::string();
-}
-
-std::string PortAudioWaveAudio::OutputDeviceName(unsigned device) {
-  return device < devices_.outputs.size() ? devices_.outputs[device].name : std::string();
-}
-
 const std::vector<DeviceEntry>& PortAudioWaveAudio::List(Direction direction) const {
   return direction == Direction::kInput ? devices_.inputs : devices_.outputs;
+}
+
+unsigned PortAudioWaveAudio::DeviceCount(Direction direction) const {
+  return static_cast<unsigned>(List(direction).size());
+}
+
+std::string PortAudioWaveAudio::DeviceName(Direction direction, unsigned device) const {
+  const std::vector<DeviceEntry>& devices = List(direction);
+  return device < devices.size() ? devices[device].name : std::string();
 }
 
 WaveResult PortAudioWaveAudio::CheckFormat(Direction direction, unsigned device, const WaveFormat& format) {

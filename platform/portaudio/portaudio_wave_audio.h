@@ -31,13 +31,11 @@ class PortAudioWaveAudio : public capture::StreamingWaveAudio {
   PortAudioWaveAudio(const PortAudioWaveAudio&) = delete;
   PortAudioWaveAudio& operator=(const PortAudioWaveAudio&) = delete;
 
-  unsigned InputDeviceCount() override;
-  unsigned OutputDeviceCount() override;
-  std::string InputDeviceName(unsigned device) override;
-  std::string OutputDeviceName(unsigned device) override;
   std::string ErrorText(WaveResult result) override;
 
  private:
+  unsigned DeviceCount(Direction direction) const override;
+  std::string DeviceName(Direction direction, unsigned device) const override;
   WaveResult CheckFormat(Direction direction, unsigned device, const WaveFormat& format) override;
   // One stream carries both directions: it opens with the second of them.
   WaveResult Opened(Direction direction) override;

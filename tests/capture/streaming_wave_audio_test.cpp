@@ -26,10 +26,6 @@ class HookBackend : public StreamingWaveAudio {
   HookBackend(Application& app, bool lossNeedsReopen)
       : StreamingWaveAudio(app, std::chrono::hours(1)), lossNeedsReopen_(lossNeedsReopen) {}
 
-  unsigned InputDeviceCount() override { return 1; }
-  unsigned OutputDeviceCount() override { return 1; }
-  std::string InputDeviceName(unsigned) override { return "in"; }
-  std::string OutputDeviceName(unsigned) override { return "out"; }
   std::string ErrorText(WaveResult) override { return {}; }
 
   // The live input stream stops calling back, as the delivery thread would find.
@@ -47,6 +43,8 @@ class HookBackend : public StreamingWaveAudio {
   bool watchedInFlight = false;  // when the backend last heard of a close or a stop
 
  private:
+  unsigned DeviceCount(Direction) const override { return 1; }
+  std::string DeviceName(Direction, unsigned) const override { return "device"; }
   WaveResult CheckFormat(Direction, unsigned, const WaveFormat&) override { return Note("format", formatResult); }
   WaveResult Opened(Direction) override { return Note("opened", openedResult); }
   void Closing(Direction) override {
