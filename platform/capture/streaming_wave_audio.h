@@ -13,8 +13,8 @@ namespace quarvel::platform::capture {
 
 // The wave devices of a streaming backend over one capture core: which direction is open in
 // which format, the prepared headers, and the result codes of capture_codes.h for a call out
-// of turn, the same on every backend. A backend lists its devices, checks formats, and says
-// through the hooks below what running means, what its streams need when a direction opens
+// of turn, the same on every backend. Through the hooks below a backend names its devices,
+// checks formats, and says what running means, what its streams need when a direction opens
 // or closes, and what a lost device takes; its audio callbacks feed core().
 //
 // A capture is AddInputBuffer, WriteOutput, PauseOutput, StartInput, RestartOutput (any
