@@ -21,7 +21,7 @@
 #include "platform/loop_application.h"
 #include "platform/portaudio/portaudio_wave_audio.h"
 #include "tests/portaudio/jack_clients.h"
-#include "tests/portaudio/jack_server.h"
+#include "tests/support/jack_server.h"
 #include "bench/ratio_reporter.h"
 
 namespace {

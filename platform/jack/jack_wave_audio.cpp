@@ -28,15 +28,15 @@ std::unique_ptr<JackClient> OpenQuietly(CaptureCore& core, const std::atomic<std
 }  // namespace
 
 JackWaveAudio::JackWaveAudio(Application& app)
-    : core_(app), client_(OpenQuietly(core_, inputChannels_)), delivery_(core_, kSilenceLimit) {
+    : StreamingWaveAudio(app, kSilenceLimit), client_(OpenQuietly(core(), inputChannels_)) {
   serving_ = client_ != nullptr;
   if (serving_) rate_ = client_->SampleRate();
 }
 
 JackWaveAudio::~JackWaveAudio() {
-  core_.SetInputStarted(false);
-  core_.ReclaimInput();
-  core_.ResetOutput();
+  core().SetInputStarted(false);
+  core().ReclaimInput();
+  core().ResetOutput();
   client_.reset();
 }
 
@@ -135,7 +135,7 @@ WaveResult JackWaveAudio::EnsureClient() {
   if (!client_ || client_->Gone()) {
     // The server went away: a new client on the server of the same name, when one runs again.
     client_.reset();
-    client_ = OpenQuietly(core_, inputChannels_);
+    client_ = OpenQuietly(core(), inputChannels_);
     if (!client_) return kServerNotRunning;
     if (client_->SampleRate() == rate_) {
       ConnectThoseThatExist(knownRoutes_);
@@ -155,156 +155,51 @@ bool JackWaveAudio::Live() const { return client_ && !client_->Gone() && client_
 
 void JackWaveAudio::Revive() {
   // What the lost capture left unplayed must not run into the next one.
-  core_.ResetOutput();
-  if (input_.open) NewGeneration();
+  core().ResetOutput();
+  if (input().open) NewGeneration();
 }
 
 void JackWaveAudio::NewGeneration() {
   if (++generation_ == 0) ++generation_;
-  core_.SetLiveGeneration(generation_);
+  core().SetLiveGeneration(generation_);
 }
 
-unsigned JackWaveAudio::InputDeviceCount() { return serving_ ? 1 : 0; }
-unsigned JackWaveAudio::OutputDeviceCount() { return serving_ ? 1 : 0; }
-
-std::string JackWaveAudio::InputDeviceName(unsigned device) {
-  return device < InputDeviceCount() ? kDeviceName : std::string();
+std::string JackWaveAudio::DeviceName(Direction direction, unsigned device) const {
+  return device < DeviceCount(direction) ? kDeviceName : std::string();
 }
 
-std::string JackWaveAudio::OutputDeviceName(unsigned device) {
-  return device < OutputDeviceCount() ? kDeviceName : std::string();
-}
-
-WaveResult JackWaveAudio::CheckFormat(unsigned device, const WaveFormat& format,
-                                      std::uint16_t maxChannels) const {
+WaveResult JackWaveAudio::CheckFormat(Direction direction, unsigned device, const WaveFormat& format) {
   if (!serving_) return kNoDevice;
   if (device > 0) return kBadDeviceId;
+  // One playback port, two capture ports.
+  const std::uint16_t maxChannels = direction == Direction::kInput ? 2 : 1;
   if (!IsPcm16(format) || format.channels > maxChannels || format.samplesPerSec != rate_) {
     return kBadFormat;
   }
   return kWaveOk;
 }
 
-WaveResult JackWaveAudio::QueryInputFormat(unsigned device, const WaveFormat& format) {
-  return CheckFormat(device, format, 2);
-}
-
-WaveResult JackWaveAudio::OpenInput(unsigned device, const WaveFormat& format, InputDoneHandler onDone) {
-  if (input_.open) return kAlreadyOpen;
-  if (const WaveResult result = CheckFormat(device, format, 2)) return result;
-  input_ = {true, format};
-  handler_ = std::make_shared<const InputDoneHandler>(std::move(onDone));
-  core_.SetInputStarted(false);
-  inputChannels_.store(format.channels, std::memory_order_release);
-  NewGeneration();
+WaveResult JackWaveAudio::Opened(Direction direction) {
+  if (direction == Direction::kInput) {
+    inputChannels_.store(input().format.channels, std::memory_order_release);
+    NewGeneration();
+  }
   return kWaveOk;
 }
 
-WaveResult JackWaveAudio::OpenOutput(unsigned device, const WaveFormat& format) {
-  if (output_.open) return kAlreadyOpen;
-  if (const WaveResult result = CheckFormat(device, format, 1)) return result;
-  output_ = {true, format};
-  core_.SetOutputPaused(false);
-  return kWaveOk;
+void JackWaveAudio::Closing(Direction direction) {
+  if (direction == Direction::kInput) {
+    core().SetLiveGeneration(0);
+    inputChannels_.store(0, std::memory_order_release);
+  }
 }
 
-WaveResult JackWaveAudio::CloseInput() {
-  if (!input_.open) return kNotOpen;
-  core_.SetInputStarted(false);
-  core_.ReclaimInput();
-  core_.SetLiveGeneration(0);
-  inputChannels_.store(0, std::memory_order_release);
-  input_.open = false;
-  handler_.reset();
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::CloseOutput() {
-  if (!output_.open) return kNotOpen;
-  core_.ResetOutput();
-  output_.open = false;
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::PrepareHeader(const Direction& direction, WaveHeader& header) const {
-  if (!direction.open) return kNotOpen;
-  if (FramesOf(header, direction.format) == 0) return kInvalidBuffer;
-  header.flags |= kWaveHeaderPrepared;
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::PrepareInputHeader(WaveHeader& header) { return PrepareHeader(input_, header); }
-WaveResult JackWaveAudio::PrepareOutputHeader(WaveHeader& header) { return PrepareHeader(output_, header); }
-
-WaveResult JackWaveAudio::UnprepareInputHeader(WaveHeader& header) {
-  if (!input_.open) return kNotOpen;
-  if (core_.InputInFlight(header)) core_.ReclaimInput();
-  header.flags &= ~kWaveHeaderPrepared;
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::UnprepareOutputHeader(WaveHeader& header) {
-  if (!output_.open) return kNotOpen;
-  if (core_.OutputInFlight(header)) core_.ResetOutput();
-  header.flags &= ~kWaveHeaderPrepared;
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::AddInputBuffer(WaveHeader& header) {
-  if (!input_.open) return kNotOpen;
-  if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = FramesOf(header, input_.format);
-  if (frames == 0) return kInvalidBuffer;
+WaveResult JackWaveAudio::BeforeQueueingInput() {
   if (const WaveResult result = EnsureClient()) return result;
   // A capture given up as lost on a server that still runs gets its chance again.
-  if (core_.Lost()) Revive();
+  if (core().Lost()) Revive();
   // A peer that came back since the last capture is wired before this one.
   if (!awayRoutes_.empty() || client_->HasDepartures()) Remember();
-  return core_.QueueInput(header, frames, input_.format.channels, handler_);
-}
-
-WaveResult JackWaveAudio::StartInput() {
-  if (!input_.open) return kNotOpen;
-  if (const WaveResult result = EnsureClient()) return result;
-  core_.SetInputStarted(true);
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::StopInput() {
-  if (!input_.open) return kNotOpen;
-  core_.SetInputStarted(false);
-  core_.ReclaimInput();
-  // After the capture, not at its start, where it would delay the start.
-  Remember();
-  // A loss is reported once, by the stop that ends the capture it cut short.
-  return core_.TakeCaptureError();
-}
-
-WaveResult JackWaveAudio::WriteOutput(WaveHeader& header) {
-  if (!output_.open) return kNotOpen;
-  if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = FramesOf(header, output_.format);
-  if (frames == 0) return kInvalidBuffer;
-  if (const WaveResult result = EnsureClient()) return result;
-  return core_.QueueOutput(header, frames, 1, PlaysOf(header));
-}
-
-WaveResult JackWaveAudio::PauseOutput() {
-  if (!output_.open) return kNotOpen;
-  core_.SetOutputPaused(true);
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::RestartOutput() {
-  if (!output_.open) return kNotOpen;
-  if (const WaveResult result = EnsureClient()) return result;
-  core_.SetOutputPaused(false);
-  return kWaveOk;
-}
-
-WaveResult JackWaveAudio::ResetOutput() {
-  if (!output_.open) return kNotOpen;
-  core_.ResetOutput();
   return kWaveOk;
 }
 

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/capture/capture_core.h"
-#include "platform/capture/delivery_thread.h"
+#include "platform/capture/streaming_wave_audio.h"
 #include "platform/jack/jack_client.h"
 #include "platform/jack/jack_routes.h"
 #include "platform/settings_store.h"
@@ -26,12 +25,12 @@ namespace quarvel::platform::jack {
 // same frame, so the recording lags by the loop's round trip. An xrun during a capture is
 // kInputOverflow from the next StopInput. A server that ends during a capture hands the
 // buffer back with kDeviceLost, reported once. The devices open and close without a server;
-// the next call that moves samples (a new buffer, a write, a start) connects to a server that
+// the next call that moves samples (a new buffer, a write, a start, a restart) connects to a server that
 // has come back, with the routes last seen, or fails with kServerNotRunning or
 // kServerRateChanged. Routes to a peer client that is away are kept and made again when it
 // returns. Result codes are those of capture_codes.h and the two below. All calls from the
 // UI thread.
-class JackWaveAudio : public WaveAudio {
+class JackWaveAudio : public capture::StreamingWaveAudio {
  public:
   static constexpr const char* kDeviceName = "JACK";
   // Routes between runs: one string value, a "PORT=PEER" line per connection (jack_routes.h).
@@ -74,38 +73,22 @@ class JackWaveAudio : public WaveAudio {
   // connections; none while out is not connected.
   std::vector<PortLatency> RoundTrips();
 
-  unsigned InputDeviceCount() override;
-  unsigned OutputDeviceCount() override;
-  std::string InputDeviceName(unsigned device) override;
-  std::string OutputDeviceName(unsigned device) override;
-  WaveResult QueryInputFormat(unsigned device, const WaveFormat& format) override;
-  WaveResult OpenInput(unsigned device, const WaveFormat& format, InputDoneHandler onDone) override;
-  WaveResult OpenOutput(unsigned device, const WaveFormat& format) override;
-  // Closing hands a queued input buffer back and forgets a written output buffer.
-  WaveResult CloseInput() override;
-  WaveResult CloseOutput() override;
-  WaveResult PrepareInputHeader(WaveHeader& header) override;
-  // Unpreparing a header that is still with the device takes it back first.
-  WaveResult UnprepareInputHeader(WaveHeader& header) override;
-  WaveResult PrepareOutputHeader(WaveHeader& header) override;
-  WaveResult UnprepareOutputHeader(WaveHeader& header) override;
-  WaveResult AddInputBuffer(WaveHeader& header) override;
-  WaveResult StartInput() override;
-  WaveResult StopInput() override;
-  WaveResult WriteOutput(WaveHeader& header) override;
-  WaveResult PauseOutput() override;
-  WaveResult RestartOutput() override;
-  WaveResult ResetOutput() override;
   std::string ErrorText(WaveResult result) override;
 
  private:
-  struct Direction {
-    bool open = false;
-    WaveFormat format;
-  };
+  unsigned DeviceCount(Direction) const override { return serving_ ? 1 : 0; }
+  std::string DeviceName(Direction direction, unsigned device) const override;
+  WaveResult CheckFormat(Direction direction, unsigned device, const WaveFormat& format) override;
+  WaveResult Opened(Direction direction) override;
+  void Closing(Direction direction) override;
+  WaveResult EnsureRunning() override { return EnsureClient(); }
+  WaveResult BeforeQueueingInput() override;
+  // A lost capture on a server that still runs, or one that came back, gets its chance again
+  // at the next queued buffer.
+  bool LossNeedsReopen() const override { return false; }
+  // After the capture, not at its start, where it would delay the start.
+  void CaptureStopped() override { Remember(); }
 
-  WaveResult CheckFormat(unsigned device, const WaveFormat& format, std::uint16_t maxChannels) const;
-  WaveResult PrepareHeader(const Direction& direction, WaveHeader& header) const;
   // A live client at our rate, connecting again after the server went away;
   // kServerNotRunning or kServerRateChanged without one.
   WaveResult EnsureClient();
@@ -119,7 +102,6 @@ class JackWaveAudio : public WaveAudio {
   void Remember();
   void ConnectThoseThatExist(const std::vector<JackRoute>& routes);
 
-  capture::CaptureCore core_;
   std::atomic<std::uint16_t> inputChannels_{0};
   std::unique_ptr<JackClient> client_;
   bool serving_ = false;
@@ -127,11 +109,7 @@ class JackWaveAudio : public WaveAudio {
   std::uint32_t returnedRate_ = 0;  // of a server that came back at another rate
   std::vector<JackRoute> knownRoutes_;
   std::vector<JackRoute> awayRoutes_;  // part of knownRoutes_: their peer port was missing
-  Direction input_;
-  Direction output_;
-  capture::CaptureCore::Handler handler_;
   std::uint32_t generation_ = 0;
-  capture::DeliveryThread delivery_;  // last: runs on the members above
 };
 
 }  // namespace quarvel::platform::jack

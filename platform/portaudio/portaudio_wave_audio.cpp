@@ -1,6 +1,5 @@
 #include "platform/portaudio/portaudio_wave_audio.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -60,7 +59,7 @@ class JackServerHidden {
 }  // namespace
 
 PortAudioWaveAudio::PortAudioWaveAudio(Application& app, JackHost jack)
-    : core_(app), delivery_(core_, kSilenceLimit) {
+    : StreamingWaveAudio(app, kSilenceLimit) {
   SilenceHostLibraryMessages();
   PaJack_SetClientName("Quarvel");
   const JackServerHidden hidden(jack == JackHost::LeftOut);
@@ -78,208 +77,60 @@ PortAudioWaveAudio::~PortAudioWaveAudio() {
   if (initialized_ && !streams_.Abandoned()) Pa_Terminate();
 }
 
-unsigned PortAudioWaveAudio::InputDeviceCount() {
-  return static_cast<unsigned>(devices_.inputs.size());
+const std::vector<DeviceEntry>& PortAudioWaveAudio::List(Direction direction) const {
+  return direction == Direction::kInput ? devices_.inputs : devices_.outputs;
 }
 
-unsigned PortAudioWaveAudio::OutputDeviceCount() {
-  return static_cast<unsigned>(devices_.outputs.size());
+unsigned PortAudioWaveAudio::DeviceCount(Direction direction) const {
+  return static_cast<unsigned>(List(direction).size());
 }
 
-std::string PortAudioWaveAudio::InputDeviceName(unsigned device) {
-  return device < devices_.inputs.size() ? devices_.inputs[device].name : std::string();
+std::string PortAudioWaveAudio::DeviceName(Direction direction, unsigned device) const {
+  const std::vector<DeviceEntry>& devices = List(direction);
+  return device < devices.size() ? devices[device].name : std::string();
 }
 
-std::string PortAudioWaveAudio::OutputDeviceName(unsigned device) {
-  return device < devices_.outputs.size() ? devices_.outputs[device].name : std::string();
-}
-
-WaveResult PortAudioWaveAudio::Resolve(const std::vector<DeviceEntry>& devices, unsigned device,
-                                       const DeviceEntry*& entry) const {
+WaveResult PortAudioWaveAudio::CheckFormat(Direction direction, unsigned device, const WaveFormat& format) {
   if (!initialized_) return initError_;
+  const std::vector<DeviceEntry>& devices = List(direction);
   if (devices.empty()) return kNoDevice;
   if (device >= devices.size()) return kBadDeviceId;
-  entry = &devices[device];
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::FormatSupported(const DeviceEntry& device,
-                                               const WaveFormat& format, bool input) {
   if (!capture::IsPcm16(format)) return kBadFormat;
+  const DeviceEntry& entry = devices[device];
   PaStreamParameters parameters{};
-  parameters.device = device.paIndex;
+  parameters.device = entry.paIndex;
   parameters.channelCount = format.channels;
-  parameters.sampleFormat = device.nativeFloat ? paFloat32 : paInt16;
-  parameters.suggestedLatency = device.suggestedLatency;
-  return Check(Pa_IsFormatSupported(input ? &parameters : nullptr, input ? nullptr : &parameters,
+  parameters.sampleFormat = entry.nativeFloat ? paFloat32 : paInt16;
+  parameters.suggestedLatency = entry.suggestedLatency;
+  const bool recording = direction == Direction::kInput;
+  return Check(Pa_IsFormatSupported(recording ? &parameters : nullptr, recording ? nullptr : &parameters,
                                     format.samplesPerSec));
 }
 
-WaveResult PortAudioWaveAudio::QueryInputFormat(unsigned device, const WaveFormat& format) {
-  const DeviceEntry* entry = nullptr;
-  if (const WaveResult result = Resolve(devices_.inputs, device, entry)) return result;
-  return FormatSupported(*entry, format, true);
-}
-
-WaveResult PortAudioWaveAudio::OpenInput(unsigned device, const WaveFormat& format,
-                                         InputDoneHandler onDone) {
-  if (input_.open) return kAlreadyOpen;
-  const DeviceEntry* entry = nullptr;
-  if (const WaveResult result = Resolve(devices_.inputs, device, entry)) return result;
-  if (const WaveResult result = FormatSupported(*entry, format, true)) return result;
-  input_ = {true, entry, format};
-  handler_ = std::make_shared<const InputDoneHandler>(std::move(onDone));
-  core_.SetInputStarted(false);
-  core_.SetInputSilent(entry->writesNoInput);
-  if (output_.open) {
-    if (const WaveResult result = EnsureStreams()) {
-      input_.open = false;
-      handler_.reset();
-      return result;
-    }
-  }
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::OpenOutput(unsigned device, const WaveFormat& format) {
-  if (output_.open) return kAlreadyOpen;
-  const DeviceEntry* entry = nullptr;
-  if (const WaveResult result = Resolve(devices_.outputs, device, entry)) return result;
-  if (const WaveResult result = FormatSupported(*entry, format, false)) return result;
-  output_ = {true, entry, format};
-  core_.SetOutputPaused(false);
-  if (input_.open) {
-    if (const WaveResult result = EnsureStreams()) {
-      output_.open = false;
-      return result;
-    }
-  }
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::CloseInput() {
-  if (!input_.open) return kNotOpen;
-  core_.SetInputStarted(false);
-  core_.ReclaimInput();
-  streams_.Close();
-  input_.open = false;
-  handler_.reset();
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::CloseOutput() {
-  if (!output_.open) return kNotOpen;
-  core_.ResetOutput();
-  streams_.Close();
-  output_.open = false;
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::PrepareHeader(const Direction& direction,
-                                             WaveHeader& header) const {
-  if (!direction.open) return kNotOpen;
-  if (header.data == nullptr || header.bufferLength < direction.format.blockAlign) {
-    return kInvalidBuffer;
-  }
-  header.flags |= kWaveHeaderPrepared;
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::PrepareInputHeader(WaveHeader& header) {
-  return PrepareHeader(input_, header);
-}
-
-WaveResult PortAudioWaveAudio::PrepareOutputHeader(WaveHeader& header) {
-  return PrepareHeader(output_, header);
-}
-
-WaveResult PortAudioWaveAudio::UnprepareInputHeader(WaveHeader& header) {
-  if (!input_.open) return kNotOpen;
-  if (core_.InputInFlight(header)) core_.ReclaimInput();
-  header.flags &= ~kWaveHeaderPrepared;
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::UnprepareOutputHeader(WaveHeader& header) {
-  if (!output_.open) return kNotOpen;
-  if (core_.OutputInFlight(header)) core_.ResetOutput();
-  header.flags &= ~kWaveHeaderPrepared;
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::AddInputBuffer(WaveHeader& header) {
-  if (!input_.open) return kNotOpen;
-  if (core_.Lost()) return kDeviceLost;
-  if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = capture::FramesOf(header, input_.format);
-  if (frames == 0) return kInvalidBuffer;
-  return core_.QueueInput(header, frames, input_.format.channels, handler_);
-}
-
-WaveResult PortAudioWaveAudio::StartInput() {
-  if (!input_.open) return kNotOpen;
-  if (core_.Lost()) return kDeviceLost;
-  if (const WaveResult result = EnsureStreams()) return result;
-  core_.SetInputStarted(true);
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::StopInput() {
-  if (!input_.open) return kNotOpen;
-  core_.SetInputStarted(false);
-  core_.ReclaimInput();
-  // A loss is reported once, by the stop that ends the capture it cut short; a second box at
-  // the reopening that follows would only repeat it.
-  return core_.TakeCaptureError();
-}
-
-WaveResult PortAudioWaveAudio::WriteOutput(WaveHeader& header) {
-  if (!output_.open) return kNotOpen;
-  if (core_.Lost()) return kDeviceLost;
-  if ((header.flags & kWaveHeaderPrepared) == 0) return kUnprepared;
-  const std::uint32_t frames = capture::FramesOf(header, output_.format);
-  if (frames == 0) return kInvalidBuffer;
-  if (const WaveResult result = EnsureStreams()) return result;
-  return core_.QueueOutput(header, frames, output_.format.channels, capture::PlaysOf(header));
-}
-
-WaveResult PortAudioWaveAudio::PauseOutput() {
-  if (!output_.open) return kNotOpen;
-  core_.SetOutputPaused(true);
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::RestartOutput() {
-  if (!output_.open) return kNotOpen;
-  if (const WaveResult result = EnsureStreams()) return result;
-  core_.SetOutputPaused(false);
-  return kWaveOk;
-}
-
-WaveResult PortAudioWaveAudio::ResetOutput() {
-  if (!output_.open) return kNotOpen;
-  core_.ResetOutput();
-  return kWaveOk;
+WaveResult PortAudioWaveAudio::Opened(Direction direction) {
+  if (direction == Direction::kInput) core().SetInputSilent(devices_.inputs[input().device].writesNoInput);
+  const DeviceState& other = direction == Direction::kInput ? output() : input();
+  return other.open ? EnsureRunning() : kWaveOk;
 }
 
 std::string PortAudioWaveAudio::ErrorText(WaveResult result) {
   return ResultText(result, hostErrorDetail_);
 }
 
-WaveResult PortAudioWaveAudio::EnsureStreams() {
-  if (streams_.IsOpen() && streams_.HasInput() == input_.open &&
-      streams_.HasOutput() == output_.open) {
+WaveResult PortAudioWaveAudio::EnsureRunning() {
+  const DeviceState& in = input();
+  const DeviceState& out = output();
+  if (streams_.IsOpen() && streams_.HasInput() == in.open && streams_.HasOutput() == out.open) {
     return kWaveOk;
   }
   // One duplex stream has one rate.
-  if (input_.open && output_.open &&
-      input_.format.samplesPerSec != output_.format.samplesPerSec) {
-    return kBadFormat;
-  }
-  const StreamEnd in{input_.device, input_.format.channels, double(input_.format.samplesPerSec)};
-  const StreamEnd out{output_.device, output_.format.channels,
-                      double(output_.format.samplesPerSec)};
-  return Check(streams_.Open(input_.open ? &in : nullptr, output_.open ? &out : nullptr));
+  if (in.open && out.open && in.format.samplesPerSec != out.format.samplesPerSec) return kBadFormat;
+  const auto endOf = [this](Direction direction, const DeviceState& state) {
+    return StreamEnd{&List(direction)[state.device], state.format.channels, double(state.format.samplesPerSec)};
+  };
+  const StreamEnd inEnd = in.open ? endOf(Direction::kInput, in) : StreamEnd{};
+  const StreamEnd outEnd = out.open ? endOf(Direction::kOutput, out) : StreamEnd{};
+  return Check(streams_.Open(in.open ? &inEnd : nullptr, out.open ? &outEnd : nullptr));
 }
 
 WaveResult PortAudioWaveAudio::Check(int paError) {

@@ -8,6 +8,7 @@
 
 #include "platform/capture/delivery_thread.h"
 #include "platform/capture/capture_codes.h"
+#include "tests/capture/capture_buffer.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/pump_until.h"
 
@@ -41,16 +42,6 @@ class LoopDevice {
   CaptureCore& core_;
   std::size_t latency_, period_, inChannels_;
   std::vector<Sample> played_;
-};
-
-// A header over its own zeroed bytes.
-struct Buffer {
-  explicit Buffer(std::size_t samples) : samples(samples) {
-    header.data = reinterpret_cast<std::uint8_t*>(this->samples.data());
-    header.bufferLength = static_cast<std::uint32_t>(samples * 2);
-  }
-  std::vector<std::int16_t> samples;
-  WaveHeader header;
 };
 
 // Distinct, non-zero samples, so that a lag shows as a mismatch.

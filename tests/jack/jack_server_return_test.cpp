@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -13,10 +12,10 @@
 #include "platform/jack/jack_wave_audio.h"
 #include "platform/memory_settings_store.h"
 #include "tests/jack/jack_native_fixture.h"
-#include "tests/jack/named_jack_server.h"
 #include "tests/portaudio/jack_clients.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/fake_dialogs.h"
+#include "tests/support/jack_server.h"
 
 namespace quarvel::testing {
 namespace {
@@ -63,9 +62,7 @@ class JackServerReturnTest : public ::testing::Test {
     EXPECT_EQ(audio_.Routes(), (std::vector<JackRoute>{{"out", "Quarvel:in_right"}, {"in_right", "Quarvel:out"}}));
   }
 
-  const std::string name_ = "quarvel-return-" + std::to_string(getpid());
-  const DefaultServerScope useIt_{name_};
-  NamedJackServer server_{name_, 48000, kPeriod};
+  JackServer server_{48000, kPeriod, "quarvel-return"};
   FakeApplication app_;
   FakeDialogs dialogs_;
   platform::MemorySettingsStore store_;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +12,7 @@
 #include "tests/cli/cli_run.h"
 #include "tests/cli/sweep_spectra.h"
 #include "tests/jack/jack_native_fixture.h"
-#include "tests/jack/named_jack_server.h"
+#include "tests/support/jack_server.h"
 
 namespace quarvel::testing {
 namespace {
@@ -45,9 +44,8 @@ class JackSweepTest : public ::testing::TestWithParam<int> {
     return r;
   }
 
-  const std::string name_ = "quarvel-sweep-" + std::to_string(getpid());
-  const DefaultServerScope useIt_{name_};
-  NamedJackServer server_{name_, GetParam(), kPeriod};
+  // The default server of the test while it lives, so that the command line finds it.
+  JackServer server_{GetParam(), kPeriod, "quarvel-sweep"};
   TempDir dir_;
 };
 

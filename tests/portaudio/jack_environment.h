@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/portaudio/jack_server.h"
+#include "tests/support/jack_server.h"
 
 namespace quarvel::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/portaudio/jack_server.h"
+#include "tests/support/jack_server.h"
 
 #include <fcntl.h>
 #include <jack/jack.h>
@@ -34,18 +34,35 @@ bool Reaped(pid_t pid) {
 
 }  // namespace
 
-JackServer::JackServer(int sampleRate, int period)
-    : name_("quarvel-test-" + std::to_string(getpid()) + "-" + std::to_string(NextNumber())),
+JackServer::JackServer(int sampleRate, int period, std::string_view prefix)
+    : name_(std::string(prefix) + "-" + std::to_string(getpid()) + "-" + std::to_string(NextNumber())),
       logPath_("/tmp/" + name_ + ".log"),
       sampleRate_(sampleRate),
       period_(period) {
-  const std::string rate = std::to_string(sampleRate);
-  const std::string frames = std::to_string(period);
+  if (const char* before = std::getenv("JACK_DEFAULT_SERVER")) previousDefault_ = before;
+  setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+  Start();
+}
+
+JackServer::~JackServer() {
+  if (killed_) Start();
+  Stop();
+  if (previousDefault_) {
+    setenv("JACK_DEFAULT_SERVER", previousDefault_->c_str(), 1);
+  } else {
+    unsetenv("JACK_DEFAULT_SERVER");
+  }
+}
+
+void JackServer::Start() {
+  if (pid_ > 0) return;
+  error_.clear();
   // Synchronous mode: every client finishes each cycle before the next, so a loaded machine
   // makes the dummy driver late rather than the graph's data wrong. A long client timeout
   // keeps a slow CI machine from throwing clients out.
   std::vector<std::string> args{"jackd", "--no-realtime", "--sync", "--timeout", "5000",
-                                "-n", name_, "-d", "dummy", "-r", rate, "-p", frames};
+                                "-n", name_, "-d", "dummy",
+                                "-r", std::to_string(sampleRate_), "-p", std::to_string(period_)};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -67,20 +84,21 @@ JackServer::JackServer(int sampleRate, int period)
     error_ = "fork failed";
     return;
   }
-  setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (Answers()) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Answers()) {
+      killed_ = false;
+      return;
+    }
     if (Reaped(pid_)) {
       pid_ = -1;
-      error_ = "jackd ended at start: " + ReadFile(logPath_);
+      error_ = "jackd -n " + name_ + " ended at start: " + ReadFile(logPath_);
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  error_ = "jackd did not answer within ten seconds: " + ReadFile(logPath_);
+  error_ = "jackd -n " + name_ + " did not answer within ten seconds: " + ReadFile(logPath_);
 }
-
-JackServer::~JackServer() { Stop(); }
 
 bool JackServer::Answers() const {
   jack_status_t status{};
@@ -90,6 +108,14 @@ bool JackServer::Answers() const {
   if (client == nullptr) return false;
   jack_client_close(client);
   return true;
+}
+
+void JackServer::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  killed_ = true;
 }
 
 void JackServer::Stop() {
