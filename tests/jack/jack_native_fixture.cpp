@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <tuple>
 
 #include "measure/process_values.h"
 #include "platform/capture/capture_codes.h"
 #include "tests/portaudio/jack_environment.h"
+#include "tests/support/pump_until.h"
 
 namespace quarvel::testing {
 
@@ -44,13 +44,7 @@ bool ClientExists(const std::string& name) {
 }
 
 bool PumpUntil(FakeApplication& app, const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    app.ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return testing::PumpUntil(static_cast<platform::Application&>(app), done, limit);
 }
 
 void JackNativeTest::SetUp() {

@@ -1,7 +1,8 @@
 #include "tests/portaudio/jack_fixture.h"
 
 #include <chrono>
-#include <thread>
+
+#include "tests/support/pump_until.h"
 
 namespace quarvel::testing {
 
@@ -51,13 +52,7 @@ void JackBackendTest::WireOutputTo(std::initializer_list<int> inputs) {
 }
 
 bool JackBackendTest::PumpUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    app_.ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return testing::PumpUntil(app_, done, std::chrono::seconds(30));
 }
 
 platform::WaveAudio::InputDoneHandler JackBackendTest::CountingHandler() {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <thread>
 #include <cstdio>
 
 #include "platform/portaudio/result_codes.h"
 #include "tests/portaudio/jack_clients.h"
 #include "tests/portaudio/jack_fixture.h"
+#include "tests/support/pump_until.h"
 
 namespace quarvel::testing {
 namespace {
@@ -480,11 +480,7 @@ void LoseTheServerDuringACapture() {
     check(cycles.ok() && cycles.Settle(), "the capture records frames");
   }
   server.Stop();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (notifications == 0 && std::chrono::steady_clock::now() < deadline) {
-    app.ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  PumpUntil(app, [&] { return notifications != 0; }, std::chrono::seconds(30));
   check(notifications == 1, "the capture ends with its notification");
   check(bytes > 0 && bytes < record.header.bufferLength, "with the frames recorded before the loss");
   const WaveResult stop = audio->StopInput();
