@@ -27,8 +27,8 @@ platform::Font DecayTableFont(common::TColor color) { return {.name = "Arial", .
 
 int DecayViewHeight(platform::Canvas& canvas, const BandTable& table, std::size_t noteLines, int chartHeight) {
   canvas.SetFont(DecayTableFont(common::kBlack));
-  return chartHeight + kGap + BandTableHeight(canvas, table) + kGap +
-         static_cast<int>(noteLines) * NoteLineHeight(canvas) + kMargin;
+  const int notes = noteLines == 0 ? 0 : kGap + static_cast<int>(noteLines) * NoteLineHeight(canvas);
+  return chartHeight + kGap + BandTableHeight(canvas, table) + notes + kMargin;
 }
 
 void DrawDecayView(platform::Canvas& canvas, int width, int height, const TDisplayColors& colors,
@@ -38,12 +38,14 @@ void DrawDecayView(platform::Canvas& canvas, int width, int height, const TDispl
   const common::TColor text = colors[TDisplayColors::Text];
   const common::TColor background = colors[TDisplayColors::Background];
   canvas.SetFont(DecayTableFont(text));
-  const int tableHeight = BandTableHeight(canvas, table);
-  const int chartHeight = std::max(kDecayViewMinHeight, height - tableHeight - kGap - kMargin);
+  const int below = DecayViewHeight(canvas, table, notes.size(), 0);
+  // A table taller than the box is cut at the bottom rather than squeeze the chart flat.
+  const int chartHeight = std::max({kDecayViewMinHeight, height * 2 / 5, height - below});
   DrawDecayChart(canvas, width, chartHeight, colors, plot);
   canvas.SetFont(DecayTableFont(text));
   int y = chartHeight + kGap;
   y += DrawBandTable(canvas, kMargin, y, table, text, background) + kGap;
+  canvas.SetFont(DecayTableFont(text));
   canvas.SetFontColor(text);
   canvas.SetBrushColor(background);
   const int lineHeight = NoteLineHeight(canvas);

@@ -20,8 +20,9 @@ inline constexpr int kDecayViewMinHeight = 100;
 platform::Font DecayTableFont(common::TColor color);
 
 // Into (0, 0, width, height): the decay chart across the top, the band table below it in the
-// Text colour, then as many of `notes` as fit, one a line. The chart takes what the table and
-// a gap leave, at least kDecayViewMinHeight. UI thread only.
+// Text colour, then as many of `notes` as fit, one a line. The chart takes what the table, the
+// notes and their gaps leave, at least kDecayViewMinHeight and two fifths of the height. UI
+// thread only.
 void DrawDecayView(platform::Canvas& canvas, int width, int height, const common::TDisplayColors& colors,
                    const DecayPlot& plot, const BandTable& table, const std::vector<std::string>& notes);
 

@@ -35,7 +35,11 @@ char DecimalSeparator() {
   return separator.size() == 1 && separator[0].unicode() < 0x80 ? static_cast<char>(separator[0].unicode()) : '.';
 }
 
-QString Number(double value) { return QLocale().toString(value, 'g', 6); }
+QString Number(double value) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', 6);
+}
 
 }  // namespace
 
@@ -57,6 +61,8 @@ TDecayWindow::TDecayWindow(QWidget* owner, DecaySource source, const common::TDi
   WireCommands();
   Action(QStringLiteral("DECAYPRINT1"))->setEnabled(printer_ != nullptr);
   ShowStatus();
+  resize(kInitialWidth, kInitialChartHeight);
+  FitTable();
 }
 
 void TDecayWindow::UsePrinter(platform::Printer& printer) {
@@ -118,6 +124,7 @@ void TDecayWindow::Reanalyse(DecaySpan span, analysis::BandSpacing spacing) {
     analysis_ = AnalyseDecay(source_, span, spacing, DecimalSeparator());
     span_ = span;
     spacing_ = spacing;
+    FitTable();
   } catch (const std::invalid_argument& refusal) {
     dialogs_.ShowMessage(std::string(refusal.what()) + " The window keeps what it shows.", kCaption,
                          platform::MessageIcon::Information, platform::MessageButtons::Ok);
@@ -126,6 +133,18 @@ void TDecayWindow::Reanalyse(DecaySpan span, analysis::BandSpacing spacing) {
   CheckTag(DecayCommand::Bands, static_cast<int>(spacing_));
   ShowStatus();
   box_->Redraw();
+}
+
+void TDecayWindow::FitTable() {
+  QImage probe(1, 1, QImage::Format_RGB32);
+  platform::qt::QtCanvas canvas(probe);
+  const int box = DecayViewHeight(canvas, analysis_.table, analysis_.notes.size(), kInitialChartHeight);
+  int wanted = box + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    constexpr int kFrameAllowance = 40;  // the title bar and borders the window manager adds
+    wanted = std::min(wanted, screen->availableGeometry().height() - kFrameAllowance);
+  }
+  if (wanted > height()) resize(width(), wanted);
 }
 
 void TDecayWindow::CheckTag(DecayCommand command, int tag) {
@@ -210,15 +229,6 @@ TDecayWindow* OpenDecayWindow(QWidget& owner, DecaySource source, const common::
                         kCaption, platform::MessageIcon::Information, platform::MessageButtons::Ok);
     return nullptr;
   }
-  // Tall enough for the table and its notes under the chart, within the screen.
-  QImage probe(1, 1, QImage::Format_RGB32);
-  platform::qt::QtCanvas canvas(probe);
-  const DecayAnalysis& shown = window->Analysis();
-  int height = DecayViewHeight(canvas, shown.table, shown.notes.size(), kInitialChartHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    height = std::min(height, screen->availableGeometry().height() * 3 / 4);
-  }
-  window->resize(kInitialWidth, height + window->menuBar()->sizeHint().height() + window->statusBar()->sizeHint().height());
   window->show();
   return window;
 }

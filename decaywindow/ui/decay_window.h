@@ -58,6 +58,8 @@ class TDecayWindow : public QMainWindow {
   void Run(DecayCommand command, QAction& action);
   // Analyses anew; a refusal is told in a box and leaves the window as it was.
   void Reanalyse(DecaySpan span, analysis::BandSpacing spacing);
+  // Grows the window, within the screen, until the table and its notes fit under the chart.
+  void FitTable();
   void ComputeWaterfall();
   void Draw(QImage& image);
   void ShowStatus();
