@@ -234,6 +234,21 @@ TEST_F(DecayWindowTest, AnAnalysisWindowTooShortForAnyBandIsRefusedAndTheWholeRe
   EXPECT_EQ(narrow->Analysis().table.lines.back()[3], table);
 }
 
+TEST_F(DecayWindowTest, TheAnalysisWindowAsSourceIsAnalysedBetweenTheCutsOfTheMomentTheWindowOpened) {
+  Measure();
+  window->SetAnalysisSpan({201, 30201});
+  Act("DECAY1").trigger();
+  ASSERT_NE(Decay(), nullptr);
+  TDecayWindow& decay = *Decay();
+  window->SetAnalysisSpan({101, 542});  // later cuts leave the window as it is
+  DecayAct("ANALYSISWINDOW1").trigger();
+  EXPECT_EQ(decay.Span(), DecaySpan::AnalysisWindow);
+  const std::span<const double> response(window->Engine().TimeData().ImpulseResponse);
+  ExpectTableOfAnalyseRoom(decay, response.subspan(200, 30000), measure::GetSampleRate(), BandSpacing::Octave);
+  EXPECT_TRUE(decay.StatusText().startsWith(QStringLiteral("Analysis window, 30000 samples")))
+      << decay.StatusText().toStdString();
+}
+
 TEST_F(DecayWindowTest, TheWaterfallShowsTheAnalysisWindowInTheSlicesAndStepChosen) {
   Measure();
   window->SetAnalysisSpan({101, 1125});
