@@ -5,6 +5,15 @@
 #include <cstdlib>
 
 namespace quarvel::decaywindow {
+namespace {
+
+int LineHeight(const platform::Canvas& canvas) { return std::abs(canvas.FontHeight()) + 3; }
+
+}  // namespace
+
+int BandTableHeight(const platform::Canvas& canvas, const BandTable& table) {
+  return static_cast<int>(table.lines.size() + 1) * LineHeight(canvas);
+}
 
 int DrawBandTable(platform::Canvas& canvas, int x, int y, const BandTable& table, common::TColor text,
                   common::TColor background) {
@@ -16,7 +25,7 @@ int DrawBandTable(platform::Canvas& canvas, int x, int y, const BandTable& table
   };
   widen(table.captions);
   std::for_each(table.lines.begin(), table.lines.end(), widen);
-  const int lineHeight = std::abs(canvas.FontHeight()) + 3;
+  const int lineHeight = LineHeight(canvas);
   const int gap = lineHeight;  // between columns, a line's height on screen and paper alike
   int top = y;
   const auto draw = [&](const TableLine& line) {

@@ -12,4 +12,7 @@ namespace quarvel::decaywindow {
 int DrawBandTable(platform::Canvas& canvas, int x, int y, const BandTable& table, common::TColor text,
                   common::TColor background);
 
+// The height DrawBandTable takes for `table` in the canvas's current font.
+int BandTableHeight(const platform::Canvas& canvas, const BandTable& table);
+
 }  // namespace quarvel::decaywindow

@@ -1,7 +1,5 @@
 #include "decaywindow/display/decay_print.h"
 
-#include <cstdlib>
-
 #include "chart/framed_drawing.h"
 #include "decaywindow/display/band_table_drawing.h"
 #include "decaywindow/display/decay_chart.h"
@@ -35,7 +33,7 @@ bool PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTab
     const int h = pageHeight - 2 * kMargin;
     platform::Canvas& page = printer.PageCanvas();
     page.SetFont(platform::Font{.name = "Arial", .size = 9, .color = common::kBlack});
-    const int tableHeight = static_cast<int>(table.lines.size() + 1) * (std::abs(page.FontHeight()) + 3);
+    const int tableHeight = BandTableHeight(page, table);
     const int chartHeight = h - tableHeight - kTableGap;
     chart::DrawFramed(page, kMargin, kMargin, w, chartHeight, pageWidth, pageHeight,
                       [&] { DrawDecayChart(page, w, chartHeight, colors, plot); });

@@ -9,6 +9,7 @@
 #include "freqwindow/response_saving.h"
 #include "freqwindow/ui/fft_display.h"
 #include "freqwindow/ui/status_panels.h"
+#include "platform/print_request.h"
 #include "platform/qt/pdf_printer.h"
 
 namespace quarvel::freqwindow::ui {
@@ -197,13 +198,8 @@ void TFFTDISPLAY::ReloadOverlay() {
 
 void TFFTDISPLAY::Print() {
   if (printer_ == nullptr) return;  // PRINT1 is disabled then
-  const auto copies = dialogs_.Print(printCopies_);
+  const auto copies = platform::RequestPrint(dialogs_, *printer_, printCopies_);
   if (!copies) return;
-  if (printer_->Printing()) {
-    dialogs_.ShowMessage("Printer is still printing. Please try again later", "Printer not ready",
-                         platform::MessageIcon::Information, platform::MessageButtons::Ok);
-    return;
-  }
   printCopies_ = *copies;
   printer_->SetOrientation(platform::PrinterOrientation::Landscape);
   printer_->SetTitle(kPrintJobTitle);

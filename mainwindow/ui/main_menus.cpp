@@ -58,6 +58,8 @@ constexpr auto kMainMenu = platform::qt::JoinRows(
         {.depth = 1, .name = "FFT2", .caption = "FFT", .command = C::Fft, .shortcut = "Ctrl+F", .helpContext = 2002},
         {.depth = 1, .name = "OVERLAY1", .caption = "SMOOTH FFT", .command = C::SmoothFft, .helpContext = 2002,
          .flags = kDisabled},
+        {.depth = 1, .name = "DECAY1", .caption = "DECAY", .command = C::Decay, .shortcut = "Ctrl+D",
+         .hint = "Show reverberation times, decay curves and the waterfall.", .helpContext = 2002},
 
         {.depth = 0, .name = "DEFAULT1", .caption = "WINDOW", .kind = Submenu, .command = C::WindowMenu,
          .helpContext = 2003},

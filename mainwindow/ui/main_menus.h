@@ -18,6 +18,7 @@ enum class MainCommand {
   ProcessMenu,
   Fft,
   SmoothFft,
+  Decay,
   WindowMenu,
   Window10ms,
   Window20ms,

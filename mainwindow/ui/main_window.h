@@ -158,6 +158,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void TEMPERATURE1Click();
   void ABOUT1Click();
   void OpenFrequencyWindow();
+  void DECAY1Click();
   FrequencyWindowPort* CurrentFrequencyPort() const;
   // Moves and sizes the window so that its frame, borders included, is `frame`.
   void ApplyFrame(const QRect& frame);

@@ -1,10 +1,12 @@
-// The main window's DATA, PROCESS, temperature and about commands and its side of the
+// The main window's DATA, PROCESS (the decay window among them), temperature and about commands and its side of the
 // frequency window hand-off.
 #include <QAction>
 
+#include "decaywindow/ui/decay_window.h"
 #include "mainwindow/ui/about_box.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/temperature_dialog.h"
+#include "measure/process_values.h"
 
 namespace quarvel::mainwindow {
 
@@ -13,6 +15,7 @@ void TForm1::WireWindowCommands() {
   On(MainCommand::LoadTimeFile, [this] { LOADTIMEFILE1Click(); });
   On(MainCommand::Fft, [this] { FFTClick(); });
   On(MainCommand::SmoothFft, [this] { OVERLAY1Click(); });
+  On(MainCommand::Decay, [this] { DECAY1Click(); });
   On(MainCommand::Temperature, [this] { TEMPERATURE1Click(); });
   On(MainCommand::About, [this] { ABOUT1Click(); });
 }
@@ -64,6 +67,16 @@ void TForm1::FFTClick() {
 
 void TForm1::OVERLAY1Click() {
   if (StartSmoothFftHandOff(*engine_, timeView_)) OpenFrequencyWindow();
+}
+
+// The window keeps a copy: a later measurement neither changes nor invalidates what it shows.
+void TForm1::DECAY1Click() {
+  decaywindow::ui::OpenDecayWindow(*this,
+                                   {.response = engine_->TimeData().ImpulseResponse,
+                                    .cutLeft = timeView_.CutLeft,
+                                    .cutRight = timeView_.CutRight,
+                                    .rateHz = static_cast<double>(measure::GetSampleRate())},
+                                   colors_, services_.dialogs);
 }
 
 void TForm1::OpenFrequencyWindow() {

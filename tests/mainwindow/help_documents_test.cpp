@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "decaywindow/ui/decay_menus.h"
 #include "mainwindow/ui/main_menus.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "tests/mainwindow/qt_app.h"
@@ -15,7 +16,8 @@
 namespace quarvel::mainwindow {
 namespace {
 
-const int kContexts[] = {2001, 2002, 2003, 2004, 2005, 2006, 3000, 3001, 4000, 4001, 4002, 4003, 4004, 4005};
+const int kContexts[] = {2001, 2002, 2003, 2004, 2005, 2006, 3000, 3001, 4000, 4001, 4002, 4003, 4004, 4005,
+                        5000, 5001, 5002, 5003, 5004};
 
 class HelpDocumentsTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -76,6 +78,17 @@ TEST_P(HelpDocumentsTest, EveryMenuItemOfTheMainWindowIsDescribed) {
           QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())).trimmed();
       EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
     }
+  }
+}
+
+// F1 on an item of the decay window opens its menu's section, which names the item.
+TEST_P(HelpDocumentsTest, EveryMenuItemOfTheDecayWindowIsDescribedInItsMenusSection) {
+  for (const decaywindow::ui::DecayMenuRow& item : decaywindow::ui::DecayMenuItems()) {
+    if (item.kind == MenuItemKind::Separator) continue;
+    const QString caption = QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size()));
+    SCOPED_TRACE(caption.toStdString());
+    ASSERT_NE(item.helpContext, 0);
+    EXPECT_TRUE(Section(QString::number(item.helpContext)).contains(caption));
   }
 }
 

@@ -45,7 +45,7 @@ TEST_F(MainWindowMenusTest, EveryMenuHoldsItsItemsInTheDesignedOrder) {
   };
   const MenuCase cases[] = {
       {"DATA1", {"LOADTIMEFILE1", "SAVETIMEFILE1", "N1", "EXIT1"}},
-      {"FFT1", {"FFT2", "OVERLAY1"}},
+      {"FFT1", {"FFT2", "OVERLAY1", "DECAY1"}},
       {"DEFAULT1", {"N10ms100Hz1", "N20ms50Hz1", "SMOOTH2", "Full1"}},
       {"RUN1", {"MLSONLY1", "DIRECT1", "FFT10ms1", "FFT20ms1", "SMOOTH1", "SPEAKERINROOM1", "DIRECTELECTRIC1"}},
       {"MLSSIZE1", {"N4k1", "N8k1", "N16k1", "N32k1", "N64k1", "N128k1"}},
@@ -93,6 +93,7 @@ TEST_F(MainWindowMenusTest, ItemsCarryTheirDesignedCaptionsTagsShortcutsHintsAnd
       {"FFT1", "PROCESS", 0, "", "Show frequencyresponse.", 2002},
       {"FFT2", "FFT", 0, "Ctrl+F", "", 2002},
       {"OVERLAY1", "SMOOTH FFT", 0, "", "", 2002},
+      {"DECAY1", "DECAY", 0, "Ctrl+D", "Show reverberation times, decay curves and the waterfall.", 2002},
       {"DEFAULT1", "WINDOW", 0, "", "", 2003},
       {"N10ms100Hz1", "10ms (100Hz)", 0, "", "Set 10ms time window.", 2003},
       {"N20ms50Hz1", "20ms (50 Hz)", 0, "", "Set 20ms time window.", 2003},
