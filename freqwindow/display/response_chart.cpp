@@ -1,7 +1,12 @@
 #include "freqwindow/display/response_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
+#include <string>
+#include <vector>
+
+#include "chart/curve_support.h"
 
 #include "freqwindow/display_curve.h"
 
@@ -38,6 +43,30 @@ void Plot(platform::Canvas& canvas, const chart::LogChart& chart, const CurveCal
                           c.startBin * binWidth, view.LowerBin * binWidth, view.UpperBin * binWidth,
                           U16(view.ClientHeight), false, c.drawPhase, view.ClientWidth, view.YScale);
   }
+}
+
+// The extra curve from the first bin shown up to the upper limit, and the note of its scale in
+// the top right corner.
+void DrawExtraCurve(platform::Canvas& canvas, const chart::LogChart& chart, const std::vector<double>& values,
+                    TExtraCurve kind, std::int32_t startBin, const TChartView& view, common::TColor color) {
+  const int last = std::min<int>(view.UpperBin, static_cast<int>(values.size()) - 1);
+  if (startBin < 1 || startBin > last) return;
+  const double yc = view.ClientHeight * 0.5;
+  const auto x = [&](int bin) {
+    return chart::ToPixel((std::log(bin * chart.GridBinWidth()) - chart.GridLnMinFreq()) * view.XScale);
+  };
+  const bool delay = IsDelayCurve(kind);
+  const auto y = [&](int bin) {
+    const double v = values[static_cast<std::size_t>(bin)];
+    return delay ? chart::ToPixel(yc - v * kDbPerMs * view.YScale) : chart::PhaseY(v, yc);
+  };
+  canvas.SetPenColor(color);
+  canvas.SetPenStyle(platform::PenStyle::Solid);
+  canvas.MoveTo(x(startBin), y(startBin));
+  for (int e = startBin + 1; e <= last; ++e) canvas.LineTo(x(e), y(e));
+  if (!delay) return;
+  const std::string note = "GROUP DELAY: 10 dB = 1 ms";
+  canvas.TextOut(view.ClientWidth - canvas.TextExtent(note).cx - 4, 0, note);
 }
 
 }  // namespace
@@ -86,11 +115,20 @@ void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_
 
 std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width,
                                      std::int32_t height, const TDisplayColors& colors, std::uint16_t sampleRate,
-                                     TResponseData& doc, TChartView& view) {
+                                     TResponseData& doc, TChartView& view, const TAnalysisLayer& analysis) {
   if (!doc.Computed) return std::nullopt;
   EnforceViewLimits(view, doc.HalfSize);
   const double refLevel = PrepareDisplayCurve(doc, view.UpperBin, sampleRate, view.GainDb);
+  const bool linear = doc.Mode == TAnalysisMode::amLinear;
+  if (analysis.curves != nullptr && analysis.replacesDefault && !doc.Marks.UseCal && linear &&
+      analysis.curves->bins.size() == doc.LinDisplay.size()) {
+    doc.LinDisplay = analysis.curves->bins;
+  }
   DrawResponseChart(canvas, chart, width, height, colors, sampleRate, doc, refLevel, view);
+  if (analysis.curves != nullptr && analysis.extra != TExtraCurve::None && linear) {
+    DrawExtraCurve(canvas, chart, analysis.curves->extra, analysis.extra, std::max(view.LowerBin, doc.FirstBin), view,
+                   colors[TDisplayColors::Marker]);
+  }
   return refLevel;
 }
 

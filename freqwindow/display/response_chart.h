@@ -5,6 +5,7 @@
 
 #include "chart/log_chart.h"
 #include "common/color.h"
+#include "freqwindow/analysis_curves.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/response_data.h"
 #include "platform/canvas.h"
@@ -25,12 +26,26 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
 // document computed, and FIT.
 void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate);
 
+// A group delay is read on the level grid: 10 dB of it are 1 ms, 0 ms on the 0 dB line.
+constexpr double kDbPerMs = 10.0;
+
+// What a repaint draws of the analysis: with `replacesDefault` (and USE CAL off, as the
+// analysis is of the measurement alone) its level and phase take the default curve's place,
+// at the default curve's reference; the extra curve is drawn over everything in the marker
+// colour, a phase on the phase curve's scale, a delay on the level grid read as ms.
+struct TAnalysisLayer {
+  const TAnalysisCurves* curves = nullptr;
+  bool replacesDefault = false;
+  TExtraCurve extra = TExtraCurve::None;
+};
+
 // The drawing of a repaint: the view held to EnforceViewLimits, the display curve prepared
 // for it (which may change GainDb through a pending auto gain), then the chart. Returns the
 // RefLevel the curve was drawn with; nothing is drawn and nothing returned while the document
 // holds no computed response.
 std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width,
                                      std::int32_t height, const common::TDisplayColors& colors,
-                                     std::uint16_t sampleRate, TResponseData& doc, TChartView& view);
+                                     std::uint16_t sampleRate, TResponseData& doc, TChartView& view,
+                                     const TAnalysisLayer& analysis = {});
 
 }  // namespace quarvel::freqwindow

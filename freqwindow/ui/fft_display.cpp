@@ -110,6 +110,10 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   doc_.Marks.ShowOverlay = doc_.Status.ShowOverlay;
   view_.OverlayGainDb = 0;
   ComputeResponse();
+  // The analysis is of a linear transform's bins: the smooth mode has none.
+  for (const char* item : {"OCTAVESMOOTHING1", "PHASEREPEAK1", "UNWRAPPHASE1", "ANALYSISCURVE1"}) {
+    Action(QString::fromLatin1(item))->setEnabled(doc_.Mode == TAnalysisMode::amLinear);
+  }
   Action(QStringLiteral("STOP1"))->setText(Text(InitialRunCaption(host_.RepeatRuns())));
   ReloadOverlay();
   doc_.Marks.PhaseResponse = doc_.Status.PhaseResponse;
@@ -291,17 +295,48 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
     case FftCommand::Run:
       action.setText(Text(RunCommand(host_, action.text().toStdString())));
       return;
+    case FftCommand::OctaveSmoothing:
+    case FftCommand::PhaseRePeak:
+    case FftCommand::UnwrapPhase:
+    case FftCommand::AnalysisCurve:
+      return ChooseAnalysis(command, action);
   }
+}
+
+void TFFTDISPLAY::ChooseAnalysis(FftCommand command, const QAction& action) {
+  const int tag = action.data().toInt();
+  switch (command) {
+    case FftCommand::OctaveSmoothing:
+      if (tag == 0) {
+        analysis_.octave.reset();
+      } else {
+        analysis_.octave = analysis::OctaveFraction{.n = std::max(tag, 0), .variable = tag < 0};
+      }
+      break;
+    case FftCommand::PhaseRePeak: analysis_.phaseRePeak = action.isChecked(); break;
+    case FftCommand::UnwrapPhase: analysis_.unwrap = action.isChecked(); break;
+    case FftCommand::AnalysisCurve: analysis_.extra = static_cast<TExtraCurve>(tag); break;
+    default: return;
+  }
+  ComputeAnalysis();
+  RepaintResponse();
+}
+
+void TFFTDISPLAY::ComputeAnalysis() {
+  analysisCurves_.reset();
+  if (analysis_.Active()) analysisCurves_ = ComputeAnalysisCurves(doc_, host_.SampleRate(), analysis_);
 }
 
 void TFFTDISPLAY::ComputeResponse() {
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
   if (outcome == TComputeOutcome::coRepeat) {
     view_.LowerBin = CalibratedLowerBin(doc_, view_.LowerBin);
+    ComputeAnalysis();
     return RepaintResponse();
   }
   if (doc_.CalPending) RestoreCalibration();
   CompleteFirstComputation(doc_, view_, host_.SampleRate());
+  ComputeAnalysis();
   RepaintResponse();
 }
 
@@ -314,8 +349,11 @@ void TFFTDISPLAY::RepaintResponse() {
   std::optional<double> refLevel;
   {
     platform::qt::QtCanvas canvas(chartBitmap_);
+    const TAnalysisLayer layer{.curves = analysisCurves_ ? &*analysisCurves_ : nullptr,
+                               .replacesDefault = analysis_.ReplacesDefaultCurve(),
+                               .extra = analysis_.extra};
     refLevel = RenderResponse(canvas, chart_, size.width(), size.height(), host_.DisplayColors(),
-                              host_.SampleRate(), doc_, view_);
+                              host_.SampleRate(), doc_, view_, layer);
   }
   pbfft_->Show(chartBitmap_);
   if (view_.PrintPending) PrintPass(refLevel.value_or(0.0));

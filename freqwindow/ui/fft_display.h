@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "chart/log_chart.h"
+#include "freqwindow/analysis_curves.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
 #include "freqwindow/display/value_editor.h"
@@ -66,6 +67,7 @@ class TFFTDISPLAY : public QMainWindow {
   platform::qt::ImageBox& PBFFT() const { return *pbfft_; }
   const TChartView& View() const { return view_; }
   const TResponseData& Document() const { return doc_; }
+  const TAnalysisChoice& Analysis() const { return analysis_; }
   TValueEditMode EditMode() const { return mode_; }
   const TUpDown& EditorPosition() const { return upDown_; }
 
@@ -120,11 +122,16 @@ class TFFTDISPLAY : public QMainWindow {
   void ShowError(const std::string& text);
   // The CAL and SHOW menus' enabled states and check marks from doc_.Marks.
   void ShowCheckMarks();
+  // The analysis items' choice taken from `action`, the curves computed again, a repaint.
+  void ChooseAnalysis(FftCommand command, const QAction& action);
+  void ComputeAnalysis();
 
   FrequencyWindowHost& host_;
   platform::Dialogs& dialogs_;
   platform::Printer* printer_;
   TResponseData doc_;
+  TAnalysisChoice analysis_;
+  std::optional<TAnalysisCurves> analysisCurves_;
   TChartView view_;
   TValueEditMode mode_ = TValueEditMode::None;
   TUpDown upDown_;

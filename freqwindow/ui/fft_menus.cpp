@@ -10,6 +10,7 @@ namespace {
 using C = FftCommand;
 using FftMenuRow = platform::qt::MenuRow<FftCommand>;
 using enum platform::qt::MenuItemKind;
+using platform::qt::kChecked;
 using platform::qt::kDisabled;
 
 constexpr FftMenuRow kGraph[] = {
@@ -28,6 +29,26 @@ constexpr FftMenuRow kLayout[] = {
     {.name = "LINESGAP1", .caption = "LINES GAP", .kind = Toggle, .command = C::LinesGap, .shortcut = "Ctrl+G"},
     {.name = "GAIN1", .caption = "GAIN", .kind = Toggle, .command = C::Gain, .shortcut = "F8"},
     {.name = "SMOOTHING1", .caption = "SMOOTHING", .kind = Toggle, .command = C::Smoothing},
+    // Tags: N of 1/N octave, 0 none, -1 the variable width.
+    {.name = "OCTAVESMOOTHING1", .caption = "OCTAVE SMOOTHING", .kind = Submenu},
+    {.depth = 1, .name = "OCTAVENONE1", .caption = "NONE", .kind = Radio, .command = C::OctaveSmoothing, .tag = 0,
+     .group = "OctaveSmoothing", .flags = kChecked},
+    {.depth = 1, .name = "OCTAVE11", .caption = "1/1 OCTAVE", .kind = Radio, .command = C::OctaveSmoothing, .tag = 1,
+     .group = "OctaveSmoothing"},
+    {.depth = 1, .name = "OCTAVE21", .caption = "1/2 OCTAVE", .kind = Radio, .command = C::OctaveSmoothing, .tag = 2,
+     .group = "OctaveSmoothing"},
+    {.depth = 1, .name = "OCTAVE31", .caption = "1/3 OCTAVE", .kind = Radio, .command = C::OctaveSmoothing, .tag = 3,
+     .group = "OctaveSmoothing"},
+    {.depth = 1, .name = "OCTAVE61", .caption = "1/6 OCTAVE", .kind = Radio, .command = C::OctaveSmoothing, .tag = 6,
+     .group = "OctaveSmoothing"},
+    {.depth = 1, .name = "OCTAVE121", .caption = "1/12 OCTAVE", .kind = Radio, .command = C::OctaveSmoothing,
+     .tag = 12, .group = "OctaveSmoothing"},
+    {.depth = 1, .name = "OCTAVE241", .caption = "1/24 OCTAVE", .kind = Radio, .command = C::OctaveSmoothing,
+     .tag = 24, .group = "OctaveSmoothing"},
+    {.depth = 1, .name = "OCTAVE481", .caption = "1/48 OCTAVE", .kind = Radio, .command = C::OctaveSmoothing,
+     .tag = 48, .group = "OctaveSmoothing"},
+    {.depth = 1, .name = "OCTAVEVAR1", .caption = "VARIABLE", .kind = Radio, .command = C::OctaveSmoothing,
+     .tag = -1, .group = "OctaveSmoothing"},
     {.name = "N2", .caption = "-", .kind = Separator},
     {.name = "DEFAULT1", .caption = "DEFAULT", .command = C::Default, .shortcut = "Ctrl+D"},
     {.name = "FIT1", .caption = "FIT", .command = C::Fit, .shortcut = "Ctrl+F"},
@@ -45,6 +66,20 @@ constexpr FftMenuRow kCal[] = {
 
 constexpr FftMenuRow kShow[] = {
     {.name = "PHASERESPONSE1", .caption = "PHASE RESPONSE", .kind = Toggle, .command = C::PhaseResponse},
+    {.name = "PHASEREPEAK1", .caption = "PHASE RE PEAK", .kind = Toggle, .command = C::PhaseRePeak},
+    {.name = "UNWRAPPHASE1", .caption = "UNWRAP PHASE", .kind = Toggle, .command = C::UnwrapPhase},
+    // Tags: the TExtraCurve drawn over the chart.
+    {.name = "ANALYSISCURVE1", .caption = "ANALYSIS CURVE", .kind = Submenu},
+    {.depth = 1, .name = "CURVENONE1", .caption = "NONE", .kind = Radio, .command = C::AnalysisCurve, .tag = 0,
+     .group = "AnalysisCurve", .flags = kChecked},
+    {.depth = 1, .name = "GROUPDELAY1", .caption = "GROUP DELAY", .kind = Radio, .command = C::AnalysisCurve,
+     .tag = 1, .group = "AnalysisCurve"},
+    {.depth = 1, .name = "MINIMUMPHASE1", .caption = "MINIMUM PHASE", .kind = Radio, .command = C::AnalysisCurve,
+     .tag = 2, .group = "AnalysisCurve"},
+    {.depth = 1, .name = "EXCESSPHASE1", .caption = "EXCESS PHASE", .kind = Radio, .command = C::AnalysisCurve,
+     .tag = 3, .group = "AnalysisCurve"},
+    {.depth = 1, .name = "EXCESSGROUPDELAY1", .caption = "EXCESS GROUP DELAY", .kind = Radio,
+     .command = C::AnalysisCurve, .tag = 4, .group = "AnalysisCurve"},
     {.name = "SHOWOVERLAY1", .caption = "SHOW OVERLAY", .kind = Toggle, .command = C::ShowOverlay,
      .shortcut = "Ctrl+O", .flags = kDisabled},
     {.name = "FlipCurve1", .caption = "INVERT OVERLAY", .kind = Toggle, .command = C::InvertOverlay,
@@ -130,13 +165,14 @@ constexpr FftMenuRow kPSmooth[] = {
     {.name = "ULTRA1", .caption = "ULTRA", .command = C::Preset, .tag = 10},
 };
 
-// Every row of a menu carries the menu's help context, one level below its title.
+// Every row of a menu carries the menu's help context, one level below its title (a submenu's
+// rows one more).
 template <std::size_t Count>
 constexpr std::array<FftMenuRow, Count> InMenu(int helpContext, int depth, const FftMenuRow (&items)[Count]) {
   std::array<FftMenuRow, Count> rows;
   for (std::size_t i = 0; i < Count; ++i) {
     rows[i] = items[i];
-    rows[i].depth = depth;
+    rows[i].depth = depth + items[i].depth;
     rows[i].helpContext = helpContext;
   }
   return rows;

@@ -38,6 +38,10 @@ enum class FftCommand {
   LoadCal,
   SaveAsCal,
   Run,
+  OctaveSmoothing,  // the item's tag: N of 1/N octave, 0 none, -1 variable
+  PhaseRePeak,
+  UnwrapPhase,
+  AnalysisCurve,  // the item's tag is the TExtraCurve
 };
 
 // Builds the menu bar GRAPH, LAYOUT, CAL, SHOW, OVERLAY and the run command "&STOP" into

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "analysis/response/time_curves.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "mainwindow/display/column_merging_canvas.h"
@@ -50,26 +52,79 @@ bool Valid(const TimeViewScene& scene) {
          scene.data.ImpulseResponse.size() >= static_cast<std::size_t>(scene.data.BlockSize);
 }
 
+// The values a view draws and their vertical mapping on a view `height` pixels high whose
+// impulse scale is `impulseScale`: the response itself unless the scene asks for another curve.
+struct DrawnCurve {
+  std::span<const double> values;
+  double zeroY = 0.0;
+  double yScale = 0.0;
+  TimeCurveValues storage;
+};
+
+DrawnCurve CurveOf(const TimeViewScene& scene, int height, double impulseScale) {
+  DrawnCurve c;
+  if (scene.curve == TTimeCurve::Impulse) {
+    c.values = scene.data.ImpulseResponse;
+    c.zeroY = height * 0.5;
+    c.yScale = impulseScale;
+    return c;
+  }
+  c.storage = AlternativeTimeCurve(scene.data, scene.curve);
+  c.values = c.storage.values;
+  c.zeroY = height * c.storage.zeroFraction;
+  c.yScale = height * c.storage.unitsToHeight;
+  return c;
+}
+
 // The samples CutLeft ... CutRight - 1, sample p at column (p - CutLeft) * TraceXScale: the
 // same place as a marker on p. A left cut at 0 has no sample of its own and starts with sample 1.
 void DrawWindowSamples(const TimeViewScene& scene, ColumnMergingCanvas& canvas) {
   const TTimeView& view = scene.view;
-  const std::span<const double> x(scene.data.ImpulseResponse);
+  const DrawnCurve curve = CurveOf(scene, canvas.Height(), view.TraceYScale);
+  const std::span<const double> x = curve.values;
   const std::int32_t first = std::max(view.CutLeft, 1);
   const std::int32_t end = std::min(view.CutRight, scene.data.BlockSize + 1);
   if (first >= end) return;
-  const double middle = canvas.Height() * 0.5;
+  const double middle = curve.zeroY;
+  const double yScale = curve.yScale;
   const auto xOf = [&](std::int32_t p) { return Pixel((p - view.CutLeft) * view.TraceXScale); };
-  const auto yOf = [&](std::int32_t p) {
-    return Pixel(middle - x[static_cast<std::size_t>(p - 1)] * view.TraceYScale);
-  };
+  const auto yOf = [&](std::int32_t p) { return Pixel(middle - x[static_cast<std::size_t>(p - 1)] * yScale); };
   canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
   canvas.MoveTo(xOf(first), yOf(first));
   canvas.MonotonePolyline(first + 1, end, xOf, yOf);
   canvas.Flush();
 }
 
+const char* CurveName(TTimeCurve curve) {
+  switch (curve) {
+    case TTimeCurve::Impulse: break;
+    case TTimeCurve::Step: return "STEP RESPONSE";
+    case TTimeCurve::Etc: return "ETC: 0 dB top, -80 dB bottom";
+  }
+  return "";
+}
+
 }  // namespace
+
+TimeCurveValues AlternativeTimeCurve(const measure::TTimeData& data, TTimeCurve curve) {
+  const auto h = std::span<const double>(data.ImpulseResponse)
+                     .first(std::min(data.ImpulseResponse.size(), static_cast<std::size_t>(std::max(data.BlockSize, 0))));
+  TimeCurveValues c;
+  if (curve == TTimeCurve::Step) {
+    c.values = analysis::StepResponse(h);
+    double largest = 0.0;
+    for (double v : c.values) largest = std::max(largest, std::abs(v));
+    c.unitsToHeight = largest > 0.0 ? 0.5 / largest : 0.0;
+    return c;
+  }
+  // The ETC re 1, then re its own maximum, so that the loudest arrival sits on the top edge.
+  c.values = analysis::EnergyTimeCurveDb(h, 1.0, -std::numeric_limits<double>::infinity());
+  const double top = c.values.empty() ? 0.0 : *std::max_element(c.values.begin(), c.values.end());
+  for (double& v : c.values) v = std::isfinite(top) ? std::max(kEtcFloorDb, v - top) : kEtcFloorDb;
+  c.zeroFraction = 0.0;
+  c.unitsToHeight = 1.0 / -kEtcFloorDb;
+  return c;
+}
 
 void KeepMinimumWidth(TTimeView& view, std::int32_t n) {
   const bool bounded = n >= kMinimumWidth;
@@ -116,10 +171,11 @@ void DrawOverview(TimeViewScene& scene, Canvas& target) {
   }
   if (!Valid(scene)) return;
 
-  const std::span<const double> x(scene.data.ImpulseResponse);
-  const double middle = h * 0.5;
+  const DrawnCurve curve = CurveOf(scene, h, view.OverviewYScale);
+  const std::span<const double> x = curve.values;
+  const double middle = curve.zeroY;
   const double xScale = view.OverviewXScale;
-  const double yScale = view.OverviewYScale;
+  const double yScale = curve.yScale;
   // The segment ending at point i is in Curve for CutLeft <= i < CutRight; a left cut at 0
   // (a click on the first column) counts as 1, and a window not yet widened highlights nothing.
   const std::int32_t from = std::max(view.CutLeft, 1);
@@ -130,7 +186,7 @@ void DrawOverview(TimeViewScene& scene, Canvas& target) {
         [&](std::int32_t i) { return Pixel(middle - x[static_cast<std::size_t>(i - 1)] * yScale); });
   };
   canvas.SetPenColor(scene.colors[TDisplayColors::Grid]);
-  canvas.MoveTo(0, h / 2);
+  canvas.MoveTo(0, Pixel(middle));
   if (from < to) {
     polyline(1, from);
     canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
@@ -207,6 +263,10 @@ void DrawTrace(TimeViewScene& scene, Canvas& target) {
   // near the left cut, stays whole, and the label stays readable on any signal.
   const std::string label = DivisionLabel(k);
   canvas.TextOut(std::max(w - canvas.TextExtent(label).cx - kLabelMargin, 0), 0, label);
+  if (scene.curve != TTimeCurve::Impulse) {
+    const std::string name = CurveName(scene.curve);
+    canvas.TextOut(std::max(w - canvas.TextExtent(name).cx - kLabelMargin, 0), canvas.TextExtent(label).cy, name);
+  }
 }
 
 void RedrawTimeView(TimeViewScene& scene, Canvas& overview, Canvas& trace) {

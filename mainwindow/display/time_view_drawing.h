@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/color.h"
 #include "mainwindow/time_view_state.h"
@@ -17,6 +18,13 @@ inline constexpr int kMarker1Panel = 2;
 inline constexpr int kMarker2Panel = 3;
 inline constexpr int kDifferencePanel = 4;
 
+// What the views draw of the response: the impulse response itself, its step response (the
+// running sum, at the height of its largest magnitude as the impulse at its peak), or the
+// energy-time curve (the Hilbert envelope in dB re its maximum, 0 dB at the top edge,
+// kEtcFloorDb at the bottom).
+enum class TTimeCurve : std::uint8_t { Impulse, Step, Etc };
+inline constexpr double kEtcFloorDb = -80.0;
+
 // Everything a drawing of the time view reads, and where its readouts go. `view` receives the
 // scales and a widened window; every reference must outlive the calls. UI thread only.
 struct TimeViewScene {
@@ -27,7 +35,17 @@ struct TimeViewScene {
   const common::TDisplayColors& colors;
   char decimalSeparator;
   std::function<void(int panel, const std::string& text)> showStatus;
+  TTimeCurve curve = TTimeCurve::Impulse;
 };
+
+// The values drawn for `curve` of the response's N samples, value v of sample p at
+// y = zeroFraction·height − v·unitsToHeight·height.
+struct TimeCurveValues {
+  std::vector<double> values;
+  double zeroFraction = 0.5;
+  double unitsToHeight = 0.0;
+};
+TimeCurveValues AlternativeTimeCurve(const measure::TTimeData& data, TTimeCurve curve);
 
 // The overview strip: the whole response, sample p at column p * OverviewXScale, the analysis
 // window in Curve, both markers; with a valid response also panels 2 and 3, a marker on sample
@@ -35,7 +53,7 @@ struct TimeViewScene {
 void DrawOverview(TimeViewScene& scene, platform::Canvas& canvas);
 // The main trace: the analysis window, sample p at column (p - CutLeft) * TraceXScale, with zero
 // line, divisions, the markers that stand on its samples and, over everything in the top right
-// corner, the division label; with a valid response also panel 4. Sets TraceXScale and
+// corner, the division label (under it, for the step response and the ETC, the curve's name); with a valid response also panel 4. Sets TraceXScale and
 // TraceYScale and may widen the window.
 void DrawTrace(TimeViewScene& scene, platform::Canvas& canvas);
 // The overview, then the trace, always in this order.

@@ -71,6 +71,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   QMenu& PopupMenu1() const { return *popup_; }
   measure::MeasurementEngine& Engine() { return *engine_; }
   const TTimeView& TimeView() const { return timeView_; }
+  TTimeCurve TimeCurve() const { return timeCurve_; }
   const common::TDisplayColors& DisplayColors() const { return colors_; }
   HelpLanguage ContextHelpLanguage() const { return helpLanguage_; }
   QString StatusPanelText(int panel) const;
@@ -199,6 +200,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   std::vector<double> storedResponse_;
 
   TTimeView timeView_;
+  TTimeCurve timeCurve_ = TTimeCurve::Impulse;  // SETUP → TIME VIEW, for this run of the program
   common::TDisplayColors colors_;
   HelpLanguage helpLanguage_ = HelpLanguage::German;
   bool started_ = false;

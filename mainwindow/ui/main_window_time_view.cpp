@@ -52,12 +52,17 @@ void TForm1::WireTimeView() {
   On(MainCommand::CutRightMarker, [this] { CUTRIGHTMARKER1Click(); });
   On(MainCommand::CutLeftMarker, [this] { CUTLEFTMARKER1Click(); });
   On(MainCommand::SetMarkerOnPeak, [this] { SETMARKERONPEAK1Click(); });
+  OnTag(MainCommand::TimeCurve, [this](std::int32_t tag) {
+    timeCurve_ = static_cast<TTimeCurve>(tag);
+    RedrawTimeView();
+  });
 }
 
 TimeViewScene TForm1::Scene() {
   return {timeView_,     engine_->TimeData(), measure::GetSampleRate(),
           SpeedOfSound(), colors_,            DecimalSeparator(),
-          [this](int panel, const std::string& text) { statusPanels_->SetText(panel, QString::fromStdString(text)); }};
+          [this](int panel, const std::string& text) { statusPanels_->SetText(panel, QString::fromStdString(text)); },
+          timeCurve_};
 }
 
 TimeViewExtent TForm1::Extent() const {
