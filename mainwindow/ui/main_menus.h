@@ -28,6 +28,7 @@ enum class MainCommand {
   ResetAverages,
   RunMenu,  // its title shows the run state; opening it counts as a click on it
   MlsOnly,
+  Sweep,
   Direct,
   Fft10ms,
   Fft20ms,
@@ -49,6 +50,7 @@ enum class MainCommand {
   VestrikStyle,
   Temperature,
   LevelSetup,
+  SweepSetup,
   Hilfe,
   Help,
   HelpLanguage,  // the item's tag is the HelpLanguage

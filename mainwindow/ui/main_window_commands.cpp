@@ -15,6 +15,7 @@ void TForm1::WireWindowCommands() {
   On(MainCommand::SmoothFft, [this] { OVERLAY1Click(); });
   On(MainCommand::Temperature, [this] { TEMPERATURE1Click(); });
   On(MainCommand::About, [this] { ABOUT1Click(); });
+  WireSweepCommands();
 }
 
 void TForm1::SAVETIMEFILE1Click() {
