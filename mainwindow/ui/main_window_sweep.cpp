@@ -44,7 +44,8 @@ platform::FloatCapture* TForm1::SweepCapture(std::string& error) {
 void TForm1::SWEEP1Click() {
   const measure::TRunState& run = engine_->RunState();
   if (loading_ || sweep_.Running() || run.LevelSetupActive) return;
-  if (run.Running) engine_->StopRun();
+  // As every command of the RUN menu: during a run it only stops it.
+  if (run.Running) return engine_->StopRun();
   const SweepSettings settings = ReadSweepSettings(services_.store);
   const analysis::sweep::PlannedSweep planned = PlanSweepSettings(settings, measure::GetSampleRate());
   if (!planned.plan) return ShowSweepError(services_.dialogs, planned.error);

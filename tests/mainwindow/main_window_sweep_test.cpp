@@ -113,6 +113,18 @@ TEST_F(MainWindowSweepTest, TheFrequencyWindowGetsTheSweepsDistortionInDbReTheFu
   display->close();
 }
 
+TEST_F(MainWindowSweepTest, DuringARepeatedRunSweepOnlyStopsIt) {
+  auto bench = Bench(Rig(platform::simrig::DutModel::Wire()));
+  bench->Act("REPEAT1").trigger();
+  bench->Act("MLSONLY1").trigger();
+  ASSERT_TRUE(bench->window->Engine().RunState().Running);
+  bench->Act("SWEEP1").trigger();
+  bench->Pump();
+  EXPECT_FALSE(bench->window->Engine().RunState().Running);
+  EXPECT_TRUE(bench->window->SweepDistortion().empty());
+  EXPECT_TRUE(bench->Act("RUN1").isEnabled());
+}
+
 TEST_F(MainWindowSweepTest, AnMlsReplacesTheSweepAndItsDistortion) {
   auto bench = Bench(Rig(platform::simrig::DutModel::Wire(), {0.1}));
   bench->Act("SWEEP1").trigger();
