@@ -10,6 +10,7 @@
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/unopened_settings_store.h"
 #include "platform/backends/backends.h"
+#include "platform/backends/float_devices.h"
 #include "platform/fatal_handler.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
@@ -75,12 +76,15 @@ int main(int argc, char** argv) {
   platform::SettingsStore& store = opened ? static_cast<platform::SettingsStore&>(*opened) : standIn;
   dialogs.KeepFoldersIn(store);
 
-  const platform::Backends backends =
+  platform::Backends backends =
       platform::AssembleBackends(app, platform::simrig::SimulatedRigOptions{},
                                  simulatedRigOnly ? platform::BackendSet::SimulatedRigOnly : platform::BackendSet::All);
   if (backends.jack) backends.jack->RestoreRoutes(store);
 
-  mainwindow::TForm1 window(mainwindow::MainWindowServices{*backends.audio, store, dialogs, app, help});
+  mainwindow::TForm1 window(mainwindow::MainWindowServices{
+      *backends.audio, store, dialogs, app, help, [&](const std::string& input, const std::string& output) {
+        return platform::OpenFloatDevices(backends, app, input, output);
+      }});
   window.SetFrequencyWindowFactory(mainwindow::DesktopFrequencyWindows(window, store, dialogs));
   window.FormCreate(opened != nullptr);
   window.show();

@@ -2,9 +2,7 @@
 
 #include <charconv>
 
-#include "platform/jack/jack_float_capture.h"
 #include "platform/memory_settings_store.h"
-#include "platform/portaudio/portaudio_float_capture.h"
 
 namespace quarvel::cli {
 
@@ -25,7 +23,6 @@ std::optional<unsigned> FindDevice(const std::optional<std::string>& wanted, uns
 FloatDevices ChooseFloatDevices(Backends& backends, platform::Application& app, const std::optional<std::string>& input,
                                 const std::optional<std::string>& output) {
   const std::string rigName = platform::simrig::SimulatedRig::kDeviceName;
-  const std::string jackName = platform::jack::JackWaveAudio::kDeviceName;
   auto& audio = *backends.audio;
   const auto inNumber = FindDevice(input, audio.InputDeviceCount(), [&](unsigned i) { return audio.InputDeviceName(i); });
   const auto outNumber =
@@ -36,23 +33,7 @@ FloatDevices ChooseFloatDevices(Backends& backends, platform::Application& app, 
                    (!inNumber ? input : output).value_or(rigName) + "\"; quarvel-cli devices lists them";
     return chosen;
   }
-  const std::string in = audio.InputDeviceName(*inNumber);
-  const std::string out = audio.OutputDeviceName(*outNumber);
-  for (const std::string& special : {rigName, jackName}) {
-    if ((in == special) != (out == special)) {
-      chosen.error = "sweep plays and records on one device: \"" + in + "\" and \"" + out + "\" are two";
-      return chosen;
-    }
-  }
-  if (in == rigName) {
-    chosen.capture = backends.rig;
-  } else if (in == jackName) {
-    chosen.owned = std::make_unique<platform::jack::JackFloatCapture>(*backends.jack, app);
-  } else {
-    chosen.owned = platform::portaudio::PortAudioFloatCapture::Open(app, in, out, chosen.error);
-  }
-  if (chosen.owned) chosen.capture = chosen.owned.get();
-  return chosen;
+  return platform::OpenFloatDevices(backends, app, audio.InputDeviceName(*inNumber), audio.OutputDeviceName(*outNumber));
 }
 
 std::string RouteJack(platform::jack::JackWaveAudio& jack, const std::vector<platform::jack::JackRoute>& connect) {

@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/backends/backends.h"
+#include "platform/backends/float_devices.h"
 #include "platform/float_capture.h"
 #include "platform/jack/jack_wave_audio.h"
 
@@ -15,6 +16,7 @@ namespace quarvel::cli {
 
 using platform::AssembleBackends;
 using platform::Backends;
+using platform::FloatDevices;
 
 // The JACK client's routes for a command: exactly `connect` when given, else the physical
 // ports as at a first start (the command line keeps no settings). Empty, or the error.
@@ -24,13 +26,8 @@ std::string RouteJack(platform::jack::JackWaveAudio& jack, const std::vector<pla
 std::optional<unsigned> FindDevice(const std::optional<std::string>& wanted, unsigned count,
                                    const std::function<std::string(unsigned)>& name);
 
-// The float devices `sweep` measures on, by the names `devices` lists: both the rig (also
-// when none is named), both JACK, or a sound card's input and output of one host API.
-struct FloatDevices {
-  std::unique_ptr<platform::FloatCapture> owned;  // JACK's and a sound card's
-  platform::FloatCapture* capture = nullptr;      // null: `error` says why
-  std::string error;
-};
+// The float devices `sweep` measures on, by the names `devices` lists; without a choice the
+// rig.
 FloatDevices ChooseFloatDevices(Backends& backends, platform::Application& app, const std::optional<std::string>& input,
                                 const std::optional<std::string>& output);
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "common/color.h"
+#include "freqwindow/distortion_curves.h"
 #include "platform/settings_store.h"
 
 namespace quarvel::freqwindow {
@@ -40,6 +42,9 @@ class FrequencyWindowHost {
   virtual const common::TDisplayColors& DisplayColors() const = 0;
   // SET COLOR: the overlay slot of the shared table.
   virtual void SetOverlayColor(common::TColor color) = 0;
+  // The harmonic distortion of the sweep the analysis window's response came from; empty when
+  // it is no sweep's.
+  virtual std::vector<TDistortionPoint> SweepDistortion() const = 0;
   // The open settings store.
   virtual platform::SettingsStore& Settings() = 0;
 };

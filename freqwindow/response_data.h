@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "common/color.h"
 #include "dsp/fft.h"
 #include "dsp/multires.h"
+#include "freqwindow/distortion_curves.h"
 #include "freqwindow/window_status.h"
 
 namespace quarvel::freqwindow {
@@ -35,6 +37,8 @@ struct TCheckMarks {
   bool ShowOverlayEnabled = false;
   bool ShowOverlay = false;
   bool InvertOverlay = false;  // INVERT OVERLAY (FlipCurve1)
+  // H2 … H5 and THD of SHOW, by TDistortionCurve; drawn while the document holds distortion.
+  std::array<bool, kDistortionCurves> Distortion{};
 };
 
 // The frequency window's document: one per window, owning every array for the window's
@@ -78,6 +82,9 @@ struct TResponseData {
   bool AutoGainRequest = false;
 
   TCheckMarks Marks;
+  // The distortion of the sweep behind the response, as the host gave it at the last
+  // computation; empty when the response is not a sweep's.
+  std::vector<TDistortionPoint> Distortion;
   common::TDisplayColors PrintoutColors{};  // from "Printer Color"; copied into Status only
   TWindowStatus Status;                     // read at creation, written at close
 };

@@ -58,6 +58,8 @@ class LoadingScope {
   TimeFileContext& context_;
 };
 
+}  // namespace
+
 // Settings first, through their commands, so that the order and the buffers stay in step;
 // then the samples into the buffer those commands left. Empty when the user declined a
 // change: the load ends there. Only what changes is asked about, and a No ends the load
@@ -78,8 +80,6 @@ std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::
   if (!sizeChanges) context.window.Full1Click();
   return error;
 }
-
-}  // namespace
 
 files::TFloatWavMeasurement FloatWavMeasurement(const measure::MeasurementEngine& engine) {
   const measure::TMeasureSettings& settings = engine.Settings();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "files/time_file.h"
 #include "files/wav_float.h"
 #include "measure/measurement_engine.h"
 #include "platform/application.h"
@@ -41,6 +45,11 @@ files::TFloatWavMeasurement FloatWavMeasurement(const measure::MeasurementEngine
 // filter), as the 16-bit WAV export (second filter) or as a 32-bit float WAV with its time
 // origin (third filter). A failed write is reported and leaves an existing file as it was.
 void SaveTimeFile(TimeFileContext& context);
+
+// Puts a time file's samples into the impulse response as a load does, its settings first
+// through their commands (each asks only when it changes). Empty when the user declined a
+// change, else an empty text or the error to show.
+std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file);
 
 // "LOAD TIMEFILE": the open dialog, then the file is read whole: a time file, or a mono WAV
 // of 16-bit or float samples (told by its content), its rate taken as a time file's rate

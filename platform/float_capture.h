@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ class FloatCapture {
                                         std::function<void(FloatCaptureResult)> onDone) = 0;
   // Drops a capture in flight; its `onDone` never runs.
   virtual void CancelFloatCapture() = 0;
+};
+
+// A float capture as a program opens it for its chosen devices: the rig's own, or one it owns
+// (JACK's, a sound card's); none, and why.
+struct FloatDevices {
+  std::unique_ptr<FloatCapture> owned;
+  FloatCapture* capture = nullptr;  // null: `error` says why
+  std::string error;
 };
 
 }  // namespace quarvel::platform

@@ -9,6 +9,7 @@
 #include "chart/curve_support.h"
 
 #include "freqwindow/display_curve.h"
+#include "freqwindow/distortion_curves.h"
 
 namespace quarvel::freqwindow {
 
@@ -99,6 +100,16 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
           colors[TDisplayColors::Overlay], doc.OverlayRef, marks.InvertOverlay,
           static_cast<double>(view.OverlayGainDb), std::max(view.LowerBin, doc.OverlayFirstBin), false},
          view, binWidth, colors[TDisplayColors::Phase]);
+  }
+  for (int i = 0; i < kDistortionCurves && !doc.Distortion.empty(); ++i) {
+    if (!marks.Distortion[static_cast<std::size_t>(i)]) continue;
+    const auto points = DistortionCurvePoints(doc.Distortion, static_cast<TDistortionCurve>(i));
+    if (points.size() < 2) continue;
+    // Against the chart's 0 dB level moved by GAIN, as the response is.
+    chart::PlotPointCurve(canvas, points, kDistortionColors[static_cast<std::size_t>(i)], 0, 1.0, false,
+                          static_cast<double>(view.GainDb), view.LowerBin * binWidth, view.LowerBin * binWidth,
+                          view.UpperBin * binWidth, U16(view.ClientHeight), false, false, view.ClientWidth,
+                          view.YScale);
   }
   // The grid's labels over the curves, so that no curve cuts one; then, in the font, colours
   // and opaque box they leave, "CAL".

@@ -14,7 +14,8 @@ namespace quarvel::freqwindow {
 
 // Draws the chart of width × height pixels on `canvas` from the prepared display curve of
 // `doc`, back to front: background, grids and markers, the main magnitude curve (only when
-// refLevel > 0), its phase, the overlay, the grid's labels again over the curves, "CAL". Stores the size and the scales of this chart
+// refLevel > 0), its phase, the overlay, the distortion curves SHOW selects, the grid's labels
+// again over the curves, "CAL". Stores the size and the scales of this chart
 // in `view` (the mouse commands invert them). The view's limits must obey
 // EnforceViewLimits; sizes and bins must fit 16 bits. UI thread only.
 void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,

@@ -280,6 +280,9 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
     case FftCommand::InvertOverlay:
       doc_.Marks.InvertOverlay = action.isChecked();
       return RepaintResponse();
+    case FftCommand::Distortion:
+      doc_.Marks.Distortion.at(static_cast<std::size_t>(action.data().toInt())) = action.isChecked();
+      return RepaintResponse();
     case FftCommand::SetColor:
       return SetColor();
     case FftCommand::LoadOverlay:
@@ -328,6 +331,8 @@ void TFFTDISPLAY::ComputeAnalysis() {
 }
 
 void TFFTDISPLAY::ComputeResponse() {
+  doc_.Distortion = host_.SweepDistortion();
+  ShowCheckMarks();
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
   if (outcome == TComputeOutcome::coRepeat) {
     view_.LowerBin = CalibratedLowerBin(doc_, view_.LowerBin);

@@ -63,6 +63,10 @@ void TFFTDISPLAY::ShowCheckMarks() {
   showOverlay->setChecked(marks.ShowOverlay);
   Action(QStringLiteral("FlipCurve1"))->setChecked(marks.InvertOverlay);
   Action(QStringLiteral("PHASERESPONSE1"))->setChecked(marks.PhaseResponse);
+  for (QAction* item : actions_.Of(FftCommand::Distortion)) {
+    item->setEnabled(!doc_.Distortion.empty());
+    item->setChecked(marks.Distortion.at(static_cast<std::size_t>(item->data().toInt())));
+  }
 }
 
 void TFFTDISPLAY::Save() {

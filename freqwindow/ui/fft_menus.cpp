@@ -84,6 +84,13 @@ constexpr FftMenuRow kShow[] = {
      .shortcut = "Ctrl+O", .flags = kDisabled},
     {.name = "FlipCurve1", .caption = "INVERT OVERLAY", .kind = Toggle, .command = C::InvertOverlay,
      .shortcut = "Ctrl+I"},
+    // The distortion of a sweep, by their TDistortionCurve tags; they wait for a sweep's response.
+    {.name = "NDISTORTION", .caption = "-", .kind = Separator},
+    {.name = "SHOWH21", .caption = "H2", .kind = Toggle, .command = C::Distortion, .tag = 0, .flags = kDisabled},
+    {.name = "SHOWH31", .caption = "H3", .kind = Toggle, .command = C::Distortion, .tag = 1, .flags = kDisabled},
+    {.name = "SHOWH41", .caption = "H4", .kind = Toggle, .command = C::Distortion, .tag = 2, .flags = kDisabled},
+    {.name = "SHOWH51", .caption = "H5", .kind = Toggle, .command = C::Distortion, .tag = 3, .flags = kDisabled},
+    {.name = "SHOWTHD1", .caption = "THD", .kind = Toggle, .command = C::Distortion, .tag = 4, .flags = kDisabled},
 };
 
 constexpr FftMenuRow kOverlay[] = {

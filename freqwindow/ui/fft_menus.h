@@ -31,6 +31,7 @@ enum class FftCommand {
   PhaseResponse,
   ShowOverlay,
   InvertOverlay,
+  Distortion,  // the item's tag is the TDistortionCurve
   SetColor,
   LoadOverlay,
   OverlayQuickSave,  // the item's tag is the slot

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/frequency_window_wiring.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QObject>
@@ -11,6 +12,19 @@
 
 namespace quarvel::mainwindow {
 namespace {
+
+// H2 … H5 and THD as the frequency window draws them, all in dB re the fundamental.
+std::vector<freqwindow::TDistortionPoint> DistortionCurves(std::span<const analysis::sweep::DistortionPoint> sweep) {
+  std::vector<freqwindow::TDistortionPoint> curves;
+  curves.reserve(sweep.size());
+  for (const analysis::sweep::DistortionPoint& p : sweep) {
+    freqwindow::TDistortionPoint& point = curves.emplace_back();
+    point.Hz = p.hz;
+    for (int k = 0; k < 4; ++k) point.Db[static_cast<std::size_t>(k)] = p.harmonicDb[static_cast<std::size_t>(k)];
+    if (p.thd && *p.thd > 0.0) point.Db.back() = 20.0 * std::log10(*p.thd);
+  }
+  return curves;
+}
 
 // The main window as one frequency window sees it.
 class MainWindowHost : public freqwindow::FrequencyWindowHost {
@@ -38,6 +52,9 @@ class MainWindowHost : public freqwindow::FrequencyWindowHost {
   }
   const common::TDisplayColors& DisplayColors() const override { return form_.DisplayColors(); }
   void SetOverlayColor(common::TColor color) override { form_.SetOverlayColor(color); }
+  std::vector<freqwindow::TDistortionPoint> SweepDistortion() const override {
+    return DistortionCurves(form_.SweepDistortion());
+  }
   platform::SettingsStore& Settings() override { return store_; }
 
  private:

@@ -84,6 +84,8 @@ constexpr auto kMainMenu = platform::qt::JoinRows(
         {.depth = 0, .name = "RUN1", .caption = "RUN", .kind = Submenu, .command = C::RunMenu, .helpContext = 2005},
         {.depth = 1, .name = "MLSONLY1", .caption = "MLS ONLY", .command = C::MlsOnly, .shortcut = "F9",
          .hint = "Gets impulse response", .helpContext = 2005},
+        {.depth = 1, .name = "SWEEP1", .caption = "SWEEP", .command = C::Sweep, .shortcut = "F8",
+         .hint = "Gets impulse response and distortion by a sine sweep", .helpContext = 2005},
         {.depth = 1, .name = "DIRECT1", .caption = "DIRECT", .command = C::Direct, .tag = 1, .helpContext = 2005},
         {.depth = 1, .name = "FFT10ms1", .caption = "FFT 10ms", .command = C::Fft10ms, .tag = 2, .shortcut = "F10",
          .hint = "Gets impulse and performs windowing (10ms) and FFT", .helpContext = 2005},
@@ -140,6 +142,8 @@ constexpr auto kMainMenu = platform::qt::JoinRows(
         {.depth = 1, .name = "TEMPERATURE1", .caption = "TEMPERATURE", .command = C::Temperature,
          .hint = "Set temperature for distance-display ", .helpContext = 2006},
         {.depth = 1, .name = "LEVELSETUP1", .caption = "LEVEL SETUP", .command = C::LevelSetup},
+        {.depth = 1, .name = "SWEEPSETUP1", .caption = "SWEEP SETUP", .command = C::SweepSetup,
+         .helpContext = 2006},
 
         {.depth = 0, .name = "HELP1", .caption = "HELP", .kind = Submenu},
         {.depth = 1, .name = "HILFE1", .caption = "HILFE", .command = C::Hilfe},

@@ -30,6 +30,7 @@ enum class MainCommand {
   ResetAverages,
   RunMenu,  // its title shows the run state; opening it counts as a click on it
   MlsOnly,
+  Sweep,
   Direct,
   Fft10ms,
   Fft20ms,
@@ -51,6 +52,7 @@ enum class MainCommand {
   VestrikStyle,
   Temperature,
   LevelSetup,
+  SweepSetup,
   Hilfe,
   Help,
   HelpLanguage,  // the item's tag is the HelpLanguage

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <QMainWindow>
@@ -17,6 +19,8 @@
 #include "mainwindow/frequency_window_port.h"
 #include "mainwindow/help_commands.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/sweep_measurement.h"
+#include "mainwindow/sweep_settings.h"
 #include "mainwindow/time_file_commands.h"
 #include "mainwindow/time_view_commands.h"
 #include "mainwindow/time_view_state.h"
@@ -26,6 +30,7 @@
 #include "measure/measurement_engine.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/float_capture.h"
 #include "platform/help_viewer.h"
 #include "platform/settings_store.h"
 #include "platform/wave_audio.h"
@@ -50,6 +55,9 @@ struct MainWindowServices {
   platform::Dialogs& dialogs;
   platform::Application& app;
   platform::HelpViewer& help;
+  // Opens the float capture of the start-up's input and output device by name, for "SWEEP";
+  // without it "SWEEP" says that the devices cannot play a sweep.
+  std::function<platform::FloatDevices(const std::string& input, const std::string& output)> openFloatDevices{};
 };
 
 // The main window "Quarvel": the impulse response in the main trace PB2 and the overview PB,
@@ -95,6 +103,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   // SET COLOR of a frequency window: the overlay slot of the shared colours, stored when a
   // frequency window closes.
   void SetOverlayColor(common::TColor color);
+  // The harmonic analysis of the last sweep while its response is the one shown, else empty.
+  std::span<const analysis::sweep::DistortionPoint> SweepDistortion() const;
 
   // MeasureHost.
   void ShowSettingsMenus(const measure::TSettingsMenus& menus) override;
@@ -160,6 +170,13 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void ABOUT1Click();
   void OpenFrequencyWindow();
   void DECAY1Click();
+  // "SWEEP" and "SWEEP SETUP" (main_window_sweep.cpp).
+  void WireSweepCommands();
+  void SWEEP1Click();
+  void SweepDone(SweepOutcome outcome);
+  // The float capture of the devices chosen at start-up, opened at the first sweep; null and
+  // `error` when they cannot play one.
+  platform::FloatCapture* SweepCapture(std::string& error);
   FrequencyWindowPort* CurrentFrequencyPort() const;
   // Moves and sizes the window so that its frame, borders included, is `frame`.
   void ApplyFrame(const QRect& frame);
@@ -206,6 +223,12 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   bool started_ = false;
   // A restored frame waiting for the window's borders to be known.
   std::optional<QRect> pendingFrame_;
+  platform::FloatDevices floatDevices_;
+  // The response and harmonic analysis of the last sweep.
+  std::vector<double> sweepResponse_;
+  std::vector<analysis::sweep::DistortionPoint> sweepDistortion_;
+  // After the float devices, so that a sweep in flight is cancelled before they close.
+  SweepMeasurement sweep_{services_.app};
   // Last, so destroyed first: the devices stop before the buffers they fill are released.
   std::unique_ptr<measure::MeasurementEngine> engine_;
 };

@@ -18,6 +18,7 @@ void TForm1::WireWindowCommands() {
   On(MainCommand::Decay, [this] { DECAY1Click(); });
   On(MainCommand::Temperature, [this] { TEMPERATURE1Click(); });
   On(MainCommand::About, [this] { ABOUT1Click(); });
+  WireSweepCommands();
 }
 
 void TForm1::SAVETIMEFILE1Click() {

@@ -283,6 +283,7 @@ class RecordingHost : public FrequencyWindowHost {
   void RefreshRun() override { calls += "refresh "; }
   const common::TDisplayColors& DisplayColors() const override { return colors_; }
   void SetOverlayColor(common::TColor) override {}
+  std::vector<TDistortionPoint> SweepDistortion() const override { return {}; }
   platform::SettingsStore& Settings() override { return store_; }
   std::string calls;
 

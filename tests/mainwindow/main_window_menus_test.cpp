@@ -47,7 +47,7 @@ TEST_F(MainWindowMenusTest, EveryMenuHoldsItsItemsInTheDesignedOrder) {
       {"DATA1", {"LOADTIMEFILE1", "SAVETIMEFILE1", "N1", "EXIT1"}},
       {"FFT1", {"FFT2", "OVERLAY1", "DECAY1"}},
       {"DEFAULT1", {"N10ms100Hz1", "N20ms50Hz1", "SMOOTH2", "Full1"}},
-      {"RUN1", {"MLSONLY1", "DIRECT1", "FFT10ms1", "FFT20ms1", "SMOOTH1", "SPEAKERINROOM1", "DIRECTELECTRIC1"}},
+      {"RUN1", {"MLSONLY1", "SWEEP1", "DIRECT1", "FFT10ms1", "FFT20ms1", "SMOOTH1", "SPEAKERINROOM1", "DIRECTELECTRIC1"}},
       {"MLSSIZE1", {"N4k1", "N8k1", "N16k1", "N32k1", "N64k1", "N128k1"}},
       {"SAMPLESIZE1", {"N16Bit1", "N24Bit1"}},
       {"FFTSIZE1", {"N4k2", "N8k2", "N16k2"}},
@@ -65,7 +65,7 @@ TEST_F(MainWindowMenusTest, EveryMenuHoldsItsItemsInTheDesignedOrder) {
                          "CUTLEFTMARKER1", "SETMARKERONPEAK1"}));
   const QStringList setup = ItemNames(*bench.Act("SETUP1").menu());
   for (const char* name : {"MLSSIZE1", "SAMPLERATE1", "SAMPLESIZE1", "FFTSIZE1", "OUTPUTLEVEL1", "ATC1", "ATCMODE1",
-                           "REPEAT1", "SHOWWARNINGS1", "COLOR1", "TEMPERATURE1", "LEVELSETUP1"}) {
+                           "REPEAT1", "SHOWWARNINGS1", "COLOR1", "TEMPERATURE1", "LEVELSETUP1", "SWEEPSETUP1"}) {
     EXPECT_TRUE(setup.contains(QString::fromLatin1(name))) << name;
   }
   EXPECT_EQ(bench.Act("ATC1").text(), "ATC ");
@@ -103,6 +103,7 @@ TEST_F(MainWindowMenusTest, ItemsCarryTheirDesignedCaptionsTagsShortcutsHintsAnd
       {"RESETAVERAGES1", "RESET AVERAGES", 0, "", "", 2004},
       {"RUN1", "RUN", 0, "", "", 2005},
       {"MLSONLY1", "MLS ONLY", 0, "F9", "Gets impulse response", 2005},
+      {"SWEEP1", "SWEEP", 0, "F8", "Gets impulse response and distortion by a sine sweep", 2005},
       {"DIRECT1", "DIRECT", 1, "", "", 2005},
       {"FFT10ms1", "FFT 10ms", 2, "F10", "Gets impulse and performs windowing (10ms) and FFT", 2005},
       {"FFT20ms1", "FFT 20ms", 3, "F11", "Gets impulse and performs windowing (20 ms) and FFT", 2005},
@@ -121,6 +122,7 @@ TEST_F(MainWindowMenusTest, ItemsCarryTheirDesignedCaptionsTagsShortcutsHintsAnd
       {"VESTRIKSTYLE1", "VESTRIK STYLE", 0, "", "", 0},
       {"TEMPERATURE1", "TEMPERATURE", 0, "", "Set temperature for distance-display ", 2006},
       {"LEVELSETUP1", "LEVEL SETUP", 0, "", "", 0},
+      {"SWEEPSETUP1", "SWEEP SETUP", 0, "", "", 2006},
       {"HILFE1", "HILFE", 0, "", "", 0},
       {"HELP2", "HELP", 0, "", "", 0},
       {"DeutscheHilfe1", "Deutsche Hilfe", 1, "", "", 0},

@@ -20,12 +20,17 @@ inline platform::simrig::SimulatedRigOptions ImmediateRig() {
   return options;
 }
 
-// A started main window on the simulated rig with fake dialogs and a fake event loop; the
-// settings store and the help viewer are the test's and must outlive the bench. Needs the
-// suite's QApplication.
+// A started main window on the simulated rig (its float capture for the sweep too) with fake
+// dialogs and a fake event loop; the settings store and the help viewer are the test's and
+// must outlive the bench. Needs the suite's QApplication.
 struct WindowBench {
-  WindowBench(platform::SettingsStore& store, platform::HelpViewer& help)
-      : window(std::make_unique<mainwindow::TForm1>(mainwindow::MainWindowServices{rig, store, dialogs, app, help})) {
+  WindowBench(platform::SettingsStore& store, platform::HelpViewer& help,
+              platform::simrig::SimulatedRigOptions rigOptions = ImmediateRig())
+      : rig(app, std::move(rigOptions)),
+        window(std::make_unique<mainwindow::TForm1>(mainwindow::MainWindowServices{
+            rig, store, dialogs, app, help, [this](const std::string&, const std::string&) {
+              return platform::FloatDevices{.owned = nullptr, .capture = &rig, .error = {}};
+            }})) {
     window->FormCreate(true);
   }
 
@@ -40,7 +45,7 @@ struct WindowBench {
 
   FakeApplication app;
   FakeDialogs dialogs;
-  platform::simrig::SimulatedRig rig{app, ImmediateRig()};
+  platform::simrig::SimulatedRig rig;
   std::unique_ptr<mainwindow::TForm1> window;
 };
 

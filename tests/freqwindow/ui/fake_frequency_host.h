@@ -34,8 +34,10 @@ class FakeFrequencyHost : public freqwindow::FrequencyWindowHost {
   void RefreshRun() override { ++refreshes; }
   const common::TDisplayColors& DisplayColors() const override { return colors; }
   void SetOverlayColor(common::TColor color) override { colors[common::TDisplayColors::Overlay] = color; }
+  std::vector<freqwindow::TDistortionPoint> SweepDistortion() const override { return distortion; }
   platform::SettingsStore& Settings() override { return store; }
 
+  std::vector<freqwindow::TDistortionPoint> distortion;
   std::vector<double> samples = std::vector<double>(65536, 0.0);
   std::int32_t cutLeft = 1;
   std::int32_t cutRight = 442;

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 
+#include "freqwindow/distortion_curves.h"
 #include "freqwindow/ui/status_panels.h"
 #include "freqwindow/ui/up_down.h"
 #include "freqwindow/ui/window_placement.h"
@@ -66,15 +67,16 @@ class FftDisplayTest : public ::testing::Test {
     for (int y = 0; y < Picture().height(); ++y) count += Picture().pixelColor(x, y) == colour ? 1 : 0;
     return count;
   }
-  // The rows of the curve colour in column x.
-  std::vector<int> CurveRows(int x) {
+  // The rows of `color` in column x.
+  std::vector<int> RowsOf(int x, common::TColor color) {
     std::vector<int> rows;
-    const QColor curve = Of(host.colors[TDisplayColors::Curve]);
+    const QColor wanted = Of(color);
     for (int y = 0; y < Picture().height(); ++y) {
-      if (Picture().pixelColor(x, y) == curve) rows.push_back(y);
+      if (Picture().pixelColor(x, y) == wanted) rows.push_back(y);
     }
     return rows;
   }
+  std::vector<int> CurveRows(int x) { return RowsOf(x, host.colors[TDisplayColors::Curve]); }
   void Type(const char* text) {
     window->Werte().clear();
     QTest::keyClicks(&window->Werte(), QString::fromLatin1(text));
@@ -635,6 +637,64 @@ TEST_F(FftDisplayTest, ClosingDeletesTheWindow) {
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watched.isNull());
+}
+
+// A flat response measured by a sweep: H2 at −10 dB and H3 at −15 dB over 20 Hz … 20 kHz,
+// inside the default ±20 dB; H3 ends at a third of the band.
+class DistortionCurvesTest : public FftDisplayTest {
+ protected:
+  void SetUp() override {
+    FftDisplayTest::SetUp();
+    for (double hz = 20.0; hz <= 20000.0; hz *= 1.05) {
+      TDistortionPoint p{.Hz = hz, .Db = {}};
+      p.Db[0] = -10.0;
+      if (hz < 7000.0) p.Db[1] = -15.0;
+      host.distortion.push_back(p);
+    }
+  }
+};
+
+TEST(DistortionCurvePoints, LeaveOutWhatIsNotMeasurableAndLieTheirDbBelowAReferenceOfOne) {
+  std::vector<TDistortionPoint> points(3);
+  for (int i = 0; i < 3; ++i) points[static_cast<std::size_t>(i)].Hz = 100.0 * (i + 1);
+  points[0].Db[4] = -20.0;
+  points[2].Db[4] = -6.0;
+  const auto plotted = DistortionCurvePoints(points, TDistortionCurve::Thd);
+  ASSERT_EQ(plotted.size(), 2u);
+  EXPECT_EQ(plotted[0].frequency, 100.0);
+  EXPECT_NEAR(plotted[0].magnitude, 0.1, 1e-12);
+  EXPECT_EQ(plotted[1].frequency, 300.0);
+  EXPECT_NEAR(20.0 * std::log10(plotted[1].magnitude), -6.0, 1e-12);
+  EXPECT_TRUE(DistortionCurvePoints(points, TDistortionCurve::H2).empty());
+}
+
+TEST_F(DistortionCurvesTest, EachCurveIsDrawnInItsColourAtItsLevelOnceSwitchedOn) {
+  Open();
+  for (const char* name : {"SHOWH21", "SHOWH31", "SHOWH41", "SHOWH51", "SHOWTHD1"}) {
+    EXPECT_TRUE(Act(name).isEnabled()) << name;
+    EXPECT_FALSE(Act(name).isChecked()) << name;
+  }
+  const int x = window->View().ClientWidth / 5;
+  EXPECT_TRUE(RowsOf(x, kDistortionColors[0]).empty());
+  Act("SHOWH21").trigger();
+  Act("SHOWH31").trigger();
+  const TChartView& view = window->View();
+  const double yc = view.ClientHeight * 0.5;
+  for (const auto& [curve, db] : {std::pair{0, -10.0}, std::pair{1, -15.0}}) {
+    const std::vector<int> rows = RowsOf(x, kDistortionColors[static_cast<std::size_t>(curve)]);
+    ASSERT_FALSE(rows.empty()) << curve;
+    // A flat curve: its pixels in the column lie at its level, dB below the chart's 0 dB.
+    EXPECT_NEAR(rows.front(), yc - (db + view.GainDb) * view.YScale, 1.5) << curve;
+  }
+  // H3 ends where it stops being measurable.
+  EXPECT_TRUE(RowsOf(view.ClientWidth - 2, kDistortionColors[1]).empty());
+  EXPECT_TRUE(Act("SHOWH21").isChecked());
+}
+
+TEST_F(DistortionCurvesTest, AResponseThatIsNoSweepsLeavesTheItemsDisabled) {
+  host.distortion.clear();
+  Open();
+  for (const char* name : {"SHOWH21", "SHOWTHD1"}) EXPECT_FALSE(Act(name).isEnabled()) << name;
 }
 
 }  // namespace
