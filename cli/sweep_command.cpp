@@ -90,7 +90,7 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
   }
   if (const std::string error = files::TryTargets(targets); !error.empty()) {
     err << "quarvel-cli: " << error << '\n';
-    return kExitBadArguments;
+    return kExitOutputFailed;
   }
 
   platform::LoopApplication app(kExitMeasurementFailed);
@@ -187,7 +187,7 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
   if (o.distortion) results.push_back({*o.distortion, Bytes(DistortionText(plan, o, separated))});
   if (const std::string error = files::WriteFileSet(results); !error.empty()) {
     err << "quarvel-cli: " << error << '\n';
-    return kExitMeasurementFailed;
+    return kExitOutputFailed;
   }
   return kExitSuccess;
 }

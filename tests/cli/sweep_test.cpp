@@ -177,7 +177,7 @@ TEST(QuarvelCliSweep, RefusesBeforeAnythingPlaysAndLeavesNothingHalfWritten) {
       {{"--model", "gain-delay", "--gain", "0"}, 1, "input level not high enough"},
       {{"--input", "9"}, 2, "no input device \"9\"; quarvel-cli devices lists them"},
       {{"--rate", "384000"}, 2, "does not record at 384000 Hz"},
-      {{"--wav-float", "missing/ir.wav"}, 2, "missing/ir.wav"},
+      {{"--wav-float", "missing/ir.wav"}, 4, "missing/ir.wav"},  // an output that cannot be written
       {{"--model", "gain-delay", "--gain", "3", "--level", "-3"}, 1, "the measurement input (right channel) clipped"},
       {{"--model", "gain-delay", "--gain", "0.5", "--level", "0", "--atc", "on"}, 1,
        "the reference input (left channel) clipped"},
