@@ -1,6 +1,7 @@
 #include "decaywindow/display/decay_print.h"
 
 #include "chart/framed_drawing.h"
+#include "chart/printed_copies.h"
 #include "decaywindow/display/band_table_drawing.h"
 #include "decaywindow/display/decay_chart.h"
 
@@ -22,16 +23,10 @@ common::TDisplayColors DecayPrintColors() {
 
 bool PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTable& table, std::string_view header,
                 int copies) {
-  if (copies <= 0) return true;
   const common::TDisplayColors colors = DecayPrintColors();
-  const bool started = printer.BeginDoc();
-  for (int copy = 0; copy < copies; ++copy) {
-    if (copy > 0) printer.NewPage();
-    const int pageWidth = printer.PageWidth();
-    const int pageHeight = printer.PageHeight();
+  return chart::PrintCopies(printer, copies, [&](platform::Canvas& page, int pageWidth, int pageHeight) {
     const int w = pageWidth - 2 * kMargin;
     const int h = pageHeight - 2 * kMargin;
-    platform::Canvas& page = printer.PageCanvas();
     page.SetFont(platform::Font{.name = "Arial", .size = 9, .color = common::kBlack});
     const int tableHeight = BandTableHeight(page, table);
     const int chartHeight = h - tableHeight - kTableGap;
@@ -41,9 +36,7 @@ bool PrintDecay(platform::Printer& printer, const DecayPlot& plot, const BandTab
     DrawBandTable(page, kMargin, kMargin + chartHeight + kTableGap, table, common::kBlack, common::kWhite);
     page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, header);
-  }
-  printer.EndDoc();
-  return started;
+  });
 }
 
 }  // namespace quarvel::decaywindow

@@ -1,6 +1,7 @@
 #include "freqwindow/display/print_pass.h"
 
 #include "chart/framed_drawing.h"
+#include "chart/printed_copies.h"
 #include "common/rounding.h"
 #include "freqwindow/display/response_chart.h"
 
@@ -35,17 +36,9 @@ bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
                    std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
   const common::TDisplayColors colors = PrintColors();
   view.PrintPending = false;
-  if (copies <= 0) return true;
-  // The copies are pages of one job: a printer prints them alike, and a PDF file, which a
-  // second job would overwrite, holds them all.
-  const bool started = printer.BeginDoc();
-  for (int copy = 0; copy < copies; ++copy) {
-    if (copy > 0) printer.NewPage();
-    const int pageWidth = printer.PageWidth();
-    const int pageHeight = printer.PageHeight();
+  return chart::PrintCopies(printer, copies, [&](platform::Canvas& page, int pageWidth, int pageHeight) {
     const int w = pageWidth - 2 * kMargin;
     const int h = pageHeight - 2 * kMargin;
-    platform::Canvas& page = printer.PageCanvas();
     // The paper chart keeps its scales to itself: the mouse commands read the screen's.
     TChartView paper = view;
     paper.SelX1 = ToPaperColumn(view.SelX1, view.ClientWidth, w);
@@ -56,9 +49,7 @@ bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
     view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt);
     page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, view.PrintHeader);
-  }
-  printer.EndDoc();
-  return started;
+  });
 }
 
 }  // namespace quarvel::freqwindow
