@@ -10,7 +10,7 @@ namespace quarvel::cli {
 
 // Dialogs for a program without windows. Every message box is one line on `err`; a question
 // is answered Yes (the command line has chosen already), a "Sound I/O Error" Cancel, which
-// ends a headless measurement as failed; file, print and colour dialogs are cancelled.
+// ends a headless measurement as failed; file, print, colour and choice dialogs are cancelled.
 class ConsoleDialogs : public platform::Dialogs {
  public:
   explicit ConsoleDialogs(std::ostream& err) : err_(err) {}
@@ -21,6 +21,7 @@ class ConsoleDialogs : public platform::Dialogs {
   std::optional<platform::FileDialogAnswer> SaveFile(const platform::FileDialogRequest&) override { return {}; }
   std::optional<int> Print(int) override { return {}; }
   std::optional<common::TColor> ChooseColor(common::TColor) override { return {}; }
+  std::optional<int> ChooseItem(const platform::ChoiceRequest&) override { return {}; }
 
   // Whether a box with exactly this text was shown.
   bool Shown(std::string_view text) const;

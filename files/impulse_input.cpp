@@ -18,10 +18,10 @@ constexpr std::size_t kLeadBeforePeak = std::size_t{1} << 14;
 
 FileRead<ImpulseInput> Refused(std::string text) { return {std::nullopt, std::move(text)}; }
 
-// A time file's read as an impulse input, with `note` when it was taken.
-FileRead<ImpulseInput> Taken(FileRead<TTimeFile> read, std::string note) {
+// A time file's read as an impulse input, with `note` and the file's channel count when it was taken.
+FileRead<ImpulseInput> Taken(FileRead<TTimeFile> read, std::string note, std::uint16_t channels) {
   if (!read.file) return Refused(std::move(read.error));
-  return {ImpulseInput{std::move(*read.file), std::move(note)}, {}};
+  return {ImpulseInput{std::move(*read.file), std::move(note), channels}, {}};
 }
 
 std::string_view Trim(std::string_view s) {
@@ -86,7 +86,7 @@ bool LooksLikeText(std::span<const std::uint8_t> bytes) {
 }
 
 FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
-                                       const std::string& name) {
+                                       std::optional<double> unnamedRate, const std::string& name) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   TextImpulse read;
   std::optional<double> headerRate;
@@ -109,8 +109,9 @@ FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std:
     read.samples.push_back(*value);
   }
   if (read.samples.empty()) return {std::nullopt, "The text response " + name + " holds no sample"};
-  read.rate = rate.value_or(headerRate.value_or(0.0));
-  if (!rate && !headerRate) {
+  read.rateUnnamed = !rate && !headerRate && unnamedRate;
+  read.rate = rate.value_or(headerRate.value_or(unnamedRate.value_or(0.0)));
+  if (!rate && !headerRate && !unnamedRate) {
     return {std::nullopt,
             "The text response " + name + " names no sample rate; give it (a comment line \"# rate 48000\" or --rate)"};
   }
@@ -143,6 +144,7 @@ FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, c
                      std::to_string(channels) + ".");
     }
     read.rate = wav.file->sampleRate;
+    read.channels = channels;
     read.samples.resize(wav.file->samples.size() / channels);
     for (std::size_t i = 0; i < read.samples.size(); ++i) {
       read.samples[i] = wav.file->samples[i * channels + channel - 1];
@@ -152,9 +154,12 @@ FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, c
       return refused("The text response " + name + " has no channel " + std::to_string(*options.channel) +
                      "; it has 1.");
     }
-    FileRead<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, name);
+    FileRead<TextImpulse> text = ParseTextImpulse(bytes, options.textRate, options.unnamedTextRate, name);
     if (!text.file) return refused(text.error + ".");
     read.rate = text.file->rate;
+    if (text.file->rateUnnamed) {
+      read.note = name + " names no sample rate: taken as " + std::to_string(std::lround(read.rate)) + " Hz";
+    }
     read.samples = std::move(text.file->samples);
   } else {
     FileRead<TTimeFile> time = ReadTimeFile(path);
@@ -169,11 +174,14 @@ FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, c
 FileRead<ImpulseInput> ReadImpulseInput(const std::filesystem::path& path, const ImpulseInputOptions& options) {
   FileRead<ImpulseSamples> read = ReadImpulseSamples(path, options);
   if (!read.file) return Refused(std::move(read.error));
-  if (read.file->timeFile) return {ImpulseInput{std::move(*read.file->timeFile), {}}, {}};
+  if (read.file->timeFile) return {ImpulseInput{std::move(*read.file->timeFile), {}, 1}, {}};
   const std::string name = "\"" + path.string() + "\"";
   FittedSamples fitted = FitToBlock(std::move(read.file->samples), name);
-  return Taken(TimeFileFromSamples(read.file->rate, std::move(fitted.samples), "The file " + name),
-               std::move(fitted.note));
+  std::string note = read.file->note;
+  if (!note.empty() && !fitted.note.empty()) note += "\n";
+  note += fitted.note;
+  return Taken(TimeFileFromSamples(read.file->rate, std::move(fitted.samples), "The file " + name), std::move(note),
+               read.file->channels);
 }
 
 }  // namespace quarvel::files

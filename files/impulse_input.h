@@ -16,12 +16,14 @@ namespace quarvel::files {
 struct ImpulseInputOptions {
   std::optional<std::uint16_t> channel = std::nullopt;  // 1-based; none: the measurement channel
   std::optional<double> textRate = std::nullopt;       // the rate of a text response, over its header's
+  std::optional<double> unnamedTextRate = std::nullopt;  // the rate of a text response that names none
 };
 
 // A response another program wrote, as a time file.
 struct ImpulseInput {
   TTimeFile time;
-  std::string note;  // how the samples were fitted into the block, empty when they filled it
+  std::string note;            // how the samples were fitted and the rate taken; empty when as the file holds them
+  std::uint16_t channels = 1;  // the file's, of which one was read
 };
 
 // The channel a measurement keeps in a file of `channels`: the right one (the second) of
@@ -40,14 +42,16 @@ FittedSamples FitToBlock(std::vector<double> samples, const std::string& name);
 
 // A text response: one value a line; blank lines and lines starting with '*', '#', ';' or '%'
 // skipped, except that such a comment naming a "rate" gives the rate as the first number after
-// that word. `rate`, when given, is taken over the header's. Refused, naming the file and the
-// line: a line that is not one finite number, no sample, no rate or a rate of 0 or below.
+// that word. `rate`, when given, is taken over the header's; `unnamedRate` stands in when
+// neither names one. Refused, naming the file and the line: a line that is not one finite
+// number, no sample, no rate or a rate of 0 or below.
 struct TextImpulse {
   double rate = 0.0;
   std::vector<double> samples;
+  bool rateUnnamed = false;  // the rate is `unnamedRate`
 };
 FileRead<TextImpulse> ParseTextImpulse(std::span<const std::uint8_t> bytes, std::optional<double> rate,
-                                       const std::string& name);
+                                       std::optional<double> unnamedRate, const std::string& name);
 
 // Whether a file reads as a text response: nothing but printable ASCII, tabs and line ends.
 bool LooksLikeText(std::span<const std::uint8_t> bytes);
@@ -59,6 +63,8 @@ struct ImpulseSamples {
   double rate = 0.0;
   std::vector<double> samples;
   std::optional<TTimeFile> timeFile;  // when the file was a time file
+  std::uint16_t channels = 1;         // the file's, of which one was read
+  std::string note;                   // the rate taken for a text response that names none; else empty
 };
 FileRead<ImpulseSamples> ReadImpulseSamples(const std::filesystem::path& path, const ImpulseInputOptions& options);
 

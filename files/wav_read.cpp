@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "files/whole_file_read.h"
-
 namespace quarvel::files {
 
 namespace {
@@ -134,15 +132,6 @@ FileRead<TWavFile> ParseWav(std::span<const std::uint8_t> bytes, const std::stri
   FileRead<TWavFile> read = ParseWavSamples(bytes, {.maxSamples = maxSamples, .limitText = "of the largest MLS size"});
   if (!read.file) read.error = "The WAV file \"" + name + "\" " + read.error + ".";
   return read;
-}
-
-FileRead<TTimeFile> ReadWavOrTimeFile(const std::filesystem::path& path) {
-  FileRead<std::vector<std::uint8_t>> whole = ReadWholeFile(path, kMaxWavFileBytes);
-  if (!whole.file) return {std::nullopt, std::move(whole.error)};
-  if (!IsRiffWave(*whole.file)) return ReadTimeFile(path);
-  FileRead<TWavFile> wav = ParseWav(*whole.file, path.string(), kMaxTimeFileSamples);
-  if (!wav.file) return {std::nullopt, std::move(wav.error)};
-  return TimeFileFromSamples(wav.file->sampleRate, std::move(wav.file->samples), "The WAV file \"" + path.string() + "\"");
 }
 
 }  // namespace quarvel::files

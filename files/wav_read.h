@@ -43,10 +43,4 @@ FileRead<TWavFile> ParseWavSamples(std::span<const std::uint8_t> bytes, const Wa
 // the error is a whole text naming `name`.
 FileRead<TWavFile> ParseWav(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t maxSamples);
 
-// What LOAD TIMEFILE reads: a RIFF/WAVE file (told by its first 12 bytes, whatever the name)
-// through ParseWav and then as a time file of its rate and samples; anything else through
-// ReadTimeFile. Refuses, with a text saying why, what either refuses and what is not a
-// regular file or is larger than kMaxWavFileBytes.
-FileRead<TTimeFile> ReadWavOrTimeFile(const std::filesystem::path& path);
-
 }  // namespace quarvel::files

@@ -1,12 +1,14 @@
 #include "mainwindow/time_file_commands.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "files/impulse_input.h"
 #include "files/time_file.h"
 #include "files/wav_export.h"
 #include "files/wav_float.h"
-#include "files/wav_read.h"
 #include "measure/process_values.h"
 #include "measure/settings_items.h"
 
@@ -28,7 +30,9 @@ platform::FileDialogRequest SaveRequest() {
 platform::FileDialogRequest OpenRequest() {
   platform::FileDialogRequest request;
   request.title = "Select time file for load";
-  request.filter = "QVL Time File|*.QTF|WAV File (16-bit or float)|*.wav;*.WAV";
+  request.filter =
+      "QVL Time File|*.QTF|WAV File (any length, 16/24/32-bit or float)|*.wav;*.WAV|"
+      "Text impulse response (one value a line)|*.txt;*.TXT;*.dat;*.DAT|All files|*.*";
   request.defaultExtension = "qtf";
   request.fileMustExist = true;
   return request;
@@ -36,6 +40,39 @@ platform::FileDialogRequest OpenRequest() {
 
 void ReportFileError(platform::Dialogs& dialogs, const std::string& error) {
   dialogs.ShowMessage(error, "", platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+// The channel to load of a file of several, the measurement channel offered first; empty
+// when the user cancels.
+std::optional<std::uint16_t> AskChannel(platform::Dialogs& dialogs, const std::string& fileName,
+                                        std::uint16_t channels) {
+  platform::ChoiceRequest request{.title = "Load channel",
+                                  .prompt = std::filesystem::path(fileName).filename().string() + " holds " +
+                                            std::to_string(channels) + " channels. Load channel:",
+                                  .items = {},
+                                  .initial = files::MeasurementChannel(channels) - 1};
+  for (std::uint16_t channel = 1; channel <= channels; ++channel) {
+    const char* side = channel == 1 ? " (left)" : channel == 2 ? " (right)" : "";
+    request.items.push_back(std::to_string(channel) + side);
+  }
+  const std::optional<int> chosen = dialogs.ChooseItem(request);
+  if (!chosen) return std::nullopt;
+  return static_cast<std::uint16_t>(*chosen + 1);
+}
+
+// The file as the load takes it, its channel chosen by the user when it has several; empty
+// when the user cancelled.
+std::optional<files::FileRead<files::ImpulseInput>> ReadLoadInput(platform::Dialogs& dialogs,
+                                                                  const std::string& fileName) {
+  // A text response that names no rate is taken at the rate the window measures at.
+  files::ImpulseInputOptions options{.unnamedTextRate = static_cast<double>(measure::GetSampleRate())};
+  files::FileRead<files::ImpulseInput> read = files::ReadImpulseInput(fileName, options);
+  if (!read.file || read.file->channels < 2) return read;
+  const std::uint16_t channels = read.file->channels;
+  options.channel = AskChannel(dialogs, fileName, channels);
+  if (!options.channel) return std::nullopt;
+  if (*options.channel == files::MeasurementChannel(channels)) return read;
+  return files::ReadImpulseInput(fileName, options);
 }
 
 // The menus and the cursor of a load, given back however the load ends.
@@ -125,15 +162,16 @@ void LoadTimeFile(TimeFileContext& context) {
   const auto answer = context.dialogs.OpenFile(OpenRequest());
   if (!answer) return;
   // Read whole before anything changes, so that a refused file leaves everything as it was.
-  const files::FileRead<files::TTimeFile> read = files::ReadWavOrTimeFile(answer->fileName);
-  if (!read.file) {
-    ReportFileError(context.dialogs, read.error);
+  const std::optional<files::FileRead<files::ImpulseInput>> read = ReadLoadInput(context.dialogs, answer->fileName);
+  if (!read) return;
+  if (!read->file) {
+    ReportFileError(context.dialogs, read->error);
     return;
   }
   std::optional<std::string> error;
   {
     LoadingScope loading(context);
-    error = ApplyTimeFile(context, *read.file);
+    error = ApplyTimeFile(context, read->file->time);
   }
   if (!error) return;
   if (!error->empty()) {
@@ -143,6 +181,10 @@ void LoadTimeFile(TimeFileContext& context) {
   context.engine.TimeData().DataValid = true;
   context.window.ResponseStored();
   context.window.RedrawTimeView();
+  if (!read->file->note.empty()) {
+    context.dialogs.ShowMessage(read->file->note, "", platform::MessageIcon::Information,
+                                platform::MessageButtons::Ok);
+  }
 }
 
 }  // namespace quarvel::mainwindow

@@ -51,13 +51,16 @@ void SaveTimeFile(TimeFileContext& context);
 // change, else an empty text or the error to show.
 std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file);
 
-// "LOAD TIMEFILE": the open dialog, then the file is read whole: a time file, or a mono WAV
-// of 16-bit or float samples (told by its content), its rate taken as a time file's rate
-// record. A file the reader refuses is reported and changes nothing. Otherwise, with the
-// menus disabled and the busy cursor shown, the sample rate and the MLS size commands bring
-// the settings in line with the file (each asks only when its setting changes; a No ends the
-// load there), the samples replace the impulse response with its peak, the "Full" window
-// shows it and the time view is redrawn.
+// "LOAD TIMEFILE": the open dialog, then the file is read whole as files::ReadImpulseInput
+// reads it (told by its content): a time file, or a WAV or a text response fitted into an MLS
+// block, its rate kept as the time file's rate record; a text response that names no rate
+// takes the current one. Of a file of several channels the user chooses one (the measurement
+// channel offered first); Cancel loads nothing. A file the reader refuses is reported and
+// changes nothing. Otherwise, with the menus disabled and the busy cursor shown, the sample
+// rate and the MLS size commands bring the settings in line with the file (each asks only when
+// its setting changes; a No ends the load there), the samples replace the impulse response
+// with its peak, the "Full" window shows it and the time view is redrawn; then a box tells how
+// the samples were fitted (cut or padded) and which rate was taken, when the reader says so.
 // Menus and cursor come back on every way out.
 void LoadTimeFile(TimeFileContext& context);
 

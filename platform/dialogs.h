@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/color.h"
 #include "common/message.h"
@@ -29,6 +30,14 @@ struct FileDialogAnswer {
   int filterIndex = 1;   // the filter the user chose
 };
 
+// One of a few named items, as a list to pick from.
+struct ChoiceRequest {
+  std::string title;
+  std::string prompt;
+  std::vector<std::string> items;
+  int initial = 0;  // 0-based, the item chosen when the dialog opens
+};
+
 // Modal dialogs, owned by the window that has the focus. While one is open the event loop
 // keeps running.
 class Dialogs {
@@ -44,6 +53,8 @@ class Dialogs {
   // The number of copies, or empty when the user cancels.
   virtual std::optional<int> Print(int copies) = 0;
   virtual std::optional<common::TColor> ChooseColor(common::TColor initial) = 0;
+  // The 0-based index of the item chosen, or empty when the user cancels.
+  virtual std::optional<int> ChooseItem(const ChoiceRequest& request) = 0;
 };
 
 }  // namespace quarvel::platform

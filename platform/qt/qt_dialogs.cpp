@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QInputDialog>
 #include <QPrintDialog>
 #include <array>
 
@@ -173,6 +174,21 @@ std::optional<common::TColor> QtDialogs::ChooseColor(common::TColor initial) {
   const QColor color = QColorDialog::getColor(ToQColor(initial), QApplication::activeWindow());
   if (!color.isValid()) return std::nullopt;
   return FromQColor(color);
+}
+
+std::optional<int> QtDialogs::ChooseItem(const ChoiceRequest& request) {
+  QStringList items;
+  for (const std::string& item : request.items) items.append(ToQString(item));
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(ToQString(request.title));
+  dialog.setLabelText(ToQString(request.prompt));
+  dialog.setComboBoxItems(items);
+  dialog.setComboBoxEditable(false);
+  if (request.initial >= 0 && request.initial < items.size()) dialog.setTextValue(items[request.initial]);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const auto index = static_cast<int>(items.indexOf(dialog.textValue()));
+  if (index < 0) return std::nullopt;
+  return index;
 }
 
 }  // namespace quarvel::platform::qt

@@ -13,7 +13,7 @@ class QtPrinter;
 // in a bold title font and the frame's icon and buttons beside it.
 int WidthForCaption(const QString& caption);
 
-// Message boxes and the file, print and colour dialogs, each modal to the active window
+// Message boxes and the file, print, colour and choice dialogs, each modal to the active window
 // (the application's, when none is active). The file dialogs are Qt's own, so the default
 // extension and the overwrite question behave alike on every desktop; a name typed without
 // an extension takes the chosen filter's, or the default one for a filter such as "*.*". A
@@ -37,6 +37,7 @@ class QtDialogs : public Dialogs {
   // Copies are printed as jobs of their own, so the printer is left at one copy per job.
   std::optional<int> Print(int copies) override;
   std::optional<common::TColor> ChooseColor(common::TColor initial) override;
+  std::optional<int> ChooseItem(const ChoiceRequest& request) override;
 
  private:
   std::optional<FileDialogAnswer> RunFileDialog(const FileDialogRequest& request, bool save);

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <sndfile.h>
-
 #include <filesystem>
 #include <vector>
 
 #include "tests/support/decaying_noise.h"
+#include "tests/support/sndfile_write.h"
 
 namespace quarvel::testing {
 
@@ -18,15 +16,7 @@ inline std::vector<float> RoomSamples(double t60, double seconds, double floorDb
 
 // Writes the samples as a mono 32-bit float WAV at kRoomRate through libsndfile.
 inline void WriteFloatWav(const std::filesystem::path& path, const std::vector<float>& samples) {
-  SF_INFO info{};
-  info.samplerate = kRoomRate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  EXPECT_EQ(sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size())),
-            static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
+  WriteWithLibsndfile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kRoomRate, {samples.begin(), samples.end()});
 }
 
 }  // namespace quarvel::testing

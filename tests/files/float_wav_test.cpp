@@ -197,29 +197,5 @@ TEST(WavRead, RefusesWhatItCannotRead) {
   }
 }
 
-TEST(WavRead, TheTimeFileLoaderTakesAWavByContentAndAQtfAsBefore) {
-  TempDir dir;
-  std::vector<double> x(8192, 0.0);
-  x[99] = -2.5;
-  x[300] = 1.25;
-  ASSERT_EQ(ExportFloatWav(dir / "ir.qtf", x, {.sampleRate = 48000, .timeOrigin = 0, .software = "Q", .comment = ""}), "");
-  const FileRead<TTimeFile> wav = ReadWavOrTimeFile(dir / "ir.qtf");
-  ASSERT_TRUE(wav.file) << wav.error;
-  EXPECT_EQ(wav.file->sampleRate, 48000);
-  EXPECT_EQ(wav.file->order, 13);
-  EXPECT_EQ(wav.file->mlsItem, 13);
-  EXPECT_EQ(wav.file->peak, 2.5);
-  EXPECT_EQ(wav.file->peakPosition, 100);
-  EXPECT_EQ(wav.file->samples, x);
-  ASSERT_EQ(WriteTimeFile(dir / "t.wav", 8000, x), "");
-  const FileRead<TTimeFile> qtf = ReadWavOrTimeFile(dir / "t.wav");
-  ASSERT_TRUE(qtf.file) << qtf.error;
-  EXPECT_EQ(qtf.file->sampleRate, 8000);
-  EXPECT_EQ(qtf.file->samples, x);
-  const FileRead<TTimeFile> missing = ReadWavOrTimeFile(dir / "none.wav");
-  EXPECT_FALSE(missing.file);
-  EXPECT_NE(missing.error.find("none.wav"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace quarvel::testing

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "files/time_file.h"
 #include "files/wav_float.h"
+#include "tests/support/sndfile_write.h"
 #include "tests/support/temp_dir.h"
 
 namespace quarvel::testing {
@@ -24,20 +26,6 @@ std::vector<double> Noise(std::size_t n, unsigned seed, double scale) {
   std::vector<double> x(n);
   for (double& v : x) v = uniform(random);
   return x;
-}
-
-// Writes interleaved frames with libsndfile; values in ±1 for PCM (libsndfile's scale).
-void WriteWithLibsndfile(const std::filesystem::path& path, int format, int channels, int rate,
-                         const std::vector<double>& interleaved) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = format;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  ASSERT_EQ(sf_write_double(file, interleaved.data(), static_cast<sf_count_t>(interleaved.size())),
-            static_cast<sf_count_t>(interleaved.size()));
-  sf_close(file);
 }
 
 // What libsndfile reads from the file: one channel, in 16-bit units for PCM, as stored for float.
@@ -88,6 +76,7 @@ TEST(ImpulseInputTest, ReadsEveryWidthAndChannelAsLibsndfileDoes) {
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(read.file->time.samples[i], want[i]) << i;
     for (std::size_t i = want.size(); i < 8192; ++i) ASSERT_EQ(read.file->time.samples[i], 0.0) << i;
     EXPECT_EQ(read.file->time.rateRecord, 96000.0);  // the file's rate, beyond the SAMPLERATE items
+    EXPECT_EQ(read.file->channels, c.channels);
     EXPECT_NE(read.file->note.find("5000 samples padded with zeros to 8192"), std::string::npos) << read.file->note;
   }
 }
@@ -157,9 +146,42 @@ TEST(ImpulseInputTest, TextResponsesTakeTheirRateFromTheHeaderOrTheCaller) {
   EXPECT_EQ(std::vector<double>(read.file->time.samples.begin(), read.file->time.samples.begin() + 5),
             (std::vector<double>{0.5, -1.25e-3, 2, 1e-300, 0}));
   EXPECT_EQ(read.file->time.peakPosition, 3);
-  const FileRead<ImpulseInput> given = ReadImpulseInput(dir / "ir.txt", {.textRate = 44100});
+  const FileRead<ImpulseInput> given = ReadImpulseInput(dir / "ir.txt", {.textRate = 44100, .unnamedTextRate = 8000});
   ASSERT_TRUE(given.file) << given.error;
   EXPECT_EQ(given.file->time.rateRecord, 44100.0);
+  const FileRead<ImpulseInput> named = ReadImpulseInput(dir / "ir.txt", {.unnamedTextRate = 8000});
+  ASSERT_TRUE(named.file) << named.error;
+  EXPECT_EQ(named.file->time.rateRecord, 32000.0);
+  EXPECT_EQ(named.file->note.find("rate"), std::string::npos) << named.file->note;
+
+  // Without a rate of its own the stand-in is taken, and the note says so beside the padding.
+  WriteText(dir / "bare.txt", "1\n-0.5\n");
+  const FileRead<ImpulseInput> bare = ReadImpulseInput(dir / "bare.txt", {.unnamedTextRate = 48000});
+  ASSERT_TRUE(bare.file) << bare.error;
+  EXPECT_EQ(bare.file->time.rateRecord, 48000.0);
+  EXPECT_EQ(bare.file->note, "\"" + (dir / "bare.txt").string() + "\" names no sample rate: taken as 48000 Hz\n\"" +
+                                 (dir / "bare.txt").string() + "\": 2 samples padded with zeros to 4096");
+}
+
+TEST(ImpulseInputTest, AWavIsToldByItsContentAndATimeFileByItsAbsenceWhateverTheName) {
+  TempDir dir;
+  std::vector<double> x(8192, 0.0);
+  x[99] = -2.5;
+  x[300] = 1.25;
+  ASSERT_EQ(ExportFloatWav(dir / "ir.qtf", x, {.sampleRate = 48000, .timeOrigin = 0, .software = "Q", .comment = ""}), "");
+  const FileRead<ImpulseInput> wav = ReadImpulseInput(dir / "ir.qtf", {});
+  ASSERT_TRUE(wav.file) << wav.error;
+  EXPECT_EQ(wav.file->time.sampleRate, 48000);
+  EXPECT_EQ(wav.file->time.mlsItem, 13);
+  EXPECT_EQ(wav.file->time.peakPosition, 100);
+  EXPECT_EQ(wav.file->time.samples, x);
+  EXPECT_EQ(wav.file->note, "");
+  EXPECT_EQ(wav.file->channels, 1);
+  ASSERT_EQ(WriteTimeFile(dir / "t.wav", 8000, x), "");
+  const FileRead<ImpulseInput> qtf = ReadImpulseInput(dir / "t.wav", {});
+  ASSERT_TRUE(qtf.file) << qtf.error;
+  EXPECT_EQ(qtf.file->time.sampleRate, 8000);
+  EXPECT_EQ(qtf.file->time.samples, x);
 }
 
 TEST(ImpulseInputTest, RefusesNamingTheValue) {

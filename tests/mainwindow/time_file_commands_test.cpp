@@ -2,6 +2,7 @@
 #include <sndfile.h>
 
 #include <QAction>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
+#include "tests/support/sndfile_write.h"
 #include "tests/support/temp_dir.h"
 
 namespace quarvel::mainwindow {
@@ -133,7 +135,9 @@ TEST_F(TimeFileCommandsTest, AMeasurementSavedAndLoadedBackIsRestoredBitForBit) 
   ASSERT_EQ(dialogs.openRequests.size(), 1u);
   const auto& open = dialogs.openRequests[0];
   EXPECT_EQ(open.title, "Select time file for load");
-  EXPECT_EQ(open.filter, "QVL Time File|*.QTF|WAV File (16-bit or float)|*.wav;*.WAV");
+  EXPECT_EQ(open.filter,
+            "QVL Time File|*.QTF|WAV File (any length, 16/24/32-bit or float)|*.wav;*.WAV|"
+            "Text impulse response (one value a line)|*.txt;*.TXT;*.dat;*.DAT|All files|*.*");
   EXPECT_EQ(open.defaultExtension, "qtf");
   EXPECT_TRUE(open.fileMustExist);
 
@@ -221,8 +225,10 @@ TEST_F(TimeFileCommandsTest, EveryFileTheReaderRefusesIsReportedAndChangesNothin
   WriteRecords(dir / "rate.QTF", {48000.0});
   std::filesystem::create_directory(dir / "folder.QTF");
   const std::vector<std::uint8_t> cutWav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 9, 0, 0, 0};
+  const std::string badText = "# rate 48000\n0.5\n0.25 0.125\n";
   const std::filesystem::path files[] = {
       write("cut.wav", cutWav),
+      write("bad.txt", {badText.begin(), badText.end()}),
       write("empty.QTF", {}), write("short.QTF", std::vector<std::uint8_t>(8 * 4097 - 1, 0)),
       dir / "rate.QTF",       dir / "nan.QTF",
       dir / "long.QTF",       dir / "huge.QTF",
@@ -243,6 +249,119 @@ TEST_F(TimeFileCommandsTest, EveryFileTheReaderRefusesIsReportedAndChangesNothin
     EXPECT_TRUE(Act("AGAIN1").isVisible());
     ExpectIdle();
   }
+}
+
+// Noise with a peak, as a WAV from elsewhere holds it.
+std::vector<double> ForeignResponse(std::size_t n, std::size_t peakAt, unsigned seed) {
+  std::vector<double> x(n);
+  std::uint32_t state = seed;
+  for (double& v : x) {
+    state = state * 1664525u + 1013904223u;
+    v = (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.02;
+  }
+  x[peakAt] = 0.9;
+  return x;
+}
+
+TEST_F(TimeFileCommandsTest, A67200SampleFloatWavLoadsAsTheSameSamplesInAPowerOfTwoFileAndSaysSo) {
+  const std::vector<double> x = ForeignResponse(67200, 480, 3);
+  std::vector<double> padded = x;
+  padded.resize(131072, 0.0);
+  testing::WriteWithLibsndfile(dir / "peer.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, x);
+  testing::WriteWithLibsndfile(dir / "pow2.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, padded);
+
+  // The samples as float holds them, zeros after: what both files must load as.
+  std::vector<double> want(padded.size());
+  std::transform(padded.begin(), padded.end(), want.begin(), [](double v) { return static_cast<double>(static_cast<float>(v)); });
+
+  Load(dir / "pow2.wav");
+  ASSERT_EQ(dialogs.shownMessages.size(), 2u) << "the rate and the size; nothing cut or padded: no note";
+  EXPECT_EQ(dialogs.shownMessages[1].caption, "Changing MLS Size");
+  EXPECT_EQ(measure::GetSampleRate(), 48000);
+  EXPECT_EQ(measure::GetMlsOrder(), 17);
+  EXPECT_TRUE(Act("N128k1").isChecked());
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, want));
+
+  // Cleared, so that the next load must write every sample.
+  std::fill(Data().ImpulseResponse.begin(), Data().ImpulseResponse.end(), 0.0);
+  dialogs.shownMessages.clear();
+  Load(dir / "peer.wav");
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u) << "the same rate and size: only the note";
+  EXPECT_EQ(dialogs.shownMessages[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(dialogs.shownMessages[0].text,
+            "\"" + (dir / "peer.wav").string() + "\": 67200 samples padded with zeros to 131072");
+  EXPECT_TRUE(dialogs.choiceRequests.empty()) << "one channel: nothing to choose";
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, want));
+  EXPECT_EQ(Data().PeakPosition, 481);
+  EXPECT_TRUE(Data().DataValid);
+  ExpectIdle();
+}
+
+TEST_F(TimeFileCommandsTest, OfAStereoWavTheChosenChannelLoadsTheRightOneByDefaultAndCancelLoadsNothing) {
+  std::vector<double> frames;
+  const std::vector<double> left = ForeignResponse(4096, 100, 1);
+  const std::vector<double> right = ForeignResponse(4096, 900, 2);
+  for (std::size_t i = 0; i < 4096; ++i) frames.insert(frames.end(), {left[i], right[i]});
+  testing::WriteWithLibsndfile(dir / "st.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, frames);
+  // What libsndfile reads of each channel, in 16-bit units.
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "st.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  std::vector<double> stored(frames.size());
+  ASSERT_EQ(sf_read_double(file, stored.data(), static_cast<sf_count_t>(stored.size())),
+            static_cast<sf_count_t>(stored.size()));
+  sf_close(file);
+  const auto channelOf = [&](std::size_t channel) {
+    std::vector<double> one;
+    for (std::size_t i = channel; i < stored.size(); i += 2) one.push_back(stored[i] * 32768.0);
+    return one;
+  };
+
+  const struct {
+    const char* what;
+    std::optional<int> answer;
+    std::size_t channel;
+  } cases[] = {{"left chosen", 0, 0}, {"right chosen", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Measure();
+    dialogs.choiceRequests.clear();
+    dialogs.choiceAnswers = {c.answer};
+    Load(dir / "st.wav");
+    ASSERT_EQ(dialogs.choiceRequests.size(), 1u);
+    EXPECT_EQ(dialogs.choiceRequests[0].items, (std::vector<std::string>{"1 (left)", "2 (right)"}));
+    EXPECT_EQ(dialogs.choiceRequests[0].initial, 1) << "the measurement channel";
+    EXPECT_NE(dialogs.choiceRequests[0].prompt.find("st.wav"), std::string::npos);
+    EXPECT_TRUE(SameBits(Data().ImpulseResponse, channelOf(c.channel)));
+    ExpectIdle();
+  }
+
+  Measure();
+  const std::vector<double> before = Data().ImpulseResponse;
+  dialogs.shownMessages.clear();
+  dialogs.choiceAnswers = {std::nullopt};
+  Load(dir / "st.wav");
+  EXPECT_TRUE(dialogs.shownMessages.empty());
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, before));
+  EXPECT_TRUE(Act("AGAIN1").isVisible()) << "nothing of the load began";
+  ExpectIdle();
+}
+
+// The decision for a text response without a rate: the window's current rate, said in the note.
+TEST_F(TimeFileCommandsTest, ATextResponseWithoutARateTakesTheCurrentOne) {
+  Act("N32000Sps1").trigger();
+  dialogs.shownMessages.clear();
+  std::ofstream(dir / "ir.txt") << "0.25\n-1\n0.5\n";
+  Load(dir / "ir.txt");
+  ASSERT_EQ(dialogs.shownMessages.size(), 1u) << "no rate question, only the note";
+  EXPECT_EQ(dialogs.shownMessages[0].text, "\"" + (dir / "ir.txt").string() +
+                                               "\" names no sample rate: taken as 32000 Hz\n\"" +
+                                               (dir / "ir.txt").string() + "\": 3 samples padded with zeros to 4096");
+  EXPECT_EQ(measure::GetSampleRate(), 32000);
+  std::vector<double> want{0.25, -1, 0.5};
+  want.resize(4096, 0.0);
+  EXPECT_TRUE(SameBits(Data().ImpulseResponse, want));
+  EXPECT_EQ(Data().PeakPosition, 2);
 }
 
 TEST_F(TimeFileCommandsTest, ANoToEitherQuestionEndsTheLoadAndChangesNothing) {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -127,6 +128,24 @@ TEST_F(QtDialogsTest, ColourDialogSpeaksTheBgrColourFormat) {
 
   ModalAnswer<QColorDialog> cancel([](QColorDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(dialogs.ChooseColor(0));
+}
+
+TEST_F(QtDialogsTest, ChoiceDialogOffersTheItemsFromTheInitialOneAndGivesTheIndex) {
+  const ChoiceRequest request{.title = "Load channel", .prompt = "Which?", .items = {"1 (left)", "2 (right)", "3"}, .initial = 1};
+  ModalAnswer<QInputDialog> answer([](QInputDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Load channel");
+    EXPECT_EQ(dialog.labelText(), "Which?");
+    EXPECT_EQ(dialog.comboBoxItems(), (QStringList{"1 (left)", "2 (right)", "3"}));
+    EXPECT_FALSE(dialog.isComboBoxEditable());
+    EXPECT_EQ(dialog.textValue(), "2 (right)");
+    dialog.setTextValue("3");
+    dialog.accept();
+  });
+  EXPECT_EQ(dialogs.ChooseItem(request), 2);
+  EXPECT_TRUE(answer.answered());
+
+  ModalAnswer<QInputDialog> cancel([](QInputDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(dialogs.ChooseItem(request));
 }
 
 // Puts `path` into the open dialog as a user does: its folder, and the name in the file name

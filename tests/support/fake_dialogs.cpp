@@ -53,4 +53,9 @@ std::optional<common::TColor> FakeDialogs::ChooseColor(common::TColor initial) {
   return TakeOr<std::optional<common::TColor>>(colorAnswers, std::nullopt);
 }
 
+std::optional<int> FakeDialogs::ChooseItem(const platform::ChoiceRequest& request) {
+  choiceRequests.push_back(request);
+  return TakeOr<std::optional<int>>(choiceAnswers, request.initial);
+}
+
 }  // namespace quarvel::testing

@@ -10,8 +10,8 @@
 namespace quarvel::testing {
 
 // Dialogs that answer from a script and record what was shown. A message box with no
-// scripted answer left answers with its first button (OK, Yes or Retry); a file, print or
-// colour dialog with none left is cancelled.
+// scripted answer left answers with its first button (OK, Yes or Retry), a choice with its
+// initial item; a file, print or colour dialog with none left is cancelled.
 class FakeDialogs : public platform::Dialogs {
  public:
   struct ShownMessage {
@@ -27,17 +27,20 @@ class FakeDialogs : public platform::Dialogs {
   std::optional<platform::FileDialogAnswer> SaveFile(const platform::FileDialogRequest& request) override;
   std::optional<int> Print(int copies) override;
   std::optional<common::TColor> ChooseColor(common::TColor initial) override;
+  std::optional<int> ChooseItem(const platform::ChoiceRequest& request) override;
 
   std::deque<platform::MessageResult> messageAnswers;
   std::deque<std::optional<platform::FileDialogAnswer>> fileAnswers;
   std::deque<std::optional<int>> printAnswers;
   std::deque<std::optional<common::TColor>> colorAnswers;
+  std::deque<std::optional<int>> choiceAnswers;
 
   std::vector<ShownMessage> shownMessages;
   std::vector<platform::FileDialogRequest> openRequests;
   std::vector<platform::FileDialogRequest> saveRequests;
   std::vector<int> printRequests;
   std::vector<common::TColor> colorRequests;
+  std::vector<platform::ChoiceRequest> choiceRequests;
 };
 
 }  // namespace quarvel::testing
