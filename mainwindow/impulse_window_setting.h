@@ -15,10 +15,12 @@ namespace quarvel::mainwindow {
 
 enum class TWindowReference : std::int32_t { Peak = 0, Marker1 = 1 };
 
+// The left half's 0.2 ms fit the 10 ms and 20 ms windows, which start 10 and 20 samples before the
+// peak, at rates up to 48 kHz.
 struct TImpulseWindowSetting {
   bool on = false;
   TWindowReference reference = TWindowReference::Peak;
-  analysis::ImpulseWindow window{.left = {.widthMs = 1.0, .shape = analysis::WindowShape::Hann},
+  analysis::ImpulseWindow window{.left = {.widthMs = 0.2, .shape = analysis::WindowShape::Hann},
                                  .right = {.widthMs = 5.0, .shape = analysis::WindowShape::Hann}};
   std::optional<double> cycles = std::nullopt;  // frequency-dependent windowing; none: off
 };

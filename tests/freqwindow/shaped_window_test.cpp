@@ -87,14 +87,18 @@ TEST_F(ShapedWindowTest, HannHalfOf4MsTakesOutTheReflectionAnd10MsLeavesTheComb)
 }
 
 TEST_F(ShapedWindowTest, OffAndAWindowWiderThanTheDataGiveTheCutsAlone) {
+  // 1 ms + 100 ms around 10 ms: past the cut's last sample.
+  TAnalysisWindow wide = Linear(Hann(1.0, 100.0));
+  wide.CutRight = 4002;
+  TAnalysisWindow off = wide;
+  off.Shaped.reset();
   TResponseData plain(kFftSize);
-  ComputeResponse(plain, Linear(std::nullopt), kRate);
+  ComputeResponse(plain, off, kRate);
   EXPECT_FALSE(plain.AppliedWindow);
-  // 1 ms + 100 ms around 10 ms: past the cut's last sample at 83.3 ms.
-  const TAnalysisWindow wide = Linear(Hann(1.0, 100.0));
   const std::string problem = ShapedWindowProblem(wide, kFftSize, kRate);
   EXPECT_NE(problem.find("1 ms + 100 ms"), std::string::npos) << problem;
-  EXPECT_NE(problem.find("wider than the data"), std::string::npos) << problem;
+  // The data's last sample, 4000, at 83.3333… ms, to 0.1 µs.
+  EXPECT_NE(problem.find("wider than the data, 0 ... 83.3333 ms"), std::string::npos) << problem;
   TResponseData doc(kFftSize);
   ComputeResponse(doc, wide, kRate);
   EXPECT_FALSE(doc.AppliedWindow);

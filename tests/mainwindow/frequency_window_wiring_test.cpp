@@ -197,7 +197,7 @@ TEST_F(FrequencyWindowWiringTest, TheImpulseWindowDialogsWindowReachesFftOnlyWhe
   dialog->Ok().click();
   Act("FFT2").trigger();
   ASSERT_EQ(bench.dialogs.shownMessages.size(), 2u);
-  EXPECT_NE(bench.dialogs.shownMessages[1].text.find("1 ms + 100 ms"), std::string::npos)
+  EXPECT_NE(bench.dialogs.shownMessages[1].text.find("0.2 ms + 100 ms"), std::string::npos)
       << bench.dialogs.shownMessages[1].text;
   display = Current();
   ASSERT_NE(display, nullptr);
