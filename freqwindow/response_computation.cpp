@@ -70,10 +70,8 @@ std::optional<TResponseData::TAppliedWindow> FittingWindow(const TAnalysisWindow
     if (problem != nullptr) *problem = bad.what();
     return std::nullopt;
   }
-  // Frequency-dependent windowing needs a transform per bin; the smooth analysis has none.
-  const std::optional<double> cycles = window.SmoothAnalysis ? std::nullopt : window.ShapedCycles;
   return TResponseData::TAppliedWindow{*window.Shaped, window.ShapedReference - static_cast<double>(data.offset),
-                                       cycles};
+                                       window.ShapedCycles};
 }
 
 std::vector<double> WindowedFrame(std::span<const double> frame, const TResponseData::TAppliedWindow& applied,
@@ -119,10 +117,10 @@ void ComputeLinear(TResponseData& doc, const TAnalysisWindow& window, std::uint1
   const long double periods = static_cast<long double>(n) / static_cast<long double>(std::max<std::int64_t>(length, 1));
   doc.FirstBin = length > 0 ? static_cast<std::int32_t>(common::RoundHalfEven(periods)) + 1 : kEmptyWindowFirstBin;
   doc.FirstBinNoCal = doc.FirstBin;
-  // The window transforms at its own N even when the FFT size setting has changed since.
   if (doc.AppliedWindow && doc.AppliedWindow->cycles) {
     return FrequencyDependentMagPhase(frame, *doc.AppliedWindow, sampleRate, data, doc.LinRaw);
   }
+  // The window transforms at its own N even when the FFT size setting has changed since.
   if (dsp::PreparedFftSize() != n) dsp::PrepareFft(static_cast<std::uint16_t>(n));
   if (!doc.AppliedWindow) return dsp::FftMagPhase(frame, doc.LinRaw);
   dsp::FftMagPhase(WindowedFrame(frame, *doc.AppliedWindow, sampleRate, data), doc.LinRaw);
@@ -142,6 +140,9 @@ void ComputeSmooth(TResponseData& doc, const TAnalysisWindow& window, std::uint1
   FillFrame(frame, doc.Samples, doc.WindowStart, 0, kSmoothFrameSize);
   const FrameData data = SmoothData(doc.WindowStart, doc.Samples.size());
   doc.AppliedWindow = FittingWindow(window, data, sampleRate, nullptr);
+  // Frequency-dependent windowing needs a transform per bin; the multi-resolution analysis
+  // already shortens its frame with frequency, to 32 … 63 periods.
+  if (doc.AppliedWindow) doc.AppliedWindow->cycles.reset();
   if (!doc.AppliedWindow) {
     dsp::MultiResAnalysis(frame, doc.SmoothRaw, sampleRate);
   } else {

@@ -149,6 +149,15 @@ TEST_F(ShapedWindowTest, SmoothFftAppliesTheWindowWithinItsFrame) {
     } else {
       EXPECT_GT(high - low, 3.0);
     }
+    // Its frames already fall with frequency: cycles change nothing here.
+    window.ShapedCycles = 20.0;
+    TResponseData withCycles(kFftSize);
+    ComputeResponse(withCycles, window, kRate);
+    ASSERT_TRUE(withCycles.AppliedWindow);
+    EXPECT_FALSE(withCycles.AppliedWindow->cycles);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(dsp::kMultiResPoints); ++i) {
+      ASSERT_EQ(withCycles.SmoothRaw[i].magnitude, doc.SmoothRaw[i].magnitude) << i;
+    }
   }
 }
 
