@@ -87,6 +87,17 @@ TEST(ImpulseWindowSetting, StoredAndReadBackAndInvalidStoredValuesGiveTheDefault
   EXPECT_EQ(ReadImpulseWindowSetting(store).window.right.widthMs, defaults.window.right.widthMs);
 }
 
+// 10 ms (100Hz) starts 10 samples before the peak: the default left half fits up to 48 kHz.
+TEST(ImpulseWindowSetting, TheDefaultFitsTheTenMillisecondWindow) {
+  const TImpulseWindowSetting defaults;
+  for (const double rate : {44100.0, 48000.0}) {
+    SCOPED_TRACE(rate);
+    const std::size_t peak = 1000;
+    EXPECT_NO_THROW(analysis::ImpulseWindowCurve(defaults.window, rate, static_cast<double>(peak), 0, peak - 10,
+                                                 peak - 10 + static_cast<std::size_t>(rate / 100)));
+  }
+}
+
 TEST(ImpulseWindowSetting, ReferenceIsThePeakOrMarkerOneAsASampleIndex) {
   measure::TTimeData data;
   data.PeakPosition = 100;
