@@ -45,6 +45,12 @@ std::optional<TAnalysisCurves> ComputeAnalysisCurves(const TResponseData& doc, d
   if (!data) return std::nullopt;
   const auto n = static_cast<std::size_t>(2 * doc.HalfSize);
   analysis::ResponseAnalysisOptions options;
+  // The shaped window of the default curve, so that both read the same windowed frame.
+  if (doc.AppliedWindow) {
+    options.window = doc.AppliedWindow->window;
+    options.windowReference = doc.AppliedWindow->reference;
+    options.cycles = doc.AppliedWindow->cycles;
+  }
   options.smoothing = choice.octave;
   if (choice.phaseRePeak) options.phaseReference = static_cast<double>(WindowPeakIndex(doc));
   options.unwrap = choice.unwrap;

@@ -38,8 +38,9 @@ bool IsDelayCurve(TExtraCurve curve);
 // The index in the frame of the largest |sample| inside the window (the first of equals).
 std::size_t WindowPeakIndex(const TResponseData& doc);
 
-// The curves of the document's current linear frame; nothing in the smooth mode, before the
-// first computation, or for a window with no sample in the frame.
+// The curves of the document's current linear frame, through the shaped window the computation
+// applied; nothing in the smooth mode, before the first computation, or for a window with no
+// sample in the frame.
 std::optional<TAnalysisCurves> ComputeAnalysisCurves(const TResponseData& doc, double sampleRate,
                                                      const TAnalysisChoice& choice);
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "analysis/response/impulse_window.h"
 #include "common/color.h"
 #include "freqwindow/distortion_curves.h"
 #include "platform/settings_store.h"
@@ -11,12 +13,17 @@
 namespace quarvel::freqwindow {
 
 // The main window's analysis window: positions CutLeft … CutRight − 1 of the samples,
-// counted from 1, and whether the smooth analysis is selected.
+// counted from 1, whether the smooth analysis is selected, and the shaped impulse window over
+// the data the cut gives the transform.
 struct TAnalysisWindow {
   std::span<const double> Samples;  // the impulse response; not owned, valid during the call
   std::int32_t CutLeft = 1;
   std::int32_t CutRight = 1;
   bool SmoothAnalysis = false;
+  std::optional<analysis::ImpulseWindow> Shaped = std::nullopt;  // none: the cuts alone
+  double ShapedReference = 0.0;  // the shaped window's reference, a sample index of Samples
+  // Frequency-dependent windowing: the right half at most this many periods of each bin.
+  std::optional<double> ShapedCycles = std::nullopt;
 };
 
 // What a frequency window needs of the main window; the program implements it with an

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
 
+#include "analysis/response/frequency_dependent_window.h"
 #include "common/rounding.h"
 
 namespace quarvel::freqwindow {
@@ -25,7 +27,76 @@ void FillFrame(std::span<double> frame, std::span<const double> samples, std::in
   }
 }
 
-void ComputeLinear(TResponseData& doc) {
+// Frame indices begin … end − 1 hold the response's samples begin + offset … end − 1 + offset.
+struct FrameData {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+  std::int64_t offset = 0;
+};
+
+// The linear frame: positions WindowStart … WindowEnd − 1, kept inside 1 … N, in their place.
+FrameData LinearData(std::int32_t windowStart, std::int32_t windowEnd, std::int32_t n) {
+  const std::int64_t first = std::max<std::int64_t>(windowStart, 1);
+  const std::int64_t end = std::min<std::int64_t>(windowEnd, std::int64_t{n} + 1);
+  return {first - 1, end - 1, 0};
+}
+
+// The smooth frame: sample indices WindowStart … 32767 of the response lead it.
+FrameData SmoothData(std::int32_t windowStart, std::size_t samples) {
+  const std::int64_t last = std::min<std::int64_t>(kSmoothFrameSize, static_cast<std::int64_t>(samples));
+  return {0, std::max<std::int64_t>(0, last - windowStart), windowStart};
+}
+
+FrameData DataOf(const TAnalysisWindow& window, std::int32_t fftSize) {
+  if (window.SmoothAnalysis) return SmoothData(window.CutLeft, window.Samples.size());
+  // As ComputeLinear keeps the window: no longer than N − 1 past its start.
+  const std::int32_t end =
+      std::int64_t{window.CutRight} - window.CutLeft > fftSize ? window.CutLeft + fftSize - 1 : window.CutRight;
+  FrameData data = LinearData(window.CutLeft, end, fftSize);
+  data.end = std::min<std::int64_t>(data.end, static_cast<std::int64_t>(window.Samples.size()));
+  return data;
+}
+
+// The shaped window in frame indices when it fits the frame's data; the problem otherwise.
+std::optional<TResponseData::TAppliedWindow> FittingWindow(const TAnalysisWindow& window, const FrameData& data,
+                                                           double rate, std::string* problem) {
+  if (!window.Shaped) return std::nullopt;
+  try {
+    // Checked in the response's own indices, so that the message names its times.
+    analysis::ImpulseWindowCurve(*window.Shaped, rate, window.ShapedReference, 0,
+                                 static_cast<std::size_t>(std::max<std::int64_t>(0, data.begin + data.offset)),
+                                 static_cast<std::size_t>(std::max<std::int64_t>(0, data.end + data.offset)));
+  } catch (const std::invalid_argument& bad) {
+    if (problem != nullptr) *problem = bad.what();
+    return std::nullopt;
+  }
+  return TResponseData::TAppliedWindow{*window.Shaped, window.ShapedReference - static_cast<double>(data.offset),
+                                       window.ShapedCycles};
+}
+
+std::vector<double> WindowedFrame(std::span<const double> frame, const TResponseData::TAppliedWindow& applied,
+                                  double rate, const FrameData& data) {
+  std::vector<double> windowed(frame.begin(), frame.end());
+  analysis::ApplyImpulseWindow(applied.window, rate, applied.reference, windowed, static_cast<std::size_t>(data.begin),
+                               static_cast<std::size_t>(data.end));
+  return windowed;
+}
+
+// The bins of the frequency-dependent windowing as FftMagPhase gives them: without the mean,
+// which only bin 0 holds.
+void FrequencyDependentMagPhase(std::span<const double> frame, const TResponseData::TAppliedWindow& applied,
+                                double rate, const FrameData& data, std::span<dsp::TMagPhaseBin> out) {
+  std::vector<analysis::Complex> bins =
+      analysis::FrequencyDependentTransform(frame, frame.size(), rate, applied.reference, applied.window,
+                                            *applied.cycles, static_cast<std::size_t>(data.begin),
+                                            static_cast<std::size_t>(data.end));
+  bins[0] = 0.0;
+  for (std::size_t k = 0; k < bins.size(); ++k) {
+    out[k] = {dsp::Magnitude(bins[k].real(), bins[k].imag()), dsp::PhaseAngle(bins[k].real(), bins[k].imag())};
+  }
+}
+
+void ComputeLinear(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate) {
   const std::int32_t n = 2 * doc.HalfSize;
   const auto bins = static_cast<std::size_t>(doc.HalfSize) + 1;
   if (doc.LinRaw.empty()) {
@@ -36,21 +107,26 @@ void ComputeLinear(TResponseData& doc) {
   if (std::int64_t{doc.WindowEnd} - doc.WindowStart > n) doc.WindowEnd = doc.WindowStart + n - 1;
   // The frame holds positions 1 … N only: window samples outside it are left out, and the
   // first bin follows from the part of the window inside it.
-  const std::int64_t first = std::max<std::int64_t>(doc.WindowStart, 1);
-  const std::int64_t end = std::min<std::int64_t>(doc.WindowEnd, std::int64_t{n} + 1);
-  const std::int64_t length = end - first;
+  FrameData data = LinearData(doc.WindowStart, doc.WindowEnd, n);
+  const std::int64_t length = data.end - data.begin;
   const auto frame = std::span<double>(doc.WorkFrame).first(static_cast<std::size_t>(n));
   // Position p is sample index p − 1; the window keeps its place in the frame.
-  FillFrame(frame, doc.Samples, 0, first - 1, end - 1);
+  FillFrame(frame, doc.Samples, 0, data.begin, data.end);
+  data.end = std::min<std::int64_t>(data.end, static_cast<std::int64_t>(doc.Samples.size()));
+  doc.AppliedWindow = FittingWindow(window, data, sampleRate, nullptr);
   const long double periods = static_cast<long double>(n) / static_cast<long double>(std::max<std::int64_t>(length, 1));
   doc.FirstBin = length > 0 ? static_cast<std::int32_t>(common::RoundHalfEven(periods)) + 1 : kEmptyWindowFirstBin;
   doc.FirstBinNoCal = doc.FirstBin;
+  if (doc.AppliedWindow && doc.AppliedWindow->cycles) {
+    return FrequencyDependentMagPhase(frame, *doc.AppliedWindow, sampleRate, data, doc.LinRaw);
+  }
   // The window transforms at its own N even when the FFT size setting has changed since.
   if (dsp::PreparedFftSize() != n) dsp::PrepareFft(static_cast<std::uint16_t>(n));
-  dsp::FftMagPhase(frame, doc.LinRaw);
+  if (!doc.AppliedWindow) return dsp::FftMagPhase(frame, doc.LinRaw);
+  dsp::FftMagPhase(WindowedFrame(frame, *doc.AppliedWindow, sampleRate, data), doc.LinRaw);
 }
 
-void ComputeSmooth(TResponseData& doc, std::uint16_t sampleRate) {
+void ComputeSmooth(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate) {
   if (doc.SmoothRaw.empty()) {
     doc.SmoothDisplay.assign(kSmoothArrayPoints, {});
     doc.SmoothCalData.assign(kSmoothArrayPoints, {});
@@ -62,7 +138,16 @@ void ComputeSmooth(TResponseData& doc, std::uint16_t sampleRate) {
   // Sample indices WindowStart … 32767 lead the frame; the tail they leave is zero-filled at
   // every computation, so no earlier response shows through.
   FillFrame(frame, doc.Samples, doc.WindowStart, 0, kSmoothFrameSize);
-  dsp::MultiResAnalysis(frame, doc.SmoothRaw, sampleRate);
+  const FrameData data = SmoothData(doc.WindowStart, doc.Samples.size());
+  doc.AppliedWindow = FittingWindow(window, data, sampleRate, nullptr);
+  // Frequency-dependent windowing needs a transform per bin; the multi-resolution analysis
+  // already shortens its frame with frequency, to 32 … 63 periods.
+  if (doc.AppliedWindow) doc.AppliedWindow->cycles.reset();
+  if (!doc.AppliedWindow) {
+    dsp::MultiResAnalysis(frame, doc.SmoothRaw, sampleRate);
+  } else {
+    dsp::MultiResAnalysis(WindowedFrame(frame, *doc.AppliedWindow, sampleRate, data), doc.SmoothRaw, sampleRate);
+  }
   doc.FirstBin = kSmoothFirstBin;
   doc.FirstBinNoCal = kSmoothFirstBin;
 }
@@ -76,13 +161,19 @@ TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& windo
   // The mode is fixed by the first computation; the arrays of the other mode never exist.
   if (!doc.Computed) doc.Mode = window.SmoothAnalysis ? TAnalysisMode::amSmooth : TAnalysisMode::amLinear;
   if (doc.Mode == TAnalysisMode::amLinear) {
-    ComputeLinear(doc);
+    ComputeLinear(doc, window, sampleRate);
   } else {
-    ComputeSmooth(doc, sampleRate);
+    ComputeSmooth(doc, window, sampleRate);
   }
   // A calibration in use keeps its own first bin across measurements.
   SettleFirstBin(doc);
   return doc.Computed ? TComputeOutcome::coRepeat : TComputeOutcome::coFirst;
+}
+
+std::string ShapedWindowProblem(const TAnalysisWindow& window, std::int32_t fftSize, std::uint16_t sampleRate) {
+  std::string problem;
+  FittingWindow(window, DataOf(window, fftSize), sampleRate, &problem);
+  return problem;
 }
 
 }  // namespace quarvel::freqwindow

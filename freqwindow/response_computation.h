@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "freqwindow/frequency_window_host.h"
 #include "freqwindow/response_data.h"
@@ -20,7 +21,15 @@ enum class TComputeOutcome {
 // MultiResAnalysis of sample indices CutLeft … 32767 followed by zeros, FirstBin = 27. Sets
 // FirstBinNoCal, and FirstBin from it as SettleFirstBin does (so at least CalFirstBin while
 // USE CAL is checked), and allocates the arrays of the mode at the first computation.
-// Samples past the response read as 0. Uses the global FFT engine; UI thread only.
+// Samples past the response read as 0. A shaped window that fits the frame's data multiplies
+// them first (linear: with its cycles, a transform per bin; smooth: without them, as the
+// multi-resolution analysis shortens its frame with frequency itself); one that does not fit
+// is left out and AppliedWindow stays empty. Uses the global FFT engine; UI thread only.
 TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate);
+
+// Why the shaped window of `window` cannot apply to the data of the frame a computation at
+// `fftSize` (the linear mode's N) would give, naming its widths and the data's times; empty
+// when it fits or there is none.
+std::string ShapedWindowProblem(const TAnalysisWindow& window, std::int32_t fftSize, std::uint16_t sampleRate);
 
 }  // namespace quarvel::freqwindow

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "analysis/response/impulse_window.h"
 #include "common/color.h"
 #include "dsp/fft.h"
 #include "dsp/multires.h"
@@ -54,7 +56,16 @@ struct TResponseData {
   std::int32_t WindowStart = 1;     // analysis window: positions WindowStart … WindowEnd − 1
   std::int32_t WindowEnd = 1;
 
-  std::vector<double> WorkFrame;  // N samples handed to the transform
+  // N samples: the data of the cut as the transform reads them, before any shaped window.
+  std::vector<double> WorkFrame;
+  // The shaped window the last computation applied to WorkFrame's data, its reference a
+  // frame index; none when it had none or it did not fit the data.
+  struct TAppliedWindow {
+    analysis::ImpulseWindow window;
+    double reference = 0.0;
+    std::optional<double> cycles;
+  };
+  std::optional<TAppliedWindow> AppliedWindow;
   // HalfSize + 1 bins each. LinRaw, LinDisplay and LinCalData are allocated at the first
   // linear computation; LinOverlay at creation in both modes.
   std::vector<dsp::TMagPhaseBin> LinRaw;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "analysis/response/impulse_window.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measurement_engine.h"
 
@@ -10,12 +12,16 @@ namespace quarvel::mainwindow {
 
 // What a frequency window computes from: the impulse response (the main window's buffer, not
 // owned, valid until the next preparation of the devices) and the analysis window on it,
-// positions CutLeft ... CutRight - 1 counted from 1.
+// positions CutLeft ... CutRight - 1 counted from 1, and the shaped window of IMPULSE WINDOW…
+// while it is on.
 struct TAnalysisWindow {
   std::span<const double> samples;
   std::int32_t CutLeft = 1;
   std::int32_t CutRight = 1024;
   bool SmoothAnalysis = false;
+  std::optional<analysis::ImpulseWindow> shaped = std::nullopt;
+  double shapedReference = 0.0;  // a sample index of `samples`
+  std::optional<double> shapedCycles = std::nullopt;
 };
 
 // "FFT" apart from the window it opens: a running average starts again, the linear analysis is

@@ -77,7 +77,8 @@ std::vector<double> ImpulseWindowCurve(const ImpulseWindow& window, double rate,
   constexpr double kSlack = 1e-9;
   if (end <= begin || reference - left < static_cast<double>(begin) - kSlack ||
       reference + right > static_cast<double>(end - 1) + kSlack) {
-    const auto ms = [&](double t) { return Number(1000.0 * t / rate); };
+    // Times to 0.1 µs: a sample's time at 44.1 kHz has no end of digits.
+    const auto ms = [&](double t) { return Number(std::round(1e7 * t / rate) / 1e4); };
     throw std::invalid_argument("the impulse window of " + Number(window.left.widthMs) + " ms + " +
                                 Number(window.right.widthMs) + " ms around " + ms(reference) +
                                 " ms is wider than the data, " + ms(static_cast<double>(begin)) + " ... " +

@@ -12,6 +12,7 @@
 #include "analysis/response/time_curves.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
+#include "mainwindow/color_styles.h"
 #include "mainwindow/display/column_merging_canvas.h"
 
 namespace quarvel::mainwindow {
@@ -92,6 +93,28 @@ void DrawWindowSamples(const TimeViewScene& scene, ColumnMergingCanvas& canvas) 
   canvas.SetPenColor(scene.colors[TDisplayColors::Curve]);
   canvas.MoveTo(xOf(first), yOf(first));
   canvas.MonotonePolyline(first + 1, end, xOf, yOf);
+  canvas.Flush();
+}
+
+// A column per pixel: column x shows position CutLeft + x / TraceXScale, sample index one less.
+void DrawShapedWindow(const TimeViewScene& scene, ColumnMergingCanvas& canvas) {
+  const TShapedWindowCurve& shaped = *scene.shapedWindow;
+  const TTimeView& view = scene.view;
+  const double leftSamples = shaped.window.left.widthMs * scene.sampleRate / 1000.0;
+  const double rightSamples = shaped.window.right.widthMs * scene.sampleRate / 1000.0;
+  const int bottom = canvas.Height() - 1;
+  canvas.SetPenColor(ImpulseWindowColor(scene.colors));
+  for (int x = 0; x < canvas.Width(); ++x) {
+    const double offset = view.CutLeft - 1 + x / view.TraceXScale - shaped.reference;
+    const double gain = offset < 0 ? analysis::HalfWindowGain(shaped.window.left, -offset / leftSamples)
+                                   : analysis::HalfWindowGain(shaped.window.right, offset / rightSamples);
+    const int y = Pixel(bottom * (1.0 - gain));
+    if (x == 0) {
+      canvas.MoveTo(x, y);
+    } else {
+      canvas.LineTo(x, y);
+    }
+  }
   canvas.Flush();
 }
 
@@ -258,6 +281,7 @@ void DrawTrace(TimeViewScene& scene, Canvas& target) {
                                                                    scene.decimalSeparator));
     }
     DrawWindowSamples(scene, canvas);
+    if (scene.shapedWindow) DrawShapedWindow(scene, canvas);
   }
   // Last, over the curve, and in the top right corner: the peak, which the analysis windows put
   // near the left cut, stays whole, and the label stays readable on any signal.

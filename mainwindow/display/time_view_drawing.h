@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/response/impulse_window.h"
 #include "common/color.h"
 #include "mainwindow/time_view_state.h"
 #include "measure/measure_records.h"
@@ -25,6 +27,12 @@ inline constexpr int kDifferencePanel = 4;
 enum class TTimeCurve : std::uint8_t { Impulse, Step, Etc };
 inline constexpr double kEtcFloorDb = -80.0;
 
+// The shaped impulse window the analysis applies, around a sample index of the response.
+struct TShapedWindowCurve {
+  analysis::ImpulseWindow window;
+  double reference = 0.0;
+};
+
 // Everything a drawing of the time view reads, and where its readouts go. `view` receives the
 // scales and a widened window; every reference must outlive the calls. UI thread only.
 struct TimeViewScene {
@@ -36,6 +44,7 @@ struct TimeViewScene {
   char decimalSeparator;
   std::function<void(int panel, const std::string& text)> showStatus;
   TTimeCurve curve = TTimeCurve::Impulse;
+  std::optional<TShapedWindowCurve> shapedWindow = std::nullopt;  // drawn over the trace when set
 };
 
 // The values drawn for `curve` of the response's N samples, value v of sample p at
@@ -53,8 +62,10 @@ TimeCurveValues AlternativeTimeCurve(const measure::TTimeData& data, TTimeCurve 
 void DrawOverview(TimeViewScene& scene, platform::Canvas& canvas);
 // The main trace: the analysis window, sample p at column (p - CutLeft) * TraceXScale, with zero
 // line, divisions, the markers that stand on its samples and, over everything in the top right
-// corner, the division label (under it, for the step response and the ETC, the curve's name); with a valid response also panel 4. Sets TraceXScale and
-// TraceYScale and may widen the window.
+// corner, the division label (under it, for the step response and the ETC, the curve's name);
+// with a valid response also panel 4 and the shaped window's gain, over the curve in the colour
+// ImpulseWindowColor gives, 0 on the bottom edge and 1 on the top edge whatever the curve's
+// scale. Sets TraceXScale and TraceYScale and may widen the window.
 void DrawTrace(TimeViewScene& scene, platform::Canvas& canvas);
 // The overview, then the trace, always in this order.
 void RedrawTimeView(TimeViewScene& scene, platform::Canvas& overview, platform::Canvas& trace);

@@ -38,8 +38,7 @@ class MainWindowHost : public freqwindow::FrequencyWindowHost {
   }
 
   freqwindow::TAnalysisWindow GetAnalysisWindow() const override {
-    const TAnalysisWindow window = form_.GetAnalysisWindow();
-    return {window.samples, window.CutLeft, window.CutRight, window.SmoothAnalysis};
+    return FrequencyAnalysisWindow(form_.GetAnalysisWindow());
   }
   std::uint16_t SampleRate() const override { return measure::GetSampleRate(); }
   std::int32_t FftSize() const override { return measure::GetFftSize(); }
@@ -79,6 +78,16 @@ class DisplayPort : public QObject, public FrequencyWindowPort {
 };
 
 }  // namespace
+
+freqwindow::TAnalysisWindow FrequencyAnalysisWindow(const TAnalysisWindow& window) {
+  return {.Samples = window.samples,
+          .CutLeft = window.CutLeft,
+          .CutRight = window.CutRight,
+          .SmoothAnalysis = window.SmoothAnalysis,
+          .Shaped = window.shaped,
+          .ShapedReference = window.shapedReference,
+          .ShapedCycles = window.shapedCycles};
+}
 
 FrequencyWindowFactory DesktopFrequencyWindows(TForm1& form, platform::SettingsStore& store,
                                                platform::Dialogs& dialogs) {

@@ -70,6 +70,9 @@ constexpr auto kMainMenu = platform::qt::JoinRows(
         {.depth = 1, .name = "SMOOTH2", .caption = "SMOOTH", .command = C::SmoothWindow, .helpContext = 2003,
          .flags = kDisabled},
         {.depth = 1, .name = "Full1", .caption = "Full", .command = C::Full, .helpContext = 2003},
+        // Opens a dialog; as SWEEP SETUP and TEMPERATURE, the caption has no ellipsis.
+        {.depth = 1, .name = "IMPULSEWINDOW1", .caption = "IMPULSE WINDOW", .command = C::ImpulseWindow,
+         .hint = "Shape the window FFT and SMOOTH FFT apply to the impulse.", .helpContext = 2003},
 
         {.depth = 0, .name = "AVERAGING1", .caption = "AVERAGING", .kind = Submenu, .command = C::AveragingMenu,
          .helpContext = 2004},

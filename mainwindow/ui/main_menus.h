@@ -24,6 +24,7 @@ enum class MainCommand {
   Window20ms,
   SmoothWindow,
   Full,
+  ImpulseWindow,
   TimeCurve,  // the item's tag is the TTimeCurve the time view draws
   AveragingMenu,
   Averaging,  // the item's tag is the number of averages

@@ -221,6 +221,7 @@ void TForm1::FormCreate(bool storeOpened) {
   StartupContext context{services_.audio, services_.dialogs, services_.store, storeOpened, services_.help,
                          *engine_,        colors_,           timeView_,       *this};
   helpLanguage_ = RunStartup(context);
+  impulseWindow_ = ReadImpulseWindowSetting(services_.store);
   started_ = true;
   SyncCheckMarks();
   RedrawTimeView();

@@ -18,6 +18,7 @@
 #include "mainwindow/frequency_handoff.h"
 #include "mainwindow/frequency_window_port.h"
 #include "mainwindow/help_commands.h"
+#include "mainwindow/impulse_window_setting.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/sweep_measurement.h"
 #include "mainwindow/sweep_settings.h"
@@ -79,6 +80,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   QMenu& PopupMenu1() const { return *popup_; }
   measure::MeasurementEngine& Engine() { return *engine_; }
   const TTimeView& TimeView() const { return timeView_; }
+  const TImpulseWindowSetting& ImpulseWindow() const { return impulseWindow_; }
   TTimeCurve TimeCurve() const { return timeCurve_; }
   const common::TDisplayColors& DisplayColors() const { return colors_; }
   HelpLanguage ContextHelpLanguage() const { return helpLanguage_; }
@@ -168,6 +170,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void LOADTIMEFILE1Click();
   void TEMPERATURE1Click();
   void ABOUT1Click();
+  // Opens the frequency window of FFT or SMOOTH FFT, telling first why the shaped window
+  // cannot apply to its frame when it cannot.
   void OpenFrequencyWindow();
   void DECAY1Click();
   // "SWEEP" and "SWEEP SETUP" (main_window_sweep.cpp).
@@ -218,6 +222,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
 
   TTimeView timeView_;
   TTimeCurve timeCurve_ = TTimeCurve::Impulse;  // SETUP → TIME VIEW, for this run of the program
+  TImpulseWindowSetting impulseWindow_;         // WINDOW → IMPULSE WINDOW, stored
   common::TDisplayColors colors_;
   HelpLanguage helpLanguage_ = HelpLanguage::German;
   bool started_ = false;

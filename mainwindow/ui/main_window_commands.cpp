@@ -3,7 +3,9 @@
 #include <QAction>
 
 #include "decaywindow/ui/decay_window.h"
+#include "freqwindow/response_computation.h"
 #include "mainwindow/ui/about_box.h"
+#include "mainwindow/ui/frequency_window_wiring.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/temperature_dialog.h"
 #include "measure/process_values.h"
@@ -59,7 +61,14 @@ void TForm1::TEMPERATURE1Click() { new TTEMP(this, services_.dialogs, services_.
 void TForm1::ABOUT1Click() { (new TForm3(this))->exec(); }
 
 TAnalysisWindow TForm1::GetAnalysisWindow() const {
-  return {engine_->TimeData().ImpulseResponse, timeView_.CutLeft, timeView_.CutRight, timeView_.SmoothAnalysis};
+  TAnalysisWindow window{engine_->TimeData().ImpulseResponse, timeView_.CutLeft, timeView_.CutRight,
+                         timeView_.SmoothAnalysis};
+  if (impulseWindow_.on) {
+    window.shaped = impulseWindow_.window;
+    window.shapedReference = WindowReferenceIndex(impulseWindow_, engine_->TimeData(), timeView_);
+    window.shapedCycles = impulseWindow_.cycles;
+  }
+  return window;
 }
 
 void TForm1::FFTClick() {
@@ -82,6 +91,13 @@ void TForm1::DECAY1Click() {
 
 void TForm1::OpenFrequencyWindow() {
   if (!frequencyFactory_) return;
+  // Told once here; each computation then leaves out a window that does not fit.
+  const std::string problem = freqwindow::ShapedWindowProblem(FrequencyAnalysisWindow(GetAnalysisWindow()),
+                                                              measure::GetFftSize(), measure::GetSampleRate());
+  if (!problem.empty()) {
+    services_.dialogs.ShowMessage(SweepBoxText(problem + "; the analysis runs with the cuts alone"), "Impulse window",
+                                  platform::MessageIcon::Warning, platform::MessageButtons::Ok);
+  }
   const OpenedFrequencyWindow opened = frequencyFactory_(*this);
   frequencyWindow_ = opened.widget;
   frequencyPort_ = opened.port;

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "mainwindow/temperature.h"
+#include "mainwindow/ui/impulse_window_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
 #include "platform/qt/image_box.h"
@@ -49,6 +50,12 @@ void TForm1::WireTimeView() {
   On(MainCommand::Window20ms, [this] { DEFAULT1Click(); });
   On(MainCommand::SmoothWindow, [this] { SMOOTH2Click(); });
   On(MainCommand::Full, [this] { Full1Click(); });
+  On(MainCommand::ImpulseWindow, [this] {
+    new ImpulseWindowDialog(this, services_.store, services_.dialogs, [this](const TImpulseWindowSetting& setting) {
+      impulseWindow_ = setting;
+      RedrawTimeView();
+    });
+  });
   On(MainCommand::CutRightMarker, [this] { CUTRIGHTMARKER1Click(); });
   On(MainCommand::CutLeftMarker, [this] { CUTLEFTMARKER1Click(); });
   On(MainCommand::SetMarkerOnPeak, [this] { SETMARKERONPEAK1Click(); });
@@ -59,10 +66,15 @@ void TForm1::WireTimeView() {
 }
 
 TimeViewScene TForm1::Scene() {
+  std::optional<TShapedWindowCurve> shaped;
+  if (impulseWindow_.on) {
+    shaped = TShapedWindowCurve{impulseWindow_.window,
+                                WindowReferenceIndex(impulseWindow_, engine_->TimeData(), timeView_)};
+  }
   return {timeView_,     engine_->TimeData(), measure::GetSampleRate(),
           SpeedOfSound(), colors_,            DecimalSeparator(),
           [this](int panel, const std::string& text) { statusPanels_->SetText(panel, QString::fromStdString(text)); },
-          timeCurve_};
+          timeCurve_,    shaped};
 }
 
 TimeViewExtent TForm1::Extent() const {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 #include "freqwindow/ui/fft_display.h"
+#include "mainwindow/ui/impulse_window_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "platform/memory_settings_store.h"
 #include "platform/qt/image_box.h"
@@ -141,6 +145,64 @@ TEST_F(FrequencyWindowWiringTest, ClosingTheMainWindowClosesItsFrequencyWindowsW
   EXPECT_FALSE(store.ReadBinary("STATUS"));
   window->close();
   EXPECT_EQ(store.ReadBinary("STATUS").value_or(std::vector<std::uint8_t>{}).size(), 400u);
+}
+
+// IMPULSE WINDOW refuses a bad value and changes nothing; a good one is stored and FFT applies
+// it around the peak. One too wide for the cut is told once when FFT starts, and left out.
+TEST_F(FrequencyWindowWiringTest, TheImpulseWindowDialogsWindowReachesFftOnlyWhenItFits) {
+  // Each choice opens another dialog; a closed one stays hidden.
+  const auto open = [&] {
+    Act("IMPULSEWINDOW1").trigger();
+    ImpulseWindowDialog* shown = nullptr;
+    for (auto* d : window->findChildren<ImpulseWindowDialog*>()) {
+      if (d->isVisible()) shown = d;
+    }
+    return shown;
+  };
+  Measure();
+  ImpulseWindowDialog* dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->On().isChecked());
+  dialog->On().setChecked(true);
+  dialog->RightMs().setText(QStringLiteral("0"));
+  dialog->Ok().click();
+  ASSERT_EQ(bench.dialogs.shownMessages.size(), 1u);
+  EXPECT_NE(bench.dialogs.shownMessages[0].text.find("not 0 ms"), std::string::npos);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(window->ImpulseWindow().on);
+  EXPECT_FALSE(store.ReadBool("IMPULSEWINDOW"));
+
+  dialog->RightMs().setText(QStringLiteral("4"));
+  dialog->Ok().click();
+  EXPECT_EQ(bench.dialogs.shownMessages.size(), 1u);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(window->ImpulseWindow().on);
+  EXPECT_EQ(ReadImpulseWindowSetting(store).window.right.widthMs, 4.0);
+
+  const std::int32_t peak = window->Engine().TimeData().PeakPosition;
+  window->SetAnalysisSpan({peak - 100, peak + 341});
+  Act("FFT2").trigger();
+  TFFTDISPLAY* display = Current();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(bench.dialogs.shownMessages.size(), 1u);
+  ASSERT_TRUE(display->Document().AppliedWindow);
+  EXPECT_EQ(display->Document().AppliedWindow->reference, peak - 1.0);
+  EXPECT_EQ(display->Document().AppliedWindow->window.right.widthMs, 4.0);
+  display->close();
+
+  dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->RightMs().text(), QStringLiteral("4"));
+  dialog->RightMs().setText(QStringLiteral("100"));
+  dialog->Ok().click();
+  Act("FFT2").trigger();
+  ASSERT_EQ(bench.dialogs.shownMessages.size(), 2u);
+  EXPECT_NE(bench.dialogs.shownMessages[1].text.find("0.2 ms + 100 ms"), std::string::npos)
+      << bench.dialogs.shownMessages[1].text;
+  display = Current();
+  ASSERT_NE(display, nullptr);
+  EXPECT_TRUE(display->Document().Computed);
+  EXPECT_FALSE(display->Document().AppliedWindow);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(MainWindowMenusTest, EveryMenuHoldsItsItemsInTheDesignedOrder) {
   const MenuCase cases[] = {
       {"DATA1", {"LOADTIMEFILE1", "SAVETIMEFILE1", "N1", "EXIT1"}},
       {"FFT1", {"FFT2", "OVERLAY1", "DECAY1"}},
-      {"DEFAULT1", {"N10ms100Hz1", "N20ms50Hz1", "SMOOTH2", "Full1"}},
+      {"DEFAULT1", {"N10ms100Hz1", "N20ms50Hz1", "SMOOTH2", "Full1", "IMPULSEWINDOW1"}},
       {"RUN1", {"MLSONLY1", "SWEEP1", "DIRECT1", "FFT10ms1", "FFT20ms1", "SMOOTH1", "SPEAKERINROOM1", "DIRECTELECTRIC1"}},
       {"MLSSIZE1", {"N4k1", "N8k1", "N16k1", "N32k1", "N64k1", "N128k1"}},
       {"SAMPLESIZE1", {"N16Bit1", "N24Bit1"}},
@@ -98,6 +98,7 @@ TEST_F(MainWindowMenusTest, ItemsCarryTheirDesignedCaptionsTagsShortcutsHintsAnd
       {"N10ms100Hz1", "10ms (100Hz)", 0, "", "Set 10ms time window.", 2003},
       {"N20ms50Hz1", "20ms (50 Hz)", 0, "", "Set 20ms time window.", 2003},
       {"Full1", "Full", 0, "", "", 2003},
+      {"IMPULSEWINDOW1", "IMPULSE WINDOW", 0, "", "Shape the window FFT and SMOOTH FFT apply to the impulse.", 2003},
       {"AVERAGING1", "AVERAGING", 0, "", "", 2004},
       {"THIRTYTWO1", "THIRTYTWO", 32, "", "", 2004},
       {"RESETAVERAGES1", "RESET AVERAGES", 0, "", "", 2004},

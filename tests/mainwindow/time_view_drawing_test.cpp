@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <variant>
 #include <string>
@@ -427,6 +428,61 @@ TEST(TimeViewDrawing, TheDivisionLabelIsDrawnOverTheCurve) {
     EXPECT_FALSE(std::holds_alternative<RecordingCanvas::Line>(*it));
   }
   EXPECT_EQ(std::get<RecordingCanvas::Text>(*text).background, kBackground);
+}
+
+// 441 samples on 441 pixels, the peak at sample index 99: a rectangular left half of 1 ms and a
+// Hann right half of 5 ms (220.5 samples) from 0 on the bottom row to 1 on the top row.
+TEST(TimeViewDrawing, TheShapedWindowsGainRunsFromTheBottomToTheTopOverTheCurve) {
+  Bench bench(Response(4096));
+  bench.view.CutLeft = 1;
+  bench.view.CutRight = 442;
+  RecordingCanvas canvas(441, 212);
+  bench.Trace(canvas);
+  EXPECT_TRUE(LinesIn(canvas, common::kWhite).empty());
+
+  TimeViewScene scene = bench.Scene();
+  scene.shapedWindow = TShapedWindowCurve{
+      .window = {.left = {.widthMs = 1.0, .shape = analysis::WindowShape::Rectangular},
+                 .right = {.widthMs = 5.0, .shape = analysis::WindowShape::Hann}},
+      .reference = 99.0};
+  RecordingCanvas shaped(441, 212);
+  DrawTrace(scene, shaped);
+  const auto lines = LinesIn(shaped, common::kWhite);
+  // Whether a white line passes pixel (x, y), a line's own end included.
+  const auto passes = [&](int x, int y) {
+    return std::any_of(lines.begin(), lines.end(), [&](const RecordingCanvas::Line& l) {
+      const int x0 = std::min(l.from.x, l.to.x);
+      const int x1 = std::max(l.from.x, l.to.x);
+      if (x < x0 || x > x1) return false;
+      if (x0 == x1) return y >= std::min(l.from.y, l.to.y) && y <= std::max(l.from.y, l.to.y);
+      const double t = static_cast<double>(x - l.from.x) / (l.to.x - l.from.x);
+      return std::lround(l.from.y + t * (l.to.y - l.from.y)) == y;
+    });
+  };
+  struct Case {
+    int column;
+    int row;
+  };
+  // Hann at 110/220.5 of the half: 0.5 + 0.5·cos(π·0.49887) = 0.50178, row 211·(1 − g) = 105.
+  for (const Case c : {Case{0, 211}, Case{54, 211}, Case{56, 0}, Case{99, 0}, Case{209, 105}, Case{320, 211},
+                       Case{440, 211}}) {
+    SCOPED_TRACE(c.column);
+    EXPECT_TRUE(passes(c.column, c.row));
+    EXPECT_FALSE(passes(c.column, c.row == 0 ? 211 : 0));
+  }
+  // Over the curve: the window's lines come after the last line of the curve.
+  const auto& calls = shaped.calls();
+  std::size_t lastCurve = 0;
+  std::size_t firstWindow = calls.size();
+  common::TColor pen = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (const auto* set = std::get_if<RecordingCanvas::PenColorSet>(&calls[i])) pen = set->color;
+    if (std::holds_alternative<RecordingCanvas::Line>(calls[i])) {
+      if (pen == kCurve) lastCurve = i;
+      if (pen == common::kWhite) firstWindow = std::min(firstWindow, i);
+    }
+  }
+  EXPECT_LT(lastCurve, firstWindow);
 }
 
 }  // namespace
