@@ -33,7 +33,8 @@ std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, 
 }
 
 bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
-                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
+                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view,
+                   const TAnalysisLayer& analysis) {
   const common::TDisplayColors colors = PrintColors();
   view.PrintPending = false;
   return chart::PrintCopies(printer, copies, [&](platform::Canvas& page, int pageWidth, int pageHeight) {
@@ -44,7 +45,7 @@ bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
     paper.SelX1 = ToPaperColumn(view.SelX1, view.ClientWidth, w);
     paper.SelX2 = ToPaperColumn(view.SelX2, view.ClientWidth, w);
     chart::DrawFramed(page, kMargin, kMargin, w, h, pageWidth, pageHeight, [&] {
-      DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper);
+      DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper, analysis);
     });
     view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt);
     page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});

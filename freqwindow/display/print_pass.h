@@ -7,6 +7,7 @@
 #include "chart/log_chart.h"
 #include "common/color.h"
 #include "freqwindow/display/chart_view.h"
+#include "freqwindow/display/response_chart.h"
 #include "freqwindow/response_data.h"
 #include "platform/printer.h"
 
@@ -27,8 +28,9 @@ std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, 
 // PrintHeader; the view's screen scales stay as they were, and the selection markers are
 // moved to the print chart's columns so that they mark the same frequencies on paper.
 // `refLevel` is the screen pass's reference level (no curve for 0 or less). False when the
-// printer refused the job (it has said why).
+// printer refused the job (it has said why). `analysis` is drawn as on the screen.
 bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
-                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view);
+                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view,
+                   const TAnalysisLayer& analysis = {});
 
 }  // namespace quarvel::freqwindow
