@@ -47,6 +47,8 @@ TSmoothingEditor SmoothingEditor(std::int32_t smoothWidth);
 
 // Status panel 0: "Smooth: " followed by h.
 std::string SmoothPanelText(std::int32_t smoothWidth);
+// The short name of a fractional-octave smoothing: "1/6 oct", "var oct".
+std::string OctaveSmoothingName(const analysis::OctaveFraction& fraction);
 // Status panel 0 while fractional-octave smoothing takes the N-bin smoothing's place:
 // "Smooth: 1/6 oct", "Smooth: var oct".
 std::string OctavePanelText(const analysis::OctaveFraction& fraction);

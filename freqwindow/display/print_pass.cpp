@@ -4,6 +4,7 @@
 #include "chart/printed_copies.h"
 #include "common/rounding.h"
 #include "freqwindow/display/response_chart.h"
+#include "freqwindow/smoothing.h"
 
 namespace quarvel::freqwindow {
 
@@ -26,9 +27,11 @@ common::TDisplayColors PrintColors() {
   return colors;
 }
 
-std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt) {
+std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt,
+                            const std::optional<analysis::OctaveFraction>& octave) {
   const auto factor = static_cast<std::int64_t>(common::RoundHalfEven(smoothWidth * 0.5 - 0.5));
-  return "Quarvel Samplerate: " + std::to_string(sampleRate) + "  Smoothing: " + std::to_string(factor) +
+  const std::string smoothing = octave ? OctaveSmoothingName(*octave) : std::to_string(factor);
+  return "Quarvel Samplerate: " + std::to_string(sampleRate) + "  Smoothing: " + smoothing +
          "  Printed: " + std::string(printedAt);
 }
 
@@ -47,7 +50,7 @@ bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
     chart::DrawFramed(page, kMargin, kMargin, w, h, pageWidth, pageHeight, [&] {
       DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper, analysis);
     });
-    view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt);
+    view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt, analysis.octave);
     page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, view.PrintHeader);
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,10 @@ inline constexpr char kPrintJobTitle[] = "QVL FFT Printout";
 common::TDisplayColors PrintColors();
 
 // "Quarvel Samplerate: 44100  Smoothing: 2  Printed: " and `printedAt`; the smoothing
-// factor is Round(SmoothWidth × 0.5 − 0.5), as the editor shows it.
-std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt);
+// factor is Round(SmoothWidth × 0.5 − 0.5), as the editor shows it, or with `octave` the
+// fraction that took its place ("Smoothing: 1/6 oct", "Smoothing: var oct").
+std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt,
+                            const std::optional<analysis::OctaveFraction>& octave = std::nullopt);
 
 // The print pass of a repaint: one print job of `copies` pages (nothing for 0 or less), each
 // a landscape page with the screen's chart in the print colours inside a 100-pixel margin, a

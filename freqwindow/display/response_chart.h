@@ -21,6 +21,8 @@ struct TAnalysisLayer {
   const TAnalysisCurves* curves = nullptr;
   bool replacesDefault = false;
   TExtraCurve extra = TExtraCurve::None;
+  // The fractional-octave smoothing the level was drawn with, which a printout names.
+  std::optional<analysis::OctaveFraction> octave = std::nullopt;
 };
 
 // Draws the chart of width × height pixels on `canvas` from the prepared display curve of

@@ -376,7 +376,8 @@ void TFFTDISPLAY::RepaintResponse() {
 TAnalysisLayer TFFTDISPLAY::AnalysisLayer() const {
   return {.curves = analysisCurves_ ? &*analysisCurves_ : nullptr,
           .replacesDefault = analysis_.ReplacesDefaultCurve(),
-          .extra = analysis_.extra};
+          .extra = analysis_.extra,
+          .octave = analysisCurves_ ? analysis_.octave : std::nullopt};
 }
 
 void TFFTDISPLAY::SetEditorMode(TValueEditMode mode) {

@@ -90,6 +90,15 @@ TEST(PrintPass, EachCopyIsAPageOfOneJobWithTheSameDrawing) {
   EXPECT_EQ(p.view.PrintHeader, "Quarvel Samplerate: 44100  Smoothing: 2  Printed: 25.12.2026 21:56:11");
 }
 
+// The fractional-octave smoothing drawn in the N-bin smoothing's place is the one named.
+TEST(PrintPass, TheHeaderNamesTheOctaveSmoothingDrawn) {
+  Printout p;
+  p.Print(1, {.octave = analysis::OctaveFraction{.n = 6}});
+  EXPECT_EQ(p.view.PrintHeader, "Quarvel Samplerate: 44100  Smoothing: 1/6 oct  Printed: 25.12.2026 21:56:11");
+  p.Print(1, {.octave = analysis::OctaveFraction{.variable = true}});
+  EXPECT_TRUE(p.view.PrintHeader.starts_with("Quarvel Samplerate: 44100  Smoothing: var oct  Printed: "));
+}
+
 TEST(PrintPass, ARefusedJobIsReportedAndStillEnded) {
   Printout p;
   p.printer.refuses = true;
