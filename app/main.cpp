@@ -18,6 +18,7 @@
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_translations.h"
+#include "platform/simrig/nonlinearity.h"
 #include "platform/versions/version_text.h"
 
 namespace {
@@ -31,6 +32,9 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --simulated-rig  offer only the built-in simulated rig as the input and output device\n"
     "                   (to try the program without a sound card; no device questions)\n"
+    "  --nonlinear a2,a3[,...]\n"
+    "                   drive the simulated rig through y = x + a2*x^2 + a3*x^3 + ...\n"
+    "                   (x in full-scale units), so that a sweep shows known harmonics\n"
     "  --help           show this text and exit\n"
     "  --version        show the version, the licence and the libraries' versions and exit\n"
     "\n"
@@ -42,6 +46,14 @@ bool HasArgument(int argc, char** argv, const char* name) {
     if (std::strcmp(argv[i], name) == 0) return true;
   }
   return false;
+}
+
+// The argument after `name`; null when `name` is not given or is the last argument.
+const char* ArgumentAfter(int argc, char** argv, const char* name) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -58,6 +70,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool simulatedRigOnly = HasArgument(argc, argv, "--simulated-rig");
+  platform::simrig::SimulatedRigOptions rig;
+  if (const char* nonlinear = ArgumentAfter(argc, argv, "--nonlinear")) {
+    const auto coefficients = platform::simrig::ParseNonlinearity(nonlinear);
+    if (!coefficients) {
+      std::cerr << "quarvel: --nonlinear needs a2,a3,... as numbers from -1000 to 1000, not \"" << nonlinear
+                << "\"\n";
+      return 2;
+    }
+    rig.nonlinear = *coefficients;
+  }
   QApplication qapp(argc, argv);
   // Boxes without a caption of their own carry the program's name, not the executable's.
   QApplication::setApplicationName(QStringLiteral("Quarvel"));
@@ -77,7 +99,7 @@ int main(int argc, char** argv) {
   dialogs.KeepFoldersIn(store);
 
   platform::Backends backends =
-      platform::AssembleBackends(app, platform::simrig::SimulatedRigOptions{},
+      platform::AssembleBackends(app, rig,
                                  simulatedRigOnly ? platform::BackendSet::SimulatedRigOnly : platform::BackendSet::All);
   if (backends.jack) backends.jack->RestoreRoutes(store);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/option_values.h"
+#include "platform/simrig/nonlinearity.h"
 
 namespace quarvel::cli {
 
@@ -13,17 +14,8 @@ constexpr int kMaxAverages = 32;
 using Row = OptionRow<SweepOptions>;
 
 std::vector<double> Coefficients(std::string_view text) {
-  std::vector<double> coefficients;
-  for (std::string_view list = text;;) {
-    const auto comma = list.find(',');
-    const auto a = ParseReal(list.substr(0, comma));
-    if (!a || std::abs(*a) > 1000.0) {
-      throw BadArgument{"--nonlinear needs a2,a3,... as numbers from -1000 to 1000, not \"" + std::string(text) + "\""};
-    }
-    coefficients.push_back(*a);
-    if (comma == std::string_view::npos) return coefficients;
-    list.remove_prefix(comma + 1);
-  }
+  if (auto coefficients = platform::simrig::ParseNonlinearity(text)) return *std::move(coefficients);
+  throw BadArgument{"--nonlinear needs a2,a3,... as numbers from -1000 to 1000, not \"" + std::string(text) + "\""};
 }
 
 // sweep's own options; the rig's and the devices' are measure's rows.

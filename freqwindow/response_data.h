@@ -41,6 +41,7 @@ struct TCheckMarks {
   bool InvertOverlay = false;  // INVERT OVERLAY (FlipCurve1)
   // H2 … H5 and THD of SHOW, by TDistortionCurve; drawn while the document holds distortion.
   std::array<bool, kDistortionCurves> Distortion{};
+  bool DistortionPercent = false;  // DISTORTION IN %: the curves read on a % scale
 };
 
 // The frequency window's document: one per window, owning every array for the window's

@@ -90,6 +90,12 @@ TSmoothingEditor SmoothingEditor(std::int32_t smoothWidth) {
 
 std::string SmoothPanelText(std::int32_t smoothWidth) { return "Smooth: " + std::to_string(SmoothHalfWidth(smoothWidth)); }
 
+std::string OctaveSmoothingName(const analysis::OctaveFraction& fraction) {
+  return (fraction.variable ? std::string("var") : "1/" + std::to_string(fraction.n)) + " oct";
+}
+
+std::string OctavePanelText(const analysis::OctaveFraction& fraction) { return "Smooth: " + OctaveSmoothingName(fraction); }
+
 std::string ApplySmoothingPosition(std::int32_t& smoothWidth, std::int32_t position) {
   smoothWidth = SmoothWidthOfPosition(std::clamp(position, std::int32_t{0}, kMaxSmoothPosition));
   return SmoothPanelText(smoothWidth);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/response/octave_smoothing.h"
 #include "dsp/fft.h"
 #include "dsp/multires.h"
 
@@ -46,6 +47,11 @@ TSmoothingEditor SmoothingEditor(std::int32_t smoothWidth);
 
 // Status panel 0: "Smooth: " followed by h.
 std::string SmoothPanelText(std::int32_t smoothWidth);
+// The short name of a fractional-octave smoothing: "1/6 oct", "var oct".
+std::string OctaveSmoothingName(const analysis::OctaveFraction& fraction);
+// Status panel 0 while fractional-octave smoothing takes the N-bin smoothing's place:
+// "Smooth: 1/6 oct", "Smooth: var oct".
+std::string OctavePanelText(const analysis::OctaveFraction& fraction);
 
 // The editor's change event, smoothing branch: S = 2 × position + 1 (position 0 … 10).
 // Returns the new status panel 0 text; the caller repaints.

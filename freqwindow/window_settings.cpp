@@ -8,6 +8,8 @@
 namespace quarvel::freqwindow {
 namespace {
 
+constexpr const char* kDistortionInPercent = "DISTORTION IN PERCENT";
+
 std::vector<std::uint8_t> ToVector(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 }  // namespace
@@ -34,6 +36,7 @@ TWindowSettings LoadWindowSettings(const platform::SettingsStore& store, std::in
   const std::int32_t width = store.ReadInteger("SMOOTHING").value_or(1);
   s.SmoothWidth = (width >= 1 && width <= kMaxSmoothWidth && width % 2 == 1) ? width : 1;
   s.GainDb = store.ReadInteger("Gain").value_or(0);
+  s.DistortionInPercent = store.ReadBool(kDistortionInPercent).value_or(false);
   // A "STATUS" that is not binary or not exactly 400 bytes is ignored as a whole: defaults.
   const auto status = store.ReadBinary("STATUS");
   const auto decoded = status ? DecodeWindowStatus(*status) : std::nullopt;
@@ -52,5 +55,9 @@ void SaveWindowSettings(platform::SettingsStore& store, const TWindowCloseValues
 }
 
 void WriteEqStyle(platform::SettingsStore& store, bool thirdOctave) { store.WriteBool("EQ STYLE", thirdOctave); }
+
+void WriteDistortionInPercent(platform::SettingsStore& store, bool percent) {
+  store.WriteBool(kDistortionInPercent, percent);
+}
 
 }  // namespace quarvel::freqwindow

@@ -16,6 +16,7 @@ struct TWindowSettings {
   std::int32_t LinesGapDb = 5;           // "Gap"
   std::int32_t SmoothWidth = 1;          // "SMOOTHING"
   std::int32_t GainDb = 0;               // "Gain"
+  bool DistortionInPercent = false;      // "DISTORTION IN PERCENT"
   TWindowStatus Status;                  // "STATUS"
 };
 
@@ -40,7 +41,8 @@ struct TWindowCloseValues {
 };
 void SaveWindowSettings(platform::SettingsStore& store, const TWindowCloseValues& values);
 
-// EQ BORDERS writes its state at once.
+// EQ BORDERS and DISTORTION IN % write their states at once.
 void WriteEqStyle(platform::SettingsStore& store, bool thirdOctave);
+void WriteDistortionInPercent(platform::SettingsStore& store, bool percent);
 
 }  // namespace quarvel::freqwindow

@@ -37,6 +37,7 @@ struct TChartView {
   std::int32_t ClientHeight = 0;
   bool PrintPending = false;
   std::string PrintHeader;
+  char DecimalSeparator = '.';  // of the chart's scales of their own
 };
 
 // The rules every value reaching the chart obeys: 1 ≤ LowerBin < UpperBin ≤ halfSize (the

@@ -4,6 +4,7 @@
 #include "chart/printed_copies.h"
 #include "common/rounding.h"
 #include "freqwindow/display/response_chart.h"
+#include "freqwindow/smoothing.h"
 
 namespace quarvel::freqwindow {
 
@@ -26,14 +27,17 @@ common::TDisplayColors PrintColors() {
   return colors;
 }
 
-std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt) {
+std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt,
+                            const std::optional<analysis::OctaveFraction>& octave) {
   const auto factor = static_cast<std::int64_t>(common::RoundHalfEven(smoothWidth * 0.5 - 0.5));
-  return "Quarvel Samplerate: " + std::to_string(sampleRate) + "  Smoothing: " + std::to_string(factor) +
+  const std::string smoothing = octave ? OctaveSmoothingName(*octave) : std::to_string(factor);
+  return "Quarvel Samplerate: " + std::to_string(sampleRate) + "  Smoothing: " + smoothing +
          "  Printed: " + std::string(printedAt);
 }
 
 bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
-                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
+                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view,
+                   const TAnalysisLayer& analysis) {
   const common::TDisplayColors colors = PrintColors();
   view.PrintPending = false;
   return chart::PrintCopies(printer, copies, [&](platform::Canvas& page, int pageWidth, int pageHeight) {
@@ -44,9 +48,9 @@ bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TRe
     paper.SelX1 = ToPaperColumn(view.SelX1, view.ClientWidth, w);
     paper.SelX2 = ToPaperColumn(view.SelX2, view.ClientWidth, w);
     chart::DrawFramed(page, kMargin, kMargin, w, h, pageWidth, pageHeight, [&] {
-      DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper);
+      DrawResponseChart(page, chart, w, h, colors, sampleRate, doc, refLevel, paper, analysis);
     });
-    view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt);
+    view.PrintHeader = PrintHeaderText(sampleRate, doc.SmoothWidth, printedAt, analysis.octave);
     page.SetFont(platform::Font{.name = "Arial", .size = 14, .color = common::kBlack});
     page.TextOut(kMargin, pageHeight - kHeaderAboveBottom, view.PrintHeader);
   });

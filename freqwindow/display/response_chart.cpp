@@ -8,6 +8,7 @@
 
 #include "chart/curve_support.h"
 
+#include "freqwindow/display/side_scales.h"
 #include "freqwindow/display_curve.h"
 #include "freqwindow/distortion_curves.h"
 
@@ -46,35 +47,60 @@ void Plot(platform::Canvas& canvas, const chart::LogChart& chart, const CurveCal
   }
 }
 
-// The extra curve from the first bin shown up to the upper limit, and the note of its scale in
-// the top right corner.
-void DrawExtraCurve(platform::Canvas& canvas, const chart::LogChart& chart, const std::vector<double>& values,
-                    TExtraCurve kind, std::int32_t startBin, const TChartView& view, common::TColor color) {
+// The column of bin `bin` on the latest grid.
+double ColumnOfBin(const chart::LogChart& chart, const TChartView& view, double bin) {
+  return (std::log(bin * chart.GridBinWidth()) - chart.GridLnMinFreq()) * view.XScale;
+}
+
+// The delay curve's value at each column the chart shows of bins startBin … last.
+std::vector<double> DelayAtColumns(const chart::LogChart& chart, const TChartView& view,
+                                   const std::vector<double>& values, int startBin, int last) {
+  std::vector<double> columns;
+  const double firstColumn = std::max(0.0, ColumnOfBin(chart, view, startBin));
+  const double lastColumn = std::min<double>(view.ClientWidth - 1, ColumnOfBin(chart, view, last));
+  for (int x = static_cast<int>(std::ceil(firstColumn)); x <= lastColumn; ++x) {
+    const double bin = std::exp(chart.GridLnMinFreq() + x / view.XScale) / chart.GridBinWidth();
+    const auto k = std::clamp(static_cast<int>(std::lround(bin)), startBin, last);
+    columns.push_back(values[static_cast<std::size_t>(k)]);
+  }
+  return columns;
+}
+
+// The analysis layer's extra curve from the first bin shown up to the upper limit, a phase on
+// the phase curve's scale; a delay on a scale of its own, which it returns.
+std::optional<TDelayScale> DrawExtraCurve(platform::Canvas& canvas, const chart::LogChart& chart,
+                                          const std::vector<double>& values, TExtraCurve kind, std::int32_t startBin,
+                                          const TChartView& view, common::TColor color) {
   const int last = std::min<int>(view.UpperBin, static_cast<int>(values.size()) - 1);
-  if (startBin < 1 || startBin > last) return;
+  if (startBin < 1 || startBin > last) return std::nullopt;
   const double yc = view.ClientHeight * 0.5;
-  const auto x = [&](int bin) {
-    return chart::ToPixel((std::log(bin * chart.GridBinWidth()) - chart.GridLnMinFreq()) * view.XScale);
-  };
-  const bool delay = IsDelayCurve(kind);
+  const auto x = [&](int bin) { return chart::ToPixel(ColumnOfBin(chart, view, bin)); };
+  std::optional<TDelayScale> scale;
+  if (IsDelayCurve(kind)) {
+    scale = ChooseDelayScale(DelayAtColumns(chart, view, values, startBin, last));
+    if (!scale) return std::nullopt;
+  }
   const auto y = [&](int bin) {
     const double v = values[static_cast<std::size_t>(bin)];
-    return delay ? chart::ToPixel(yc - v * kDbPerMs * view.YScale) : chart::PhaseY(v, yc);
+    return scale ? chart::ToPixel(DelayRow(*scale, v, view.ClientHeight)) : chart::PhaseY(v, yc);
   };
   canvas.SetPenColor(color);
   canvas.SetPenStyle(platform::PenStyle::Solid);
   canvas.MoveTo(x(startBin), y(startBin));
   for (int e = startBin + 1; e <= last; ++e) canvas.LineTo(x(e), y(e));
-  if (!delay) return;
-  const std::string note = "GROUP DELAY: 10 dB = 1 ms";
-  canvas.TextOut(view.ClientWidth - canvas.TextExtent(note).cx - 4, 0, note);
+  return scale;
+}
+
+bool ShowsDistortion(const TResponseData& doc) {
+  const auto& on = doc.Marks.Distortion;
+  return !doc.Distortion.empty() && std::find(on.begin(), on.end(), true) != on.end();
 }
 
 }  // namespace
 
 void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
                        const TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
-                       double refLevel, TChartView& view) {
+                       double refLevel, TChartView& view, const TAnalysisLayer& analysis) {
   const double binWidth = sampleRate / (2.0 * doc.HalfSize);
   view.ClientWidth = width;
   view.ClientHeight = height;
@@ -111,10 +137,26 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
                           view.UpperBin * binWidth, U16(view.ClientHeight), false, false, view.ClientWidth,
                           view.YScale);
   }
+  std::optional<TDelayScale> delayScale;
+  if (analysis.curves != nullptr && analysis.extra != TExtraCurve::None && doc.Mode == TAnalysisMode::amLinear) {
+    delayScale = DrawExtraCurve(canvas, chart, analysis.curves->extra, analysis.extra,
+                                std::max(view.LowerBin, doc.FirstBin), view, colors[TDisplayColors::Marker]);
+  }
   // The grid's labels over the curves, so that no curve cuts one; then, in the font, colours
-  // and opaque box they leave, "CAL".
+  // and opaque box they leave, "CAL"; the scales of their own at the right edge last, a delay
+  // scale in its curve's colour outermost.
   chart.DrawGridLabels(canvas);
   if (marks.UseCal) canvas.TextOut(0, 0, "CAL");
+  int right = width - 1;
+  if (delayScale) {
+    const auto ticks = DelayTicks(*delayScale, height, view.DecimalSeparator);
+    right = DrawRightScale(canvas, right, height, ticks, colors[TDisplayColors::Marker],
+                           colors[TDisplayColors::Background]);
+  }
+  if (marks.DistortionPercent && ShowsDistortion(doc)) {
+    const auto ticks = PercentTicks(height * 0.5, view.YScale, view.GainDb, height, view.DecimalSeparator);
+    DrawRightScale(canvas, right, height, ticks, colors[TDisplayColors::Text], colors[TDisplayColors::Background]);
+  }
 }
 
 void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate) {
@@ -135,11 +177,7 @@ std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& 
       analysis.curves->bins.size() == doc.LinDisplay.size()) {
     doc.LinDisplay = analysis.curves->bins;
   }
-  DrawResponseChart(canvas, chart, width, height, colors, sampleRate, doc, refLevel, view);
-  if (analysis.curves != nullptr && analysis.extra != TExtraCurve::None && linear) {
-    DrawExtraCurve(canvas, chart, analysis.curves->extra, analysis.extra, std::max(view.LowerBin, doc.FirstBin), view,
-                   colors[TDisplayColors::Marker]);
-  }
+  DrawResponseChart(canvas, chart, width, height, colors, sampleRate, doc, refLevel, view, analysis);
   return refLevel;
 }
 

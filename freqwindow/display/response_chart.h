@@ -12,33 +12,34 @@
 
 namespace quarvel::freqwindow {
 
+// What a repaint draws of the analysis: with `replacesDefault` (and USE CAL off, as the
+// analysis is of the measurement alone) its level and phase take the default curve's place,
+// at the default curve's reference; the extra curve is drawn over the other curves in the
+// marker colour, a phase on the phase curve's scale, a delay on a scale of its own in ms at
+// the right edge (ChooseDelayScale of the columns shown).
+struct TAnalysisLayer {
+  const TAnalysisCurves* curves = nullptr;
+  bool replacesDefault = false;
+  TExtraCurve extra = TExtraCurve::None;
+  // The fractional-octave smoothing the level was drawn with, which a printout names.
+  std::optional<analysis::OctaveFraction> octave = std::nullopt;
+};
+
 // Draws the chart of width × height pixels on `canvas` from the prepared display curve of
 // `doc`, back to front: background, grids and markers, the main magnitude curve (only when
-// refLevel > 0), its phase, the overlay, the distortion curves SHOW selects, the grid's labels
-// again over the curves, "CAL". Stores the size and the scales of this chart
+// refLevel > 0), its phase, the overlay, the distortion curves SHOW selects, the analysis
+// layer's extra curve, the grid's labels again over the curves, "CAL", and at the right edge
+// the delay scale and, with DISTORTION IN %, the distortion's % scale. Stores the size and the scales of this chart
 // in `view` (the mouse commands invert them). The view's limits must obey
 // EnforceViewLimits; sizes and bins must fit 16 bits. UI thread only.
 void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
                        const common::TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
-                       double refLevel, TChartView& view);
+                       double refLevel, TChartView& view, const TAnalysisLayer& analysis = {});
 
 // What the first computation of a window ends with, after the caller's calibration restore:
 // the restore marked as done, the lower limit at the first valid bin, the
 // document computed, and FIT.
 void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate);
-
-// A group delay is read on the level grid: 10 dB of it are 1 ms, 0 ms on the 0 dB line.
-constexpr double kDbPerMs = 10.0;
-
-// What a repaint draws of the analysis: with `replacesDefault` (and USE CAL off, as the
-// analysis is of the measurement alone) its level and phase take the default curve's place,
-// at the default curve's reference; the extra curve is drawn over everything in the marker
-// colour, a phase on the phase curve's scale, a delay on the level grid read as ms.
-struct TAnalysisLayer {
-  const TAnalysisCurves* curves = nullptr;
-  bool replacesDefault = false;
-  TExtraCurve extra = TExtraCurve::None;
-};
 
 // The drawing of a repaint: the view held to EnforceViewLimits, the display curve prepared
 // for it (which may change GainDb through a pending auto gain), then the chart. Returns the

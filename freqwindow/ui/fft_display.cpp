@@ -100,8 +100,10 @@ TFFTDISPLAY::TFFTDISPLAY(QWidget* owner, FrequencyWindowHost& host, platform::Di
   view_.RangeDb = stored.RangeDb;
   view_.LinesGapDb = stored.LinesGapDb;
   doc_.SmoothWidth = stored.SmoothWidth;
-  SetPanel(0, Text(SmoothPanelText(doc_.SmoothWidth)));
+  ShowSmoothingPanel();
   view_.GainDb = stored.GainDb;
+  doc_.Marks.DistortionPercent = stored.DistortionInPercent;
+  view_.DecimalSeparator = DecimalSeparator();
   SetEditorMode(TValueEditMode::Gain);
   doc_.Status = stored.Status;
   const TWindowSize size = UsableWindowSize(doc_.Status, DesktopSize());
@@ -179,7 +181,8 @@ void TFFTDISPLAY::BuildLayout() {
 
 void TFFTDISPLAY::SizePanelsForTheirTexts() {
   const char separator = DecimalSeparator();
-  panels_->SetWidestTexts(0, {Text(SmoothPanelText(2 * kLargestSmoothingFactor + 1))});
+  panels_->SetWidestTexts(0, {Text(SmoothPanelText(2 * kLargestSmoothingFactor + 1)),
+                              Text(OctavePanelText({.n = 48})), Text(OctavePanelText({.variable = true}))});
   QStringList labels{QStringLiteral("Left mouse to select")};
   for (const ModeItem& m : kModeItems) labels.push_back(Text(EditorSetup(m.mode, view_, {2048, 44100, 2}, 1).label));
   panels_->SetWidestTexts(2, labels);
@@ -221,6 +224,10 @@ QMenu* TFFTDISPLAY::Popup(const QString& name) const {
 QString TFFTDISPLAY::StatusPanelText(int panel) const { return panels_->Text(panel); }
 
 void TFFTDISPLAY::SetPanel(int panel, const QString& text) { panels_->SetText(panel, text); }
+
+void TFFTDISPLAY::ShowSmoothingPanel() {
+  SetPanel(0, Text(analysis_.octave ? OctavePanelText(*analysis_.octave) : SmoothPanelText(doc_.SmoothWidth)));
+}
 
 TChartFrame TFFTDISPLAY::Frame() const { return {doc_.HalfSize, host_.SampleRate(), doc_.FirstBin}; }
 
@@ -283,6 +290,10 @@ void TFFTDISPLAY::Run(FftCommand command, QAction& action) {
     case FftCommand::Distortion:
       doc_.Marks.Distortion.at(static_cast<std::size_t>(action.data().toInt())) = action.isChecked();
       return RepaintResponse();
+    case FftCommand::DistortionPercent:
+      doc_.Marks.DistortionPercent = action.isChecked();
+      WriteDistortionInPercent(host_.Settings(), doc_.Marks.DistortionPercent);
+      return RepaintResponse();
     case FftCommand::SetColor:
       return SetColor();
     case FftCommand::LoadOverlay:
@@ -315,6 +326,7 @@ void TFFTDISPLAY::ChooseAnalysis(FftCommand command, const QAction& action) {
       } else {
         analysis_.octave = analysis::OctaveFraction{.n = std::max(tag, 0), .variable = tag < 0};
       }
+      ShowSmoothingPanel();
       break;
     case FftCommand::PhaseRePeak: analysis_.phaseRePeak = action.isChecked(); break;
     case FftCommand::UnwrapPhase: analysis_.unwrap = action.isChecked(); break;
@@ -354,14 +366,18 @@ void TFFTDISPLAY::RepaintResponse() {
   std::optional<double> refLevel;
   {
     platform::qt::QtCanvas canvas(chartBitmap_);
-    const TAnalysisLayer layer{.curves = analysisCurves_ ? &*analysisCurves_ : nullptr,
-                               .replacesDefault = analysis_.ReplacesDefaultCurve(),
-                               .extra = analysis_.extra};
     refLevel = RenderResponse(canvas, chart_, size.width(), size.height(), host_.DisplayColors(),
-                              host_.SampleRate(), doc_, view_, layer);
+                              host_.SampleRate(), doc_, view_, AnalysisLayer());
   }
   pbfft_->Show(chartBitmap_);
   if (view_.PrintPending) PrintPass(refLevel.value_or(0.0));
+}
+
+TAnalysisLayer TFFTDISPLAY::AnalysisLayer() const {
+  return {.curves = analysisCurves_ ? &*analysisCurves_ : nullptr,
+          .replacesDefault = analysis_.ReplacesDefaultCurve(),
+          .extra = analysis_.extra,
+          .octave = analysisCurves_ ? analysis_.octave : std::nullopt};
 }
 
 void TFFTDISPLAY::SetEditorMode(TValueEditMode mode) {
@@ -397,7 +413,7 @@ void TFFTDISPLAY::WerteChange() {
   upDown_.ReadText(werte_->text().trimmed().toStdString());
   const bool wasSmoothing = mode_ == TValueEditMode::Smoothing;
   if (!ApplyEditorValue(mode_, upDown_.position, view_, Frame(), doc_.SmoothWidth)) return;
-  if (wasSmoothing) SetPanel(0, Text(SmoothPanelText(doc_.SmoothWidth)));
+  if (wasSmoothing) ShowSmoothingPanel();
   RepaintResponse();
 }
 

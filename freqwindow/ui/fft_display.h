@@ -10,6 +10,7 @@
 #include "freqwindow/analysis_curves.h"
 #include "freqwindow/calibration.h"
 #include "freqwindow/display/chart_view.h"
+#include "freqwindow/display/response_chart.h"
 #include "freqwindow/display/value_editor.h"
 #include "freqwindow/frequency_window_host.h"
 #include "freqwindow/overlay_loading.h"
@@ -99,6 +100,8 @@ class TFFTDISPLAY : public QMainWindow {
   void MouseUp(int x);
   void FillStatusForClose();
   void SetPanel(int panel, const QString& text);
+  // Panel 0: the octave fraction while one is chosen, else the N-bin smoothing.
+  void ShowSmoothingPanel();
 
   // Response files, calibration, overlays and printing (fft_file_commands.cpp).
   void Save();
@@ -125,6 +128,8 @@ class TFFTDISPLAY : public QMainWindow {
   // The analysis items' choice taken from `action`, the curves computed again, a repaint.
   void ChooseAnalysis(FftCommand command, const QAction& action);
   void ComputeAnalysis();
+  // What a repaint and a printout draw of the analysis.
+  TAnalysisLayer AnalysisLayer() const;
 
   FrequencyWindowHost& host_;
   platform::Dialogs& dialogs_;

@@ -67,6 +67,9 @@ void TFFTDISPLAY::ShowCheckMarks() {
     item->setEnabled(!doc_.Distortion.empty());
     item->setChecked(marks.Distortion.at(static_cast<std::size_t>(item->data().toInt())));
   }
+  QAction* percent = Action(QStringLiteral("DISTORTIONPERCENT1"));
+  percent->setEnabled(!doc_.Distortion.empty());
+  percent->setChecked(marks.DistortionPercent);
 }
 
 void TFFTDISPLAY::Save() {
@@ -213,7 +216,7 @@ void TFFTDISPLAY::Print() {
 
 void TFFTDISPLAY::PrintPass(double refLevel) {
   PrintResponse(*printer_, chart_, doc_, refLevel, host_.SampleRate(), printCopies_, platform::qt::PrintTimeText(),
-                view_);
+                view_, AnalysisLayer());
 }
 
 }  // namespace quarvel::freqwindow::ui

@@ -91,6 +91,8 @@ constexpr FftMenuRow kShow[] = {
     {.name = "SHOWH41", .caption = "H4", .kind = Toggle, .command = C::Distortion, .tag = 2, .flags = kDisabled},
     {.name = "SHOWH51", .caption = "H5", .kind = Toggle, .command = C::Distortion, .tag = 3, .flags = kDisabled},
     {.name = "SHOWTHD1", .caption = "THD", .kind = Toggle, .command = C::Distortion, .tag = 4, .flags = kDisabled},
+    {.name = "DISTORTIONPERCENT1", .caption = "DISTORTION IN %", .kind = Toggle, .command = C::DistortionPercent,
+     .flags = kDisabled},
 };
 
 constexpr FftMenuRow kOverlay[] = {

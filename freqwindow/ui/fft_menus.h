@@ -32,6 +32,7 @@ enum class FftCommand {
   ShowOverlay,
   InvertOverlay,
   Distortion,  // the item's tag is the TDistortionCurve
+  DistortionPercent,
   SetColor,
   LoadOverlay,
   OverlayQuickSave,  // the item's tag is the slot

@@ -1,6 +1,7 @@
 #include "platform/simrig/nonlinearity.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -74,6 +75,22 @@ std::vector<double> DriveBandLimited(const std::vector<double>& coefficients, st
     out[static_cast<std::size_t>(t)] = sum / gain;
   }
   return out;
+}
+
+std::optional<std::vector<double>> ParseNonlinearity(std::string_view text) {
+  constexpr double kLargest = 1000.0;
+  std::vector<double> coefficients;
+  for (std::string_view list = text;;) {
+    const std::string_view item = list.substr(0, list.find(','));
+    double a = 0.0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), a);
+    if (item.empty() || error != std::errc() || end != item.data() + item.size() || !(std::abs(a) <= kLargest)) {
+      return std::nullopt;
+    }
+    coefficients.push_back(a);
+    if (item.size() == list.size()) return coefficients;
+    list.remove_prefix(item.size() + 1);
+  }
 }
 
 }  // namespace quarvel::platform::simrig

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace quarvel::platform::simrig {
@@ -17,5 +19,9 @@ double ApplyNonlinearity(const std::vector<double>& coefficients, double x);
 std::vector<double> DriveBandLimited(const std::vector<double>& coefficients, std::span<const float> x);
 
 constexpr int kBandLimitTail = 128;
+
+// "a2,a3[,...]": each a finite number from -1000 to 1000, '.' as the decimal point whatever the
+// locale; empty for anything else.
+std::optional<std::vector<double>> ParseNonlinearity(std::string_view text);
 
 }  // namespace quarvel::platform::simrig

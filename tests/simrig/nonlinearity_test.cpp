@@ -71,3 +71,17 @@ TEST(BandLimitedNonlinearity, WithoutCoefficientsTheSignalIsUntouched) {
 
 }  // namespace
 }  // namespace quarvel::platform::simrig
+
+namespace quarvel::platform::simrig {
+namespace {
+
+TEST(ParseNonlinearity, CoefficientsFromA2OnAndNothingForAnyOtherText) {
+  EXPECT_EQ(ParseNonlinearity("0.1,-0.05"), (std::vector<double>{0.1, -0.05}));
+  EXPECT_EQ(ParseNonlinearity("1000"), (std::vector<double>{1000.0}));
+  for (const char* bad : {"", "0.1,", ",0.1", "0.1,x", "1e4", "nan", "inf", "0,1 ", "0;1"}) {
+    EXPECT_FALSE(ParseNonlinearity(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::platform::simrig

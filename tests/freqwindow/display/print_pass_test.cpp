@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -72,7 +74,9 @@ struct Printout {
     view.SelX2 = 250;
     view.PrintPending = true;
   }
-  bool Print(int copies) { return PrintResponse(printer, engine, doc, 1.0, 44100, copies, "25.12.2026 21:56:11", view); }
+  bool Print(int copies, const TAnalysisLayer& analysis = {}) {
+    return PrintResponse(printer, engine, doc, 1.0, 44100, copies, "25.12.2026 21:56:11", view, analysis);
+  }
 };
 
 TEST(PrintPass, EachCopyIsAPageOfOneJobWithTheSameDrawing) {
@@ -84,6 +88,15 @@ TEST(PrintPass, EachCopyIsAPageOfOneJobWithTheSameDrawing) {
   EXPECT_EQ(p.printer.pages[0]->calls().size(), p.printer.pages[1]->calls().size());
   EXPECT_FALSE(p.view.PrintPending);
   EXPECT_EQ(p.view.PrintHeader, "Quarvel Samplerate: 44100  Smoothing: 2  Printed: 25.12.2026 21:56:11");
+}
+
+// The fractional-octave smoothing drawn in the N-bin smoothing's place is the one named.
+TEST(PrintPass, TheHeaderNamesTheOctaveSmoothingDrawn) {
+  Printout p;
+  p.Print(1, {.octave = analysis::OctaveFraction{.n = 6}});
+  EXPECT_EQ(p.view.PrintHeader, "Quarvel Samplerate: 44100  Smoothing: 1/6 oct  Printed: 25.12.2026 21:56:11");
+  p.Print(1, {.octave = analysis::OctaveFraction{.variable = true}});
+  EXPECT_TRUE(p.view.PrintHeader.starts_with("Quarvel Samplerate: 44100  Smoothing: var oct  Printed: "));
 }
 
 TEST(PrintPass, ARefusedJobIsReportedAndStillEnded) {
@@ -167,6 +180,26 @@ TEST(PrintPass, NothingOnPaperIsInTheScreenColours) {
                 line.color == common::MakeColor(200, 200, 200))
         << std::hex << line.color;
   }
+}
+
+// The paper reads what the screen reads: the delay curve and its scale in ms.
+TEST(PrintPass, ADelayCurveIsPrintedWithItsScale) {
+  Printout p;
+  p.doc.Computed = true;
+  TAnalysisCurves curves;
+  curves.extra.assign(1025, 0.25);
+  p.Print(1, {.curves = &curves, .replacesDefault = false, .extra = TExtraCurve::GroupDelay});
+  const RecordingCanvas& page = *p.printer.pages.front();
+  std::vector<std::string> labels;
+  for (const auto& text : page.texts()) {
+    if (text.text.ends_with(" ms")) labels.push_back(text.text);
+  }
+  EXPECT_EQ(labels.size(), 9u);
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "0.25 ms"), labels.end());
+  // The curve lies flat across the page's chart, at the scale's middle.
+  int flat = 0;
+  for (const auto& line : page.lines()) flat += line.from.y == (2480 - 200) / 2 && line.to.y == line.from.y ? 1 : 0;
+  EXPECT_GT(flat, 100);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
@@ -60,6 +61,16 @@ struct Chart {
   void Draw() {
     chart::LogChart engine;
     DrawResponseChart(canvas, engine, kWidth, kHeight, Colors(), kRate, doc, refLevel, view);
+  }
+  // RenderResponse of a flat response with a flat extra curve of `value`.
+  void RenderWithFlatExtra(TExtraCurve kind, double value) {
+    doc.Computed = true;
+    doc.LinRaw.assign(kHalfSize + 1, {1.0, 0.0});
+    TAnalysisCurves curves;
+    curves.extra.assign(kHalfSize + 1, value);
+    chart::LogChart engine;
+    RenderResponse(canvas, engine, kWidth, kHeight, Colors(), kRate, doc, view,
+                   {.curves = &curves, .replacesDefault = false, .extra = kind});
   }
   std::vector<RecordingCanvas::Line> LinesIn(TDisplayColors::Slot slot) const {
     std::vector<RecordingCanvas::Line> out;
@@ -230,6 +241,88 @@ TEST(RenderResponse, HoldsEveryLimitToTheChartBeforeDrawing) {
   EXPECT_EQ(c.view.UpperBin, kHalfSize);
   EXPECT_EQ(c.view.LinesGapDb, 1);
   EXPECT_DOUBLE_EQ(c.view.XScale, kWidth / std::log(1024.0));
+}
+
+// The texts written in `colour`.
+std::vector<RecordingCanvas::Text> TextsIn(const RecordingCanvas& canvas, common::TColor colour) {
+  std::vector<RecordingCanvas::Text> out;
+  for (const auto& text : canvas.texts()) {
+    if (text.font.color == colour) out.push_back(text);
+  }
+  return out;
+}
+
+TEST(RenderResponse, ADelayReadsOnItsOwnScaleInMilliseconds) {
+  // A flight time of 13 ms, a flat group delay far beyond what the level grid holds.
+  Chart c;
+  c.RenderWithFlatExtra(TExtraCurve::GroupDelay, 13.0);
+  const auto curve = c.LinesIn(TDisplayColors::Marker);
+  ASSERT_FALSE(curve.empty());
+  for (const auto& line : curve) {
+    if (line.to.x < kWidth - 10) {
+      EXPECT_EQ(line.to.y, 200);  // 13 ms in the middle of its scale
+    }
+  }
+  const auto labels = TextsIn(c.canvas, Colors()[TDisplayColors::Marker]);
+  ASSERT_EQ(labels.size(), 9u);
+  EXPECT_EQ(labels[4].text, "13.00 ms");
+  EXPECT_EQ(labels[4].at.y, 194);
+  EXPECT_EQ(labels[4].at.x + 8 * 5, kWidth - 1 - 4 - 2);  // right-aligned at the right edge
+  EXPECT_EQ(labels[0].text, "12.96 ms");
+}
+
+TEST(RenderResponse, APhaseCurveHasNoScaleOfItsOwn) {
+  Chart c;
+  c.RenderWithFlatExtra(TExtraCurve::MinimumPhase, 1.0);
+  EXPECT_FALSE(c.LinesIn(TDisplayColors::Marker).empty());
+  EXPECT_TRUE(TextsIn(c.canvas, Colors()[TDisplayColors::Marker]).empty());
+}
+
+TEST(DrawResponseChart, DistortionInPercentGetsAPercentScaleLeftOfTheDelayScale) {
+  Chart c;
+  c.view.RangeDb = 40;  // 5 rows a dB
+  c.view.GainDb = 10;
+  for (double hz = 20.0; hz < 700.0; hz *= 1.5) c.doc.Distortion.push_back({.Hz = hz, .Db = {-26.0}});
+  c.doc.Marks.Distortion[0] = true;
+  const auto percentTexts = [](const RecordingCanvas& canvas) {
+    std::vector<RecordingCanvas::Text> out;
+    for (const auto& text : canvas.texts()) {
+      if (text.text.find('%') != std::string::npos) out.push_back(text);
+    }
+    return out;
+  };
+  c.Draw();
+  EXPECT_TRUE(percentTexts(c.canvas).empty());  // in dB the level grid serves
+
+  Chart p;
+  p.view = c.view;
+  p.doc.Distortion = c.doc.Distortion;
+  p.doc.Marks.Distortion[0] = true;
+  p.doc.Marks.DistortionPercent = true;
+  TAnalysisCurves curves;
+  curves.extra.assign(kHalfSize + 1, 0.2);
+  chart::LogChart engine;
+  DrawResponseChart(p.canvas, engine, kWidth, kHeight, Colors(), kRate, p.doc, p.refLevel, p.view,
+                    {.curves = &curves, .replacesDefault = false, .extra = TExtraCurve::GroupDelay});
+  const auto labels = percentTexts(p.canvas);
+  ASSERT_FALSE(labels.empty());
+  // 100 % on the 0 dB line moved by GAIN, 10 % 20 dB below it.
+  EXPECT_EQ(labels[0].text, "100 %");
+  EXPECT_EQ(labels[0].at.y, 150 - 6);
+  EXPECT_EQ(labels[1].text, "10 %");
+  EXPECT_EQ(labels[1].at.y, 250 - 6);
+  EXPECT_EQ(labels[1].font.color, Colors()[TDisplayColors::Text]);
+  // The distortion curve itself lies where it lay in dB: 5 % is −26 dB.
+  const auto lines = p.canvas.lines();
+  const auto curve = std::find_if(lines.begin(), lines.end(),
+                                  [](const auto& line) { return line.color == kDistortionColors[0]; });
+  ASSERT_NE(curve, lines.end());
+  EXPECT_EQ(curve->to.y, 150 + 130);
+  const auto delays = TextsIn(p.canvas, Colors()[TDisplayColors::Marker]);
+  ASSERT_FALSE(delays.empty());
+  for (const auto& label : labels) {
+    EXPECT_LT(label.at.x + static_cast<int>(label.text.size()) * 5, delays.front().at.x) << label.text;
+  }
 }
 
 }  // namespace

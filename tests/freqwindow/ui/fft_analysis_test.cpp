@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <cmath>
 
 #include "freqwindow/analysis_curves.h"
 #include "freqwindow/display/response_chart.h"
 #include "freqwindow/ui/fft_display.h"
+#include "freqwindow/ui/status_panels.h"
 #include "platform/qt/image_box.h"
 #include "tests/freqwindow/ui/fake_frequency_host.h"
 #include "tests/mainwindow/qt_app.h"
@@ -68,32 +71,51 @@ class FftAnalysisTest : public ::testing::Test {
   QPointer<TFFTDISPLAY> window;
 };
 
-TEST_F(FftAnalysisTest, GroupDelayIsDrawnOnTheLevelGridReadAsMilliseconds) {
-  TFFTDISPLAY& w = Open();
-  // Re the peak, so that the delays of the comb lie on the chart.
-  Act("PHASEREPEAK1").trigger();
-  Act("GROUPDELAY1").trigger();
-  EXPECT_EQ(w.Analysis().extra, TExtraCurve::GroupDelay);
-  TAnalysisChoice choice;
-  choice.phaseRePeak = true;
-  choice.extra = TExtraCurve::GroupDelay;
-  const auto expected = ComputeAnalysisCurves(w.Document(), host.sampleRate, choice);
-  ASSERT_TRUE(expected);
-  const double middle = w.View().ClientHeight / 2.0;
-  int checked = 0;
-  for (int x = 40; x < Picture().width() - 250; x += 23) {
-    SCOPED_TRACE(x);
-    const double ms = expected->extra[static_cast<std::size_t>(BinAt(x))];
-    const int y = static_cast<int>(std::lround(middle - ms * kDbPerMs * w.View().YScale));
-    if (y < 2 || y > Picture().height() - 3) continue;
-    const auto rows = Rows(x, TDisplayColors::Marker);
-    ASSERT_FALSE(rows.empty());
-    // The curve's line passes the column within the step to its neighbours.
-    EXPECT_LE(rows.front(), y + 3);
-    EXPECT_GE(rows.back(), y - 3);
-    ++checked;
+// A pure delay's group delay is flat: on its own scale, centred on the delay to a tenth of the
+// scale, it lies near the chart's middle row whether it is a flight time or a tweeter's
+// fraction of a millisecond.
+TEST_F(FftAnalysisTest, GroupDelayWithoutPhaseRePeakReadsOnItsOwnScale) {
+  host.samples[139] = 0.0;
+  host.cutRight = 1000;
+  for (const int delay : {573, 9}) {  // 12.99 ms and 0.2 ms at 44.1 kHz
+    SCOPED_TRACE(delay);
+    host.samples.assign(host.samples.size(), 0.0);
+    host.samples[static_cast<std::size_t>(delay)] = 1000.0;
+    TFFTDISPLAY& w = Open();
+    Act("GROUPDELAY1").trigger();
+    ASSERT_EQ(w.Analysis().extra, TExtraCurve::GroupDelay);
+    const int middle = w.View().ClientHeight / 2;
+    const auto first = Rows(40, TDisplayColors::Marker);
+    ASSERT_FALSE(first.empty());
+    EXPECT_LE(std::abs(first.front() - middle), w.View().ClientHeight / 20 + 1);
+    for (int x = 40; x < Picture().width() - 100; x += 29) {
+      SCOPED_TRACE(x);
+      const auto rows = Rows(x, TDisplayColors::Marker);
+      ASSERT_FALSE(rows.empty());
+      EXPECT_LE(std::abs(rows.front() - first.front()), 1);
+      EXPECT_LE(std::abs(rows.back() - first.front()), 1);
+    }
+    window->close();
   }
-  EXPECT_GT(checked, 5);
+}
+
+TEST_F(FftAnalysisTest, StatusPanelZeroNamesTheOctaveFractionWhileOneIsChosen) {
+  TFFTDISPLAY& w = Open();
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 0");
+  Act("OCTAVE61").trigger();
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 1/6 oct");
+  // The N-bin smoothing set meanwhile is not what the curve shows.
+  Act("SMOOTHING1").trigger();
+  w.Werte().setText(QStringLiteral("4"));
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 1/6 oct");
+  Act("OCTAVEVAR1").trigger();
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: var oct");
+  Act("OCTAVE481").trigger();
+  const QLabel& panel = w.Panels().Panel(0);
+  EXPECT_EQ(panel.text(), "Smooth: 1/48 oct");
+  EXPECT_GE(panel.contentsRect().width(), panel.fontMetrics().horizontalAdvance(panel.text()));
+  Act("OCTAVENONE1").trigger();
+  EXPECT_EQ(w.StatusPanelText(0), "Smooth: 4");
 }
 
 TEST_F(FftAnalysisTest, MinimumPhaseIsDrawnOnThePhaseScale) {

@@ -694,7 +694,37 @@ TEST_F(DistortionCurvesTest, EachCurveIsDrawnInItsColourAtItsLevelOnceSwitchedOn
 TEST_F(DistortionCurvesTest, AResponseThatIsNoSweepsLeavesTheItemsDisabled) {
   host.distortion.clear();
   Open();
-  for (const char* name : {"SHOWH21", "SHOWTHD1"}) EXPECT_FALSE(Act(name).isEnabled()) << name;
+  for (const char* name : {"SHOWH21", "SHOWTHD1", "DISTORTIONPERCENT1"}) EXPECT_FALSE(Act(name).isEnabled()) << name;
+}
+
+// In % the curves stay where they are in dB (20 dB a decade) and a % scale at the right edge
+// reads them; the choice is kept for the next window.
+TEST_F(DistortionCurvesTest, InPercentTheCurvesGetTheirScaleAndTheChoiceIsKept) {
+  Open();
+  Act("SHOWH21").trigger();
+  const int x = window->View().ClientWidth / 5;
+  const std::vector<int> inDb = RowsOf(x, kDistortionColors[0]);
+  const QImage before = Picture().copy();
+  ASSERT_TRUE(Act("DISTORTIONPERCENT1").isEnabled());
+  EXPECT_FALSE(Act("DISTORTIONPERCENT1").isChecked());
+  Act("DISTORTIONPERCENT1").trigger();
+  EXPECT_EQ(RowsOf(x, kDistortionColors[0]), inDb);
+  // Only the scale's labels at the right edge are new.
+  const int scaleFrom = Picture().width() - 60;
+  int changedLeft = 0;
+  int changedRight = 0;
+  for (int y = 0; y < Picture().height(); ++y) {
+    for (int column = 0; column < Picture().width(); ++column) {
+      if (Picture().pixelColor(column, y) != before.pixelColor(column, y)) ++(column < scaleFrom ? changedLeft : changedRight);
+    }
+  }
+  EXPECT_EQ(changedLeft, 0);
+  EXPECT_GT(changedRight, 20);
+  EXPECT_EQ(host.store.ReadBool("DISTORTION IN PERCENT"), std::optional<bool>(true));
+  window->close();
+  Open();
+  EXPECT_TRUE(Act("DISTORTIONPERCENT1").isChecked());
+  EXPECT_TRUE(window->Document().Marks.DistortionPercent);
 }
 
 }  // namespace

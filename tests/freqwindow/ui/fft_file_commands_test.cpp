@@ -702,6 +702,24 @@ TEST_F(FftFileCommandsTest, PrintWritesOneLandscapePagePerCopyWithTheHeader) {
   EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b10k\\b"))), 2) << "the frequency labels on every page";
 }
 
+// The paper reads as the screen: the delay curve's scale in ms and the octave smoothing drawn.
+TEST_F(FftFileCommandsTest, APrintoutCarriesTheDelayScaleAndNamesTheOctaveSmoothing) {
+  platform::qt::QtPrinter printer;
+  printer.Device().setOutputFormat(QPrinter::PdfFormat);
+  const auto pdf = dir / "analysis.pdf";
+  printer.Device().setOutputFileName(QString::fromStdString(pdf.string()));
+  Open(&printer);
+  Act("OCTAVE61").trigger();
+  Act("GROUPDELAY1").trigger();
+  dialogs.printAnswers.push_back(1);
+  Act("PRINT1").trigger();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const QString text = Poppler("pdftotext", {QStringLiteral("-layout"), QString::fromStdString(pdf.string()),
+                                              QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Smoothing: 1/6 oct\\s+Printed: ")))) << text.toStdString();
+  EXPECT_GE(text.count(QRegularExpression(QStringLiteral("-?[0-9.]+ ms\\b"))), 5) << text.toStdString();
+}
+
 // A printer still busy with an earlier document.
 class BusyPrinter : public platform::Printer {
  public:
