@@ -1,6 +1,8 @@
 // Fractional-octave smoothing and minimum phase beside one FFTW transform of the size (the
 // same plans the analysis uses). After the runs the ratios of our times to the reference are
 // printed.
+// The reference: RealTransform::Forward of 65536 (or 131072) real points, made once outside the
+// loop, its FFTW_ESTIMATE plan reused, copies in and out included as in every analysis call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,9 +74,10 @@ void BM_MinimumPhase65536(benchmark::State& state) {
   std::vector<double> magnitude(h.size());
   for (std::size_t k = 0; k < h.size(); ++k) magnitude[k] = std::abs(h[k]);
   analysis::MinimumPhaseTransform minimum(kPoints);
+  std::vector<double> phase(magnitude.size());
   for (auto _ : state) {
-    analysis::MinimumPhase m = minimum.Compute(magnitude, false);
-    benchmark::DoNotOptimize(m.phase.data());
+    minimum.Compute(magnitude, phase);
+    benchmark::DoNotOptimize(phase.data());
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -15,35 +18,106 @@ std::size_t CheckedSize(std::size_t n) {
   return n;
 }
 
+void CheckBins(const char* what, std::size_t given, std::size_t bins, std::size_t n) {
+  if (given != bins) {
+    throw std::invalid_argument(std::string("minimum phase needs ") + what + " of the " + std::to_string(bins) +
+                                " bins of a transform of " + std::to_string(n) + ", not " + std::to_string(given));
+  }
+}
+
 }  // namespace
 
-MinimumPhaseTransform::MinimumPhaseTransform(std::size_t n)
-    : n_(CheckedSize(n)), transform_(n), bins_(n / 2 + 1), cepstrum_(n) {}
+struct MinimumPhaseTransform::Tables {
+  std::vector<double> sine;    // sin(πj/m), j = 0 … m − 1
+  std::vector<double> cosine;  // cos(πj/m)
+};
 
-MinimumPhase MinimumPhaseTransform::Compute(std::span<const double> magnitude, bool withDelay) {
-  const std::size_t half = n_ / 2;
-  if (magnitude.size() != Bins()) {
-    throw std::invalid_argument("minimum phase needs the " + std::to_string(Bins()) + " bins of a transform of " +
-                                std::to_string(n_) + ", not " + std::to_string(magnitude.size()));
+std::shared_ptr<const MinimumPhaseTransform::Tables> MinimumPhaseTransform::TablesFor(std::size_t m) {
+  // Kept for the program's life, as the transform plans are: a window makes one of these for
+  // every analysis.
+  static std::mutex mutex;
+  static std::map<std::size_t, std::shared_ptr<const Tables>> cache;
+  const std::lock_guard lock(mutex);
+  auto& tables = cache[m];
+  if (!tables) {
+    auto made = std::make_shared<Tables>();
+    made->sine.resize(m);
+    made->cosine.resize(m);
+    for (std::size_t j = 0; j < m; ++j) {
+      const double angle = std::numbers::pi * static_cast<double>(j) / static_cast<double>(m);
+      made->sine[j] = std::sin(angle);
+      made->cosine[j] = std::cos(angle);
+    }
+    tables = std::move(made);
   }
+  return tables;
+}
+
+MinimumPhaseTransform::MinimumPhaseTransform(std::size_t n)
+    : n_(CheckedSize(n)),
+      m_(n / 2),
+      tables_(TablesFor(m_)),
+      half_(m_),
+      folded_(m_),
+      bins_(m_ / 2 + 1),
+      cepstrum_(m_ + 1),
+      weighted_(m_ + 1) {}
+
+MinimumPhaseTransform::~MinimumPhaseTransform() = default;
+
+void MinimumPhaseTransform::EvenTransform(std::span<const double> x, std::span<double> y) {
+  const std::size_t m = m_;
+  const double* sine = tables_->sine.data();
+  const double* cosine = tables_->cosine.data();
+  double* folded = folded_.data();
+  // The symmetric half of the fold gives the even outputs, the antisymmetric one, weighted by
+  // the sine, the differences of neighbouring odd outputs; the first odd output is summed.
+  folded[0] = 0.5 * (x[0] + x[m]);
+  double first = 0.0;
+  for (std::size_t j = 1; j < m; ++j) {
+    folded[j] = 0.5 * (x[j] + x[m - j]) - sine[j] * (x[j] - x[m - j]);
+    first += x[j] * cosine[j];
+  }
+  half_.Forward(folded_, bins_);
+  for (std::size_t q = 0; 2 * q <= m; ++q) y[2 * q] = 2.0 * bins_[q].real();
+  y[1] = x[0] - x[m] + 2.0 * first;
+  for (std::size_t q = 1; 2 * q + 1 <= m; ++q) y[2 * q + 1] = y[2 * q - 1] - 2.0 * bins_[q].imag();
+}
+
+void MinimumPhaseTransform::OddTransform(std::span<const double> x, std::span<double> y) {
+  const std::size_t m = m_;
+  const double* sine = tables_->sine.data();
+  double* folded = folded_.data();
+  folded[0] = 0.0;
+  for (std::size_t j = 1; j < m; ++j) folded[j] = sine[j] * (x[j] + x[m - j]) + 0.5 * (x[j] - x[m - j]);
+  half_.Forward(folded_, bins_);
+  y[0] = 0.0;
+  y[m] = 0.0;
+  for (std::size_t q = 1; 2 * q < m; ++q) y[2 * q] = -2.0 * bins_[q].imag();
+  y[1] = bins_[0].real();
+  for (std::size_t q = 1; 2 * q + 1 < m; ++q) y[2 * q + 1] = y[2 * q - 1] + 2.0 * bins_[q].real();
+}
+
+void MinimumPhaseTransform::Compute(std::span<const double> magnitude, std::span<double> phase,
+                                    std::span<double> delay) {
+  CheckBins("the magnitudes", magnitude.size(), Bins(), n_);
+  CheckBins("room for the phases", phase.size(), Bins(), n_);
+  if (!delay.empty()) CheckBins("room for the group delays", delay.size(), Bins(), n_);
+  const std::size_t m = m_;
   const double largest = *std::max_element(magnitude.begin(), magnitude.end());
   const double floor = largest > 0 ? largest * 1e-15 : 1.0;
-  for (std::size_t k = 0; k <= half; ++k) bins_[k] = std::log(std::max(magnitude[k], floor));
-  transform_.Inverse(bins_, cepstrum_);
-  for (std::size_t i = 1; i < half; ++i) cepstrum_[i] *= 2.0;
-  std::fill(cepstrum_.begin() + static_cast<std::ptrdiff_t>(half) + 1, cepstrum_.end(), 0.0);
-  transform_.Forward(cepstrum_, bins_);
-  MinimumPhase result;
-  result.phase.resize(half + 1);
-  for (std::size_t k = 0; k <= half; ++k) result.phase[k] = bins_[k].imag();
-  if (withDelay) {
-    // φ(ω) = −Σ c[i]·sin ωi, so −dφ/dω = Σ i·c[i]·cos ωi: the real part of the transform of i·c[i].
-    for (std::size_t i = 0; i <= half; ++i) cepstrum_[i] *= static_cast<double>(i);
-    transform_.Forward(cepstrum_, bins_);
-    result.delay.resize(half + 1);
-    for (std::size_t k = 0; k <= half; ++k) result.delay[k] = bins_[k].real();
-  }
-  return result;
+  double* logs = weighted_.data();
+  for (std::size_t k = 0; k <= m; ++k) logs[k] = std::log(std::max(magnitude[k], floor));
+  // n·c[i] for i = 0 … n/2.
+  EvenTransform(weighted_, cepstrum_);
+  // φ[k] = −Σ_{i=1}^{n/2−1} 2c[i]·sin(2πki/n).
+  OddTransform(cepstrum_, phase);
+  const double scale = 1.0 / static_cast<double>(n_);
+  for (std::size_t k = 0; k <= m; ++k) phase[k] *= -scale;
+  if (delay.empty()) return;
+  // −dφ/dω = Σ_{i=1}^{n/2−1} 2i·c[i]·cos(2πki/n) + (n/2)·c[n/2]·(−1)^k.
+  for (std::size_t i = 0; i <= m; ++i) weighted_[i] = static_cast<double>(i) * cepstrum_[i] * scale;
+  EvenTransform(weighted_, delay);
 }
 
 }  // namespace quarvel::analysis
