@@ -68,11 +68,15 @@ void BM_Smoothing48Bands(benchmark::State& state) {
   }
 }
 
-void BM_MinimumPhase65536(benchmark::State& state) {
-  analysis::RealTransform transform(kPoints);
-  const std::vector<analysis::Complex> h = transform.Forward(Signal(kPoints));
+std::vector<double> Magnitude() {
+  const std::vector<analysis::Complex> h = analysis::RealTransform(kPoints).Forward(Signal(kPoints));
   std::vector<double> magnitude(h.size());
   for (std::size_t k = 0; k < h.size(); ++k) magnitude[k] = std::abs(h[k]);
+  return magnitude;
+}
+
+void BM_MinimumPhase65536(benchmark::State& state) {
+  const std::vector<double> magnitude = Magnitude();
   analysis::MinimumPhaseTransform minimum(kPoints);
   std::vector<double> phase(magnitude.size());
   for (auto _ : state) {
@@ -81,11 +85,24 @@ void BM_MinimumPhase65536(benchmark::State& state) {
   }
 }
 
+// With its group delay, as the frequency window asks for it.
+void BM_MinimumPhaseAndDelay65536(benchmark::State& state) {
+  const std::vector<double> magnitude = Magnitude();
+  analysis::MinimumPhaseTransform minimum(kPoints);
+  std::vector<double> phase(magnitude.size());
+  std::vector<double> delay(magnitude.size());
+  for (auto _ : state) {
+    minimum.Compute(magnitude, phase, delay);
+    benchmark::DoNotOptimize(delay.data());
+  }
+}
+
 BENCHMARK(BM_FftwReal65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftwReal131072)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Smoothing48)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Smoothing48Bands)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MinimumPhase65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinimumPhaseAndDelay65536)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -93,5 +110,6 @@ int main(int argc, char** argv) {
   return quarvel::bench::RunBenchmarks(argc, argv,
                                        {{"BM_Smoothing48", "BM_FftwReal65536"},
                                         {"BM_Smoothing48", "BM_FftwReal131072"},
-                                        {"BM_MinimumPhase65536", "BM_FftwReal65536"}});
+                                        {"BM_MinimumPhase65536", "BM_FftwReal65536"},
+                                        {"BM_MinimumPhaseAndDelay65536", "BM_FftwReal65536"}});
 }

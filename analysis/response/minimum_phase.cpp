@@ -28,7 +28,9 @@ void CheckBins(const char* what, std::size_t given, std::size_t bins, std::size_
 }  // namespace
 
 struct MinimumPhaseTransform::Tables {
-  std::vector<double> sine;    // sin(πj/m), j = 0 … m − 1
+  // For j = 0 … m/2: the fold pairs j with m − j, where the sine is the same and the cosine
+  // the opposite.
+  std::vector<double> sine;    // sin(πj/m)
   std::vector<double> cosine;  // cos(πj/m)
 };
 
@@ -41,9 +43,9 @@ std::shared_ptr<const MinimumPhaseTransform::Tables> MinimumPhaseTransform::Tabl
   auto& tables = cache[m];
   if (!tables) {
     auto made = std::make_shared<Tables>();
-    made->sine.resize(m);
-    made->cosine.resize(m);
-    for (std::size_t j = 0; j < m; ++j) {
+    made->sine.resize(m / 2 + 1);
+    made->cosine.resize(m / 2 + 1);
+    for (std::size_t j = 0; j <= m / 2; ++j) {
       const double angle = std::numbers::pi * static_cast<double>(j) / static_cast<double>(m);
       made->sine[j] = std::sin(angle);
       made->cosine[j] = std::cos(angle);
@@ -65,7 +67,7 @@ MinimumPhaseTransform::MinimumPhaseTransform(std::size_t n)
 
 MinimumPhaseTransform::~MinimumPhaseTransform() = default;
 
-void MinimumPhaseTransform::EvenTransform(std::span<const double> x, std::span<double> y) {
+void MinimumPhaseTransform::EvenTransform(std::span<const double> x, std::span<double> y, double scale) {
   const std::size_t m = m_;
   const double* sine = tables_->sine.data();
   const double* cosine = tables_->cosine.data();
@@ -74,28 +76,51 @@ void MinimumPhaseTransform::EvenTransform(std::span<const double> x, std::span<d
   // the sine, the differences of neighbouring odd outputs; the first odd output is summed.
   folded[0] = 0.5 * (x[0] + x[m]);
   double first = 0.0;
-  for (std::size_t j = 1; j < m; ++j) {
-    folded[j] = 0.5 * (x[j] + x[m - j]) - sine[j] * (x[j] - x[m - j]);
-    first += x[j] * cosine[j];
+  for (std::size_t j = 1, r = m - 1; j <= r; ++j, --r) {
+    const double mean = 0.5 * (x[j] + x[r]);
+    const double difference = x[j] - x[r];
+    folded[j] = mean - sine[j] * difference;
+    folded[r] = mean + sine[j] * difference;
+    first += cosine[j] * difference;
   }
   half_.Forward(folded_, bins_);
-  for (std::size_t q = 0; 2 * q <= m; ++q) y[2 * q] = 2.0 * bins_[q].real();
-  y[1] = x[0] - x[m] + 2.0 * first;
-  for (std::size_t q = 1; 2 * q + 1 <= m; ++q) y[2 * q + 1] = y[2 * q - 1] - 2.0 * bins_[q].imag();
+  const double twice = 2.0 * scale;
+  double odd = scale * (x[0] - x[m] + 2.0 * first);
+  y[0] = twice * bins_[0].real();
+  y[1] = odd;
+  std::size_t q = 1;
+  for (; 2 * q + 1 <= m; ++q) {
+    y[2 * q] = twice * bins_[q].real();
+    odd -= twice * bins_[q].imag();
+    y[2 * q + 1] = odd;
+  }
+  if (2 * q == m) y[m] = twice * bins_[q].real();
 }
 
-void MinimumPhaseTransform::OddTransform(std::span<const double> x, std::span<double> y) {
+void MinimumPhaseTransform::OddTransform(std::span<const double> x, std::span<double> y, double scale) {
   const std::size_t m = m_;
   const double* sine = tables_->sine.data();
   double* folded = folded_.data();
   folded[0] = 0.0;
-  for (std::size_t j = 1; j < m; ++j) folded[j] = sine[j] * (x[j] + x[m - j]) + 0.5 * (x[j] - x[m - j]);
+  for (std::size_t j = 1, r = m - 1; j <= r; ++j, --r) {
+    const double weighted = sine[j] * (x[j] + x[r]);
+    const double half = 0.5 * (x[j] - x[r]);
+    folded[j] = weighted + half;
+    folded[r] = weighted - half;
+  }
   half_.Forward(folded_, bins_);
+  const double twice = 2.0 * scale;
+  double odd = scale * bins_[0].real();
   y[0] = 0.0;
+  y[1] = odd;
+  std::size_t q = 1;
+  for (; 2 * q + 1 < m; ++q) {
+    y[2 * q] = -twice * bins_[q].imag();
+    odd += twice * bins_[q].real();
+    y[2 * q + 1] = odd;
+  }
+  if (2 * q < m) y[2 * q] = -twice * bins_[q].imag();
   y[m] = 0.0;
-  for (std::size_t q = 1; 2 * q < m; ++q) y[2 * q] = -2.0 * bins_[q].imag();
-  y[1] = bins_[0].real();
-  for (std::size_t q = 1; 2 * q + 1 < m; ++q) y[2 * q + 1] = y[2 * q - 1] + 2.0 * bins_[q].real();
 }
 
 void MinimumPhaseTransform::Compute(std::span<const double> magnitude, std::span<double> phase,
@@ -108,16 +133,14 @@ void MinimumPhaseTransform::Compute(std::span<const double> magnitude, std::span
   const double floor = largest > 0 ? largest * 1e-15 : 1.0;
   double* logs = weighted_.data();
   for (std::size_t k = 0; k <= m; ++k) logs[k] = std::log(std::max(magnitude[k], floor));
-  // n·c[i] for i = 0 … n/2.
-  EvenTransform(weighted_, cepstrum_);
+  // c[i] for i = 0 … n/2.
+  EvenTransform(weighted_, cepstrum_, 1.0 / static_cast<double>(n_));
   // φ[k] = −Σ_{i=1}^{n/2−1} 2c[i]·sin(2πki/n).
-  OddTransform(cepstrum_, phase);
-  const double scale = 1.0 / static_cast<double>(n_);
-  for (std::size_t k = 0; k <= m; ++k) phase[k] *= -scale;
+  OddTransform(cepstrum_, phase, -1.0);
   if (delay.empty()) return;
   // −dφ/dω = Σ_{i=1}^{n/2−1} 2i·c[i]·cos(2πki/n) + (n/2)·c[n/2]·(−1)^k.
-  for (std::size_t i = 0; i <= m; ++i) weighted_[i] = static_cast<double>(i) * cepstrum_[i] * scale;
-  EvenTransform(weighted_, delay);
+  for (std::size_t i = 0; i <= m; ++i) weighted_[i] = static_cast<double>(i) * cepstrum_[i];
+  EvenTransform(weighted_, delay, 1.0);
 }
 
 }  // namespace quarvel::analysis

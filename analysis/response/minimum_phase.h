@@ -38,11 +38,12 @@ class MinimumPhaseTransform {
   struct Tables;
   static std::shared_ptr<const Tables> TablesFor(std::size_t m);
 
-  // Y[k] = X[0] + (−1)^k·X[m] + 2·Σ_{j=1}^{m−1} X[j]·cos(πjk/m), k = 0 … m, for m + 1 values.
-  void EvenTransform(std::span<const double> x, std::span<double> y);
-  // Y[k] = 2·Σ_{j=1}^{m−1} X[j]·sin(πjk/m), k = 1 … m − 1, at the same indices (x[0], x[m]
-  // unused; y[0] = y[m] = 0).
-  void OddTransform(std::span<const double> x, std::span<double> y);
+  // Y[k] = scale·(X[0] + (−1)^k·X[m] + 2·Σ_{j=1}^{m−1} X[j]·cos(πjk/m)), k = 0 … m, for
+  // m + 1 values.
+  void EvenTransform(std::span<const double> x, std::span<double> y, double scale);
+  // Y[k] = scale·2·Σ_{j=1}^{m−1} X[j]·sin(πjk/m), k = 1 … m − 1, at the same indices (x[0],
+  // x[m] unused; y[0] = y[m] = 0).
+  void OddTransform(std::span<const double> x, std::span<double> y, double scale);
 
   std::size_t n_;
   std::size_t m_;  // n/2
@@ -50,7 +51,7 @@ class MinimumPhaseTransform {
   RealTransform half_;
   std::vector<double> folded_;  // m values: the input of the real transform
   std::vector<Complex> bins_;   // its m/2 + 1 bins
-  std::vector<double> cepstrum_;  // m + 1 values, times n
+  std::vector<double> cepstrum_;  // m + 1 values
   std::vector<double> weighted_;  // m + 1 values: i·c[i]
 };
 

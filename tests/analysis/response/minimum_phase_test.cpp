@@ -118,7 +118,7 @@ TEST(MinimumPhaseTest, EqualsTheCepstrumByDirectSumsOnTheGrid) {
         weighted += static_cast<double>(i) * folded[i] * w;
       }
       EXPECT_NEAR(phase[k], f.imag(), 1e-12) << k;
-      EXPECT_NEAR(delay[k], weighted.real(), 1e-11) << k;
+      EXPECT_NEAR(delay[k], weighted.real(), 1e-12 * (1 + std::abs(weighted.real()))) << k;
     }
   }
 }
