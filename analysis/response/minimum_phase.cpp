@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+
+#include "analysis/response/logarithms.h"
 
 namespace quarvel::analysis {
 namespace {
@@ -24,6 +27,9 @@ void CheckBins(const char* what, std::size_t given, std::size_t bins, std::size_
                                 " bins of a transform of " + std::to_string(n) + ", not " + std::to_string(given));
   }
 }
+
+using Double4 = double __attribute__((vector_size(32)));
+using Bits4 = std::uint64_t __attribute__((vector_size(32)));
 
 }  // namespace
 
@@ -129,10 +135,18 @@ void MinimumPhaseTransform::Compute(std::span<const double> magnitude, std::span
   CheckBins("room for the phases", phase.size(), Bins(), n_);
   if (!delay.empty()) CheckBins("room for the group delays", delay.size(), Bins(), n_);
   const std::size_t m = m_;
-  const double largest = *std::max_element(magnitude.begin(), magnitude.end());
+  double largest = magnitude[0];
+  bool finite = true;
+  for (const double v : magnitude) {
+    if (v > largest) largest = v;
+    finite = finite && v <= std::numeric_limits<double>::max();
+  }
   const double floor = largest > 0 ? largest * 1e-15 : 1.0;
-  double* logs = weighted_.data();
-  for (std::size_t k = 0; k <= m; ++k) logs[k] = std::log(std::max(magnitude[k], floor));
+  if (finite && floor >= std::numeric_limits<double>::min()) {
+    NaturalLogsAbove(magnitude, floor, weighted_);
+  } else {
+    for (std::size_t k = 0; k <= m; ++k) weighted_[k] = std::log(std::max(magnitude[k], floor));
+  }
   // c[i] for i = 0 … n/2.
   EvenTransform(weighted_, cepstrum_, 1.0 / static_cast<double>(n_));
   // φ[k] = −Σ_{i=1}^{n/2−1} 2c[i]·sin(2πki/n).

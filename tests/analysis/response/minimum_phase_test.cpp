@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -94,21 +95,32 @@ TEST(MinimumPhaseTest, ExcessGroupDelayOfADelayedMinimumPhaseSystemIsTheDelay) {
 }
 
 // The cepstral definition by direct sums: c the inverse DFT of ln|H| over the whole grid,
-// folded, then the DFT of the fold and of i times it. Sizes with n/2 even and odd.
+// folded, then the DFT of the fold and of i times it. Sizes with n/2 even and odd; a level
+// within a few dB, and one over 400 dB whose dips go below the floor of 10^−15 of the peak.
 TEST(MinimumPhaseTest, EqualsTheCepstrumByDirectSumsOnTheGrid) {
-  for (const std::size_t n : {std::size_t{4}, std::size_t{64}, std::size_t{90}, std::size_t{1000}}) {
+  struct Case {
+    std::size_t n;
+    bool wide;
+  };
+  for (const Case c : {Case{4, false}, Case{64, false}, Case{90, true}, Case{1000, false}, Case{1000, true}}) {
+    const std::size_t n = c.n;
     SCOPED_TRACE(n);
+    SCOPED_TRACE(c.wide);
     const std::size_t half = n / 2;
     std::vector<double> magnitude(half + 1);
-    for (std::size_t k = 0; k <= half; ++k) magnitude[k] = 0.2 + std::abs(std::sin(0.7 * k) + 0.5 * std::cos(3.1 * k));
-    const auto logAt = [&](std::size_t k) { return std::log(magnitude[k <= half ? k : n - k]); };
+    for (std::size_t k = 0; k <= half; ++k) {
+      magnitude[k] = c.wide ? std::pow(10.0, 11.0 * std::sin(0.37 * k) - 9.0)
+                            : 0.2 + std::abs(std::sin(0.7 * k) + 0.5 * std::cos(3.1 * k));
+    }
+    const double floor = 1e-15 * *std::max_element(magnitude.begin(), magnitude.end());
+    const auto logAt = [&](std::size_t k) { return std::log(std::max(magnitude[k <= half ? k : n - k], floor)); };
     std::vector<double> folded(half + 1);
     for (std::size_t i = 0; i <= half; ++i) {
       double c = 0;
       for (std::size_t k = 0; k < n; ++k) c += logAt(k) * std::cos(2 * pi * static_cast<double>(k * i % n) / n);
       folded[i] = (i == 0 || i == half ? 1.0 : 2.0) * c / n;
     }
-    std::vector<double> phase(half + 1), delay(half + 1);
+    std::vector<double> phase(half + 1), delay(half + 1), ownPhase(half + 1), ownDelay(half + 1);
     MinimumPhaseTransform(n).Compute(magnitude, phase, delay);
     for (std::size_t k = 0; k <= half; ++k) {
       Complex f = 0, weighted = 0;
@@ -117,8 +129,18 @@ TEST(MinimumPhaseTest, EqualsTheCepstrumByDirectSumsOnTheGrid) {
         f += folded[i] * w;
         weighted += static_cast<double>(i) * folded[i] * w;
       }
-      EXPECT_NEAR(phase[k], f.imag(), 1e-12) << k;
-      EXPECT_NEAR(delay[k], weighted.real(), 1e-12 * (1 + std::abs(weighted.real()))) << k;
+      ownPhase[k] = f.imag();
+      ownDelay[k] = weighted.real();
+    }
+    // Both sides round; relative to the largest value, as a sum's rounding is.
+    const auto largest = [](const std::vector<double>& v) {
+      return std::abs(*std::max_element(v.begin(), v.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }));
+    };
+    const double phaseTolerance = 1e-13 * (1 + largest(ownPhase));
+    const double delayTolerance = 1e-13 * (1 + largest(ownDelay));
+    for (std::size_t k = 0; k <= half; ++k) {
+      EXPECT_NEAR(phase[k], ownPhase[k], phaseTolerance) << k;
+      EXPECT_NEAR(delay[k], ownDelay[k], delayTolerance) << k;
     }
   }
 }
