@@ -171,8 +171,7 @@ TEST_F(JackServerReturnTest, AServerThatEndsDuringLevelSetupIsToldAndTheNextRunM
 
 // The sweep's capture on a server stopped between two sweeps and started again.
 TEST_F(JackServerReturnTest, AFloatCaptureAfterTheServerCameBackRecordsThroughTheRoutesLastSeen) {
-  const std::vector<JackRoute> loop{{"out", "Quarvel:in_left"}, {"out", "Quarvel:in_right"}};
-  ASSERT_EQ(audio_.ConnectExactly(loop), "");
+  ASSERT_EQ(audio_.ConnectExactly({{"out", "Quarvel:in_left"}, {"out", "Quarvel:in_right"}}), "");
   platform::jack::JackFloatCapture capture(audio_, app_);
   const std::vector<float> played = FinePattern(8192);
   const auto sweep = [&]() -> platform::FloatCaptureResult {
@@ -188,6 +187,15 @@ TEST_F(JackServerReturnTest, AFloatCaptureAfterTheServerCameBackRecordsThroughTh
     return *result;
   };
   ASSERT_EQ(sweep().error, "");
+  {
+    // Rewired by a patchbay that stays open while the program sweeps: the routes last seen
+    // are those of the sweep after.
+    JackPatchbay patchbay;
+    ASSERT_TRUE(patchbay.ok());
+    patchbay.DisconnectAll("Quarvel:in_left");
+    ASSERT_TRUE(patchbay.Settle());
+    ASSERT_EQ(sweep().error, "");
+  }
 
   server_.Stop();
   ASSERT_TRUE(PumpUntil(app_, [&] { return audio_.Client() == nullptr || audio_.Client()->Gone(); }));
@@ -199,10 +207,8 @@ TEST_F(JackServerReturnTest, AFloatCaptureAfterTheServerCameBackRecordsThroughTh
   const platform::FloatCaptureResult again = sweep();
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(LagOf(again.recording.right, played), kPeriod);
-  EXPECT_EQ(LagOf(again.recording.left, played), kPeriod);
-  EXPECT_EQ(Sorted(audio_.Routes()),
-            Sorted({{"in_left", "Quarvel:out"}, {"in_right", "Quarvel:out"}, {"out", "Quarvel:in_left"},
-                    {"out", "Quarvel:in_right"}}));
+  EXPECT_EQ(LagOf(again.recording.left, played), -1) << "in_left stays as the patchbay left it";
+  EXPECT_EQ(Sorted(audio_.Routes()), Sorted({{"in_right", "Quarvel:out"}, {"out", "Quarvel:in_right"}}));
 }
 
 }  // namespace
