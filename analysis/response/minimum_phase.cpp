@@ -145,6 +145,7 @@ void MinimumPhaseTransform::Compute(std::span<const double> magnitude, std::span
   if (finite && floor >= std::numeric_limits<double>::min()) {
     NaturalLogsAbove(magnitude, floor, weighted_);
   } else {
+    // A NaN, an infinity or a peak near the smallest double: the library's logarithm knows them.
     for (std::size_t k = 0; k <= m; ++k) weighted_[k] = std::log(std::max(magnitude[k], floor));
   }
   // c[i] for i = 0 … n/2.
