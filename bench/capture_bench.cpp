@@ -2,8 +2,7 @@
 // reference extraction and correlation, reference peak, accumulation, average, response
 // correlation and peak search, as the engine runs it on the notification. Reported as a
 // percentage of the capture's audio duration at 48000 Hz (2N / 48000 s), beside each stage
-// alone and an FFTW correlation of the same length as the reference. The library prints the
-// inverted-rate counter percent_of_audio with an "s" suffix; it is a percentage.
+// alone and an FFTW correlation of the same length as the reference.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -33,12 +32,6 @@ constexpr std::int16_t kOrder = 17;
 constexpr std::size_t kN = std::size_t{1} << kOrder;
 constexpr double kRate = 48000.0;
 constexpr double kAudioSeconds = 2.0 * kN / kRate;
-
-// Seconds per iteration as a percentage of the capture's audio duration.
-benchmark::Counter PercentOfAudio() {
-  return benchmark::Counter(kAudioSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-}
 
 // A stereo recording of 3N frames: the playback on the left 300 frames late, and on the
 // right through a short filter with noise, as a loopback measurement would give it.
@@ -78,7 +71,7 @@ void BM_ProcessCapture(benchmark::State& state) {
   if (!engine.TimeData().DataValid || engine.TimeData().PeakPosition != static_cast<std::int32_t>(kN - 1)) {
     state.SkipWithError("the capture was not measured");
   }
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_ProcessCapture)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +93,7 @@ struct StageData {
 void BM_LevelScan(benchmark::State& state) {
   StageData d;
   for (auto _ : state) benchmark::DoNotOptimize(measure::PeakMagnitude(d.recording, 0, 2, 2 * kN));
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_LevelScan)->Unit(benchmark::kMicrosecond);
 
@@ -110,7 +103,7 @@ void BM_CompactLeftChannel(benchmark::State& state) {
     measure::CompactLeftChannel(d.recording, kN);
     benchmark::ClobberMemory();
   }
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_CompactLeftChannel)->Unit(benchmark::kMicrosecond);
 
@@ -120,7 +113,7 @@ void BM_ReferenceCorrelation(benchmark::State& state) {
     dsp::CorrelateMlsSamples(kOrder, d.reference, d.response);
     benchmark::ClobberMemory();
   }
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_ReferenceCorrelation)->Unit(benchmark::kMicrosecond);
 
@@ -128,14 +121,14 @@ void BM_PeakSearch(benchmark::State& state) {
   StageData d;
   dsp::CorrelateMlsSamples(kOrder, d.reference, d.response);
   for (auto _ : state) benchmark::DoNotOptimize(measure::FindPeak(d.response));
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_PeakSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_Accumulate(benchmark::State& state) {
   StageData d;
   for (auto _ : state) benchmark::DoNotOptimize(measure::AccumulateBlock(d.recording, 2 * (kN + 301) + 1, 2, d.sum));
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_Accumulate)->Unit(benchmark::kMicrosecond);
 
@@ -146,7 +139,7 @@ void BM_ResponseCorrelation(benchmark::State& state) {
     dsp::CorrelateMls(kOrder, d.sum, d.response);
     benchmark::ClobberMemory();
   }
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_ResponseCorrelation)->Unit(benchmark::kMicrosecond);
 
@@ -185,7 +178,7 @@ void BM_FftwCorrelationReference(benchmark::State& state) {
   fftw_free(out);
   fftw_free(spectrum);
   fftw_free(sequence);
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_FftwCorrelationReference)->Unit(benchmark::kMicrosecond);
 

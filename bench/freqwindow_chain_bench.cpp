@@ -3,8 +3,7 @@
 // multi-resolution analysis of ComputeResponse, and PrepareDisplayCurve with the widest
 // smoothing. Reported as a percentage of the capture's audio duration at 44100 Hz
 // (2N / 44100 s), beside each stage alone and, as the yardstick, one FFTW transform of the
-// 32768 points the analysis reads. The library prints the inverted-rate counter
-// percent_of_audio with an "s" suffix; it is a percentage.
+// 32768 points the analysis reads.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -29,11 +28,6 @@ constexpr std::size_t kN = std::size_t{1} << kOrder;
 constexpr std::uint16_t kRate = 44100;
 constexpr double kAudioSeconds = 2.0 * kN / kRate;
 constexpr std::int32_t kFitUpperBin = 14861;  // FIT at 44100 Hz: the bin of 20 kHz
-
-benchmark::Counter PercentOfAudio() {
-  return benchmark::Counter(kAudioSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-}
 
 // The averaged recording of one period: the sequence 300 samples late through a short
 // filter, with noise.
@@ -75,7 +69,7 @@ void BM_SmoothChain(benchmark::State& state) {
     freqwindow::ComputeResponse(c.doc, c.SmoothWindow(), kRate);
     benchmark::DoNotOptimize(freqwindow::PrepareDisplayCurve(c.doc, kFitUpperBin, kRate, c.gain));
   }
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_SmoothChain)->Unit(benchmark::kMillisecond);
 
@@ -85,7 +79,7 @@ void BM_ResponseCorrelation(benchmark::State& state) {
     dsp::CorrelateMls(kOrder, c.block, c.response);
     benchmark::ClobberMemory();
   }
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_ResponseCorrelation)->Unit(benchmark::kMillisecond);
 
@@ -97,7 +91,7 @@ void BM_SmoothComputeResponse(benchmark::State& state) {
     freqwindow::ComputeResponse(c.doc, window, kRate);
     benchmark::ClobberMemory();
   }
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_SmoothComputeResponse)->Unit(benchmark::kMicrosecond);
 
@@ -107,7 +101,7 @@ void BM_SmoothDisplayCurve(benchmark::State& state) {
   freqwindow::ComputeResponse(c.doc, c.SmoothWindow(), kRate);
   c.doc.SmoothWidth = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(freqwindow::PrepareDisplayCurve(c.doc, kFitUpperBin, kRate, c.gain));
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_SmoothDisplayCurve)->Arg(1)->Arg(21)->Unit(benchmark::kMicrosecond);
 
@@ -137,7 +131,7 @@ void BM_FftwReference32768(benchmark::State& state) {
   fftw_destroy_plan(plan);
   fftw_free(in);
   fftw_free(out);
-  state.counters["percent_of_audio"] = PercentOfAudio();
+  state.counters[bench::kAudioSecondsCounter] = bench::AudioSeconds(kAudioSeconds);
 }
 BENCHMARK(BM_FftwReference32768)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,13 @@
 
 namespace quarvel::bench {
 
+// The counter through which a benchmark states the audio time of what it processes; its
+// time is then printed in percent of that after the table too. (The library's own inverted
+// rate counters would print such a percentage as seconds.)
+inline constexpr const char* kAudioSecondsCounter = "audio_seconds";
+
+inline benchmark::Counter AudioSeconds(double seconds) { return benchmark::Counter(seconds); }
+
 // Prints the usual table and remembers each run's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -21,7 +28,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
         // In seconds: a benchmark and its reference may report in different units.
-        times_[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        times_[run.run_name.str()] = seconds;
+        const auto audio = run.counters.find(kAudioSecondsCounter);
+        if (audio != run.counters.end() && audio->second.value > 0) {
+          percentsOfAudio_[run.run_name.str()] = 100.0 * seconds / audio->second.value;
+        }
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -34,8 +46,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("%-28s / %-28s = %6.2f\n", ours.c_str(), reference.c_str(), a->second / b->second);
   }
 
+  void PrintPercentsOfAudio() const {
+    if (percentsOfAudio_.empty()) return;
+    std::printf("\nTimes in percent of the audio time processed:\n");
+    for (const auto& [name, percent] : percentsOfAudio_) std::printf("%-28s %8.3f %%\n", name.c_str(), percent);
+  }
+
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> percentsOfAudio_;
 };
 
 // A benchmark's time over its reference's, by run names such as "BM_FftwR2c/4096".
@@ -57,6 +76,7 @@ inline int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios
     std::printf("\nRatios (our time / %s):\n", reference);
     for (const Ratio& ratio : ratios) reporter.PrintRatio(ratio.ours, ratio.reference);
   }
+  reporter.PrintPercentsOfAudio();
   benchmark::Shutdown();
   return 0;
 }

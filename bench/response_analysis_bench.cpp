@@ -1,6 +1,8 @@
 // Fractional-octave smoothing and minimum phase beside one FFTW transform of the size (the
 // same plans the analysis uses). After the runs the ratios of our times to the reference are
 // printed.
+// The reference: RealTransform::Forward of 65536 (or 131072) real points, made once outside the
+// loop, its FFTW_ESTIMATE plan reused, copies in and out included as in every analysis call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,15 +68,32 @@ void BM_Smoothing48Bands(benchmark::State& state) {
   }
 }
 
-void BM_MinimumPhase65536(benchmark::State& state) {
-  analysis::RealTransform transform(kPoints);
-  const std::vector<analysis::Complex> h = transform.Forward(Signal(kPoints));
+std::vector<double> Magnitude() {
+  const std::vector<analysis::Complex> h = analysis::RealTransform(kPoints).Forward(Signal(kPoints));
   std::vector<double> magnitude(h.size());
   for (std::size_t k = 0; k < h.size(); ++k) magnitude[k] = std::abs(h[k]);
+  return magnitude;
+}
+
+void BM_MinimumPhase65536(benchmark::State& state) {
+  const std::vector<double> magnitude = Magnitude();
   analysis::MinimumPhaseTransform minimum(kPoints);
+  std::vector<double> phase(magnitude.size());
   for (auto _ : state) {
-    analysis::MinimumPhase m = minimum.Compute(magnitude, false);
-    benchmark::DoNotOptimize(m.phase.data());
+    minimum.Compute(magnitude, phase);
+    benchmark::DoNotOptimize(phase.data());
+  }
+}
+
+// With its group delay, as the frequency window asks for it.
+void BM_MinimumPhaseAndDelay65536(benchmark::State& state) {
+  const std::vector<double> magnitude = Magnitude();
+  analysis::MinimumPhaseTransform minimum(kPoints);
+  std::vector<double> phase(magnitude.size());
+  std::vector<double> delay(magnitude.size());
+  for (auto _ : state) {
+    minimum.Compute(magnitude, phase, delay);
+    benchmark::DoNotOptimize(delay.data());
   }
 }
 
@@ -83,6 +102,7 @@ BENCHMARK(BM_FftwReal131072)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Smoothing48)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Smoothing48Bands)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MinimumPhase65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinimumPhaseAndDelay65536)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -90,5 +110,6 @@ int main(int argc, char** argv) {
   return quarvel::bench::RunBenchmarks(argc, argv,
                                        {{"BM_Smoothing48", "BM_FftwReal65536"},
                                         {"BM_Smoothing48", "BM_FftwReal131072"},
-                                        {"BM_MinimumPhase65536", "BM_FftwReal65536"}});
+                                        {"BM_MinimumPhase65536", "BM_FftwReal65536"},
+                                        {"BM_MinimumPhaseAndDelay65536", "BM_FftwReal65536"}});
 }

@@ -5,7 +5,6 @@
 #include <fftw3.h>
 
 #include <complex>
-#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -33,8 +32,8 @@ std::vector<double> Signal(std::size_t count) {
 }
 
 // A 10 s sweep at 96 kHz through the room with a2, a3, its reference alongside; timed are the
-// deconvolution by the reference and the separation of the harmonics. The counter gives the
-// time in percent of the capture's audio time.
+// deconvolution by the reference and the separation of the harmonics, also in percent of the
+// capture's audio time.
 void BM_SweepAnalysis(benchmark::State& state) {
   const sweep::SweepPlan plan = *sweep::PlanSweep({.sampleRate = 96000, .seconds = 10.0}).plan;
   const std::vector<double> samples = sweep::SweepSamples(plan);
@@ -49,9 +48,8 @@ void BM_SweepAnalysis(benchmark::State& state) {
     const sweep::SeparatedSweep separated = sweep::SeparateHarmonics(plan, deconvolution.ImpulseResponse());
     benchmark::DoNotOptimize(separated.distortion.data());
   }
-  const double audioSeconds = static_cast<double>(plan.CaptureFrames()) / plan.sampleRate;
-  state.counters["percent_of_audio"] = benchmark::Counter(
-      audioSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters[quarvel::bench::kAudioSecondsCounter] =
+      quarvel::bench::AudioSeconds(static_cast<double>(plan.CaptureFrames()) / plan.sampleRate);
 }
 BENCHMARK(BM_SweepAnalysis)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +84,5 @@ BENCHMARK(BM_FftwPlanExecute)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int status = quarvel::bench::RunBenchmarks(argc, argv, {{"BM_WrapperForward", "BM_FftwPlanExecute"}});
-  if (status == 0) std::printf("BM_SweepAnalysis / audio time: percent_of_audio above\n");
-  return status;
+  return quarvel::bench::RunBenchmarks(argc, argv, {{"BM_WrapperForward", "BM_FftwPlanExecute"}});
 }

@@ -172,13 +172,15 @@ int RunSweep(std::span<const std::string_view> args, std::ostream& out, std::ost
   // Every requested file or none.
   std::vector<files::FileContent> results;
   if (o.wavFloat) {
-    const files::TFloatWavInfo info{.sampleRate = plan.sampleRate,
-                                    .timeOrigin = static_cast<std::uint32_t>(separated.origin),
-                                    .software = "Quarvel",
-                                    .comment = "Quarvel impulse response, exponential sweep, " +
-                                               std::to_string(o.averages) +
-                                               (o.averages == 1 ? " average, " : " averages, ") +
-                                               (o.atc ? "time correction" : "no time correction")};
+    const files::TFloatWavInfo info = files::FloatWavInfo(
+        {.sampleRate = plan.sampleRate,
+         .originLag = static_cast<std::int32_t>(separated.origin),
+         .mlsOrder = 0,
+         .averages = o.averages,
+         .correction = o.atc ? "time correction" : "no time correction",
+         .sweep = files::TFloatWavSweep{.seconds = static_cast<double>(plan.frames) / plan.sampleRate,
+                                        .startHz = plan.startHz,
+                                        .endHz = plan.endHz}});
     results.push_back({*o.wavFloat, files::FloatWavBytes(response, info)});
   }
   if (o.qtf) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "common/number_text.h"
 #include "files/little_endian.h"
 #include "files/whole_file_write.h"
 
@@ -27,12 +28,16 @@ void AppendInfoText(std::vector<std::uint8_t>& out, const char (&id)[5], const s
 }  // namespace
 
 TFloatWavInfo FloatWavInfo(const TFloatWavMeasurement& m) {
+  const std::string excitation =
+      m.sweep ? "exponential sweep of " + common::FormatNumber(m.sweep->seconds) + " s from " +
+                    common::FormatNumber(m.sweep->startHz) + " Hz to " + common::FormatNumber(m.sweep->endHz) + " Hz"
+              : "MLS order " + std::to_string(m.mlsOrder);
   return {.sampleRate = m.sampleRate,
           .timeOrigin = m.originLag >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(m.originLag))
                                          : std::nullopt,
           .software = "Quarvel",
-          .comment = "Quarvel impulse response, MLS order " + std::to_string(m.mlsOrder) + ", " +
-                     std::to_string(m.averages) + (m.averages == 1 ? " average, " : " averages, ") + m.correction};
+          .comment = "Quarvel impulse response, " + excitation + ", " + std::to_string(m.averages) +
+                     (m.averages == 1 ? " average, " : " averages, ") + m.correction};
 }
 
 std::vector<std::uint8_t> FloatWavBytes(std::span<const double> response, const TFloatWavInfo& info) {

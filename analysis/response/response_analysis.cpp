@@ -72,12 +72,14 @@ AnalyzedResponse AnalyzeResponse(std::span<const double> frame, std::size_t n, d
 
   std::vector<double> magnitude(bins);
   for (std::size_t k = 0; k < bins; ++k) magnitude[k] = std::abs(t.h[k]);
-  const MinimumPhase minimum = MinimumPhaseTransform(n).Compute(magnitude, true);
+  std::vector<double> minimumPhase(bins);
+  std::vector<double> minimumDelay(bins);
+  MinimumPhaseTransform(n).Compute(magnitude, minimumPhase, minimumDelay);
   std::vector<Complex> hMin(bins);
   std::vector<Complex> delayWeighted(bins);
   for (std::size_t k = 0; k < bins; ++k) {
-    hMin[k] = std::polar(magnitude[k], minimum.phase[k]);
-    delayWeighted[k] = minimum.delay[k] * t.h[k];  // Re conj(H)·τH = τ·|H|²
+    hMin[k] = std::polar(magnitude[k], minimumPhase[k]);
+    delayWeighted[k] = minimumDelay[k] * t.h[k];  // Re conj(H)·τH = τ·|H|²
   }
   r.minimumPhase = SmoothedPhase(bands, hMin);
   r.minimumGroupDelay.resize(bins);

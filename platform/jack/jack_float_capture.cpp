@@ -13,28 +13,26 @@ constexpr std::chrono::milliseconds kSilenceLimit{3000};
 JackFloatCapture::JackFloatCapture(JackWaveAudio& jack, Application& app)
     : jack_(jack), delivery_(app, kSilenceLimit) {}
 
-JackClient* JackFloatCapture::LiveClient() const {
-  JackClient* client = jack_.Client();
-  return client != nullptr && !client->Gone() ? client : nullptr;
-}
-
 bool JackFloatCapture::SupportsFloatRate(std::uint32_t sampleRate) const {
-  const JackClient* client = LiveClient();
-  return client != nullptr && client->SampleRate() == sampleRate;
+  // The rate the program measures at on JACK, also while the server is away: the capture
+  // connects again when it starts.
+  return jack_.Serving() && sampleRate == jack_.ServerRate();
 }
 
 std::string JackFloatCapture::StartFloatCapture(std::uint32_t sampleRate, std::vector<float> play,
                                                 std::size_t frames, std::function<void(FloatCaptureResult)> onDone) {
-  JackClient* client = LiveClient();
-  if (client == nullptr) return jack_.ErrorText(JackWaveAudio::kServerNotRunning);
-  if (client->SampleRate() != sampleRate) {
-    return "The JACK server runs at " + std::to_string(client->SampleRate()) + " Hz, not at " +
+  if (jack_.Serving() && sampleRate != jack_.ServerRate()) {
+    return "The JACK server runs at " + std::to_string(jack_.ServerRate()) + " Hz, not at " +
            std::to_string(sampleRate) + " Hz.";
   }
   if (frames < play.size()) return "the recording must be as long as the playback at least";
-  auto transfer = client->FloatTransferSlot();
+  if (const WaveResult result = jack_.ConnectForCapture()) return jack_.ErrorText(result);
+  auto transfer = jack_.Client()->FloatTransferSlot();
   if (!transfer->Queue(std::move(play), frames)) return "A float capture is still in flight on JACK.";
-  delivery_.Watch(std::move(transfer), std::move(onDone));
+  delivery_.Watch(std::move(transfer), [this, onDone = std::move(onDone)](FloatCaptureResult result) {
+    jack_.Remember();
+    onDone(std::move(result));
+  });
   return {};
 }
 

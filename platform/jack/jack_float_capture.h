@@ -15,7 +15,8 @@ namespace quarvel::platform::jack {
 // The float capture on the program's one JACK client: out plays the buffer, in_left and
 // in_right record from the same period on, the samples as JACK's float ports carry them, at
 // the server's rate only. A server that ends during a capture, or an xrun in it, fails the
-// capture with the wave path's texts, and no recording comes back. UI thread only.
+// capture with the wave path's texts, and no recording comes back. As the wave path does, the
+// next capture connects to a server that came back, with the routes last seen. UI thread only.
 class JackFloatCapture : public FloatCapture {
  public:
   // `jack` and `app` must outlive this.
@@ -28,8 +29,6 @@ class JackFloatCapture : public FloatCapture {
   void CancelFloatCapture() override { delivery_.Cancel(); }
 
  private:
-  JackClient* LiveClient() const;
-
   JackWaveAudio& jack_;
   capture::FloatDelivery delivery_;
 };

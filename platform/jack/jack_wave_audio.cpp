@@ -194,12 +194,17 @@ void JackWaveAudio::Closing(Direction direction) {
   }
 }
 
-WaveResult JackWaveAudio::BeforeQueueingInput() {
+WaveResult JackWaveAudio::ConnectForCapture() {
   if (const WaveResult result = EnsureClient()) return result;
-  // A capture given up as lost on a server that still runs gets its chance again.
-  if (core().Lost()) Revive();
   // A peer that came back since the last capture is wired before this one.
   if (!awayRoutes_.empty() || client_->HasDepartures()) Remember();
+  return kWaveOk;
+}
+
+WaveResult JackWaveAudio::BeforeQueueingInput() {
+  if (const WaveResult result = ConnectForCapture()) return result;
+  // A capture given up as lost on a server that still runs gets its chance again.
+  if (core().Lost()) Revive();
   return kWaveOk;
 }
 

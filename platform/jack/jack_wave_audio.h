@@ -59,6 +59,14 @@ class JackWaveAudio : public capture::StreamingWaveAudio {
   // The client, for the float capture that shares it; null or Gone() after a loss, until a
   // call that moves samples connects again.
   JackClient* Client() const { return client_.get(); }
+  // Before a capture (this one's, or the float capture's on the same client): a live client
+  // at our rate, connected again with the routes last seen after the server came back, and
+  // the routes of a peer back since made again; kServerNotRunning or kServerRateChanged
+  // without one.
+  WaveResult ConnectForCapture();
+  // Keeps the present routes, to restore them on a server that comes back, and those whose
+  // peer is away; makes again those whose peer has come back.
+  void Remember();
 
   // At a program's start: the stored routes whose peers exist, else (nothing stored) the
   // physical ports. Connects nothing else.
@@ -97,9 +105,6 @@ class JackWaveAudio : public capture::StreamingWaveAudio {
   // so that it can run again.
   void Revive();
   void NewGeneration();
-  // Keeps the present routes, to restore them on a server that comes back, and those whose
-  // peer is away; makes again those whose peer has come back.
-  void Remember();
   void ConnectThoseThatExist(const std::vector<JackRoute>& routes);
 
   std::atomic<std::uint16_t> inputChannels_{0};

@@ -24,6 +24,7 @@ FloatWav ReadWav(const std::filesystem::path& path) {
   SF_CUES cues{};
   EXPECT_EQ(sf_command(file, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
   wav.origin = cues.cue_points[0].sample_offset;
+  if (const char* comment = sf_get_string(file, SF_STR_COMMENT)) wav.comment = comment;
   sf_close(file);
   return wav;
 }

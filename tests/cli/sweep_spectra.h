@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace quarvel::testing {
@@ -11,9 +12,10 @@ struct FloatWav {
   int rate = 0;
   std::uint32_t origin = 0;
   std::vector<double> samples;
+  std::string comment;  // LIST/INFO "ICMT"
 };
 
-// Read with libsndfile: the samples and the cue point of the time origin.
+// Read with libsndfile: the samples, the cue point of the time origin and the comment.
 FloatWav ReadWav(const std::filesystem::path& path);
 
 // |DFT| of n samples from `from` on, by FFTW; bin k is at k·rate/n.

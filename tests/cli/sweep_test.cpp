@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,16 +53,25 @@ std::vector<std::vector<std::string>> TabRows(const std::filesystem::path& path,
   return rows;
 }
 
+// The sweep as the command states it: "sweep: FROM Hz to TO Hz, SECONDS s at RATE Hz".
+std::string SweepLabel(const std::string& out) {
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex("sweep: (\\S+) Hz to (\\S+) Hz, (\\S+) s at"))) return "?";
+  return "exponential sweep of " + m[3].str() + " s from " + m[1].str() + " Hz to " + m[2].str() + " Hz";
+}
+
 TEST(QuarvelCliSweep, AWireIsFlatOverTheSweptBandWithThePeakAtItsLatency) {
   struct Case {
     Args more;
     std::size_t peak;  // samples from the time origin
+    std::string averagesAndCorrection;  // as the file's comment ends
   };
   const Case cases[] = {
-      {{"--rate", "96000", "--latency", "200"}, 200},
-      {{"--rate", "44100", "--latency", "200", "--atc", "on"}, 0},
+      {{"--rate", "96000", "--latency", "200"}, 200, "1 average, no time correction"},
+      {{"--rate", "44100", "--latency", "200", "--atc", "on"}, 0, "1 average, time correction"},
       // Coherent: latencies that change capture after capture are aligned by the reference.
-      {{"--rate", "192000", "--latency", "100,333", "--latency-jitter", "50", "--atc", "on", "--averages", "3"}, 0},
+      {{"--rate", "192000", "--latency", "100,333", "--latency-jitter", "50", "--atc", "on", "--averages", "3"}, 0,
+       "3 averages, time correction"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -73,6 +83,7 @@ TEST(QuarvelCliSweep, AWireIsFlatOverTheSweptBandWithThePeakAtItsLatency) {
     const FloatWav wav = ReadWav(dir / "ir.wav");
     const auto peak = std::max_element(wav.samples.begin(), wav.samples.end()) - wav.samples.begin();
     EXPECT_EQ(static_cast<std::size_t>(peak), wav.origin + c.peak);
+    EXPECT_EQ(wav.comment, "Quarvel impulse response, " + SweepLabel(r.out) + ", " + c.averagesAndCorrection);
     const double worst = WireDeviation(wav, -6.0, 10.0, 0.9 * wav.rate / 2);
     EXPECT_LT(worst, 0.01) << "at " << wav.rate << " Hz";
     std::printf("wire at %d Hz: flat to %.5f dB over the swept band\n", wav.rate, worst);

@@ -91,18 +91,26 @@ TEST(FloatWav, AMeasurementsCueAndTextsFollowItsTimeOrigin) {
   struct Case {
     std::int32_t originLag;
     std::int32_t averages;
+    std::optional<TFloatWavSweep> sweep;
     std::optional<std::uint32_t> cue;
     const char* comment;
   };
+  const TFloatWavSweep sweep{.seconds = 2.5, .startHz = 10.0, .endHz = 14400.0};
   const Case cases[] = {
-      {0, 1, 0u, "Quarvel impulse response, MLS order 14, 1 average, c"},
-      {19, 4, 19u, "Quarvel impulse response, MLS order 14, 4 averages, c"},
-      {-1, 2, std::nullopt, "Quarvel impulse response, MLS order 14, 2 averages, c"},
+      {0, 1, std::nullopt, 0u, "Quarvel impulse response, MLS order 14, 1 average, c"},
+      {19, 4, std::nullopt, 19u, "Quarvel impulse response, MLS order 14, 4 averages, c"},
+      {-1, 2, std::nullopt, std::nullopt, "Quarvel impulse response, MLS order 14, 2 averages, c"},
+      {32768, 3, sweep, 32768u,
+       "Quarvel impulse response, exponential sweep of 2.5 s from 10 Hz to 14400 Hz, 3 averages, c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.originLag);
-    const TFloatWavInfo info = FloatWavInfo(
-        {.sampleRate = 32000, .originLag = c.originLag, .mlsOrder = 14, .averages = c.averages, .correction = "c"});
+    const TFloatWavInfo info = FloatWavInfo({.sampleRate = 32000,
+                                             .originLag = c.originLag,
+                                             .mlsOrder = 14,
+                                             .averages = c.averages,
+                                             .correction = "c",
+                                             .sweep = c.sweep});
     EXPECT_EQ(info.sampleRate, 32000u);
     EXPECT_EQ(info.timeOrigin, c.cue);
     EXPECT_EQ(info.software, "Quarvel");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "measure/measurement_engine.h"
 #include "measure/process_values.h"
 #include "platform/capture/capture_codes.h"
+#include "platform/jack/jack_float_capture.h"
 #include "platform/jack/jack_wave_audio.h"
 #include "platform/memory_settings_store.h"
 #include "tests/jack/jack_native_fixture.h"
+#include "tests/portaudio/float_lag.h"
 #include "tests/portaudio/jack_clients.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/fake_dialogs.h"
@@ -164,6 +167,48 @@ TEST_F(JackServerReturnTest, AServerThatEndsDuringLevelSetupIsToldAndTheNextRunM
   ASSERT_EQ(server_.error(), "");
   engine_->RunMlsOnly();
   ExpectTheLoopMeasured();
+}
+
+// The sweep's capture on a server stopped between two sweeps and started again.
+TEST_F(JackServerReturnTest, AFloatCaptureAfterTheServerCameBackRecordsThroughTheRoutesLastSeen) {
+  ASSERT_EQ(audio_.ConnectExactly({{"out", "Quarvel:in_left"}, {"out", "Quarvel:in_right"}}), "");
+  platform::jack::JackFloatCapture capture(audio_, app_);
+  const std::vector<float> played = FinePattern(8192);
+  const auto sweep = [&]() -> platform::FloatCaptureResult {
+    std::optional<platform::FloatCaptureResult> result;
+    // A loaded machine may add an xrun of its own; a few tries find a clean capture.
+    for (int attempt = 0; attempt < 5 && (!result || !result->error.empty()); ++attempt) {
+      result.reset();
+      const std::string error = capture.StartFloatCapture(48000, played, played.size() + 2 * kPeriod,
+                                                          [&](platform::FloatCaptureResult r) { result = std::move(r); });
+      if (!error.empty()) return {.recording = {}, .error = error};
+      if (!PumpUntil(app_, [&] { return result.has_value(); })) return {.recording = {}, .error = "no capture came back"};
+    }
+    return *result;
+  };
+  ASSERT_EQ(sweep().error, "");
+  {
+    // Rewired by a patchbay that stays open while the program sweeps: the routes last seen
+    // are those of the sweep after.
+    JackPatchbay patchbay;
+    ASSERT_TRUE(patchbay.ok());
+    patchbay.DisconnectAll("Quarvel:in_left");
+    ASSERT_TRUE(patchbay.Settle());
+    ASSERT_EQ(sweep().error, "");
+  }
+
+  server_.Stop();
+  ASSERT_TRUE(PumpUntil(app_, [&] { return audio_.Client() == nullptr || audio_.Client()->Gone(); }));
+  EXPECT_TRUE(capture.SupportsFloatRate(48000)) << "the program's rate while the server is away";
+  EXPECT_EQ(sweep().error, audio_.ErrorText(platform::jack::JackWaveAudio::kServerNotRunning));
+
+  server_.Start();
+  ASSERT_EQ(server_.error(), "");
+  const platform::FloatCaptureResult again = sweep();
+  ASSERT_EQ(again.error, "");
+  EXPECT_EQ(LagOf(again.recording.right, played), kPeriod);
+  EXPECT_EQ(LagOf(again.recording.left, played), -1) << "in_left stays as the patchbay left it";
+  EXPECT_EQ(Sorted(audio_.Routes()), Sorted({{"in_right", "Quarvel:out"}, {"out", "Quarvel:in_right"}}));
 }
 
 }  // namespace

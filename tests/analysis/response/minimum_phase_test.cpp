@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -51,15 +52,16 @@ TEST(MinimumPhaseTest, AMinimumPhaseFirGivesItsOwnPhaseFrom50HzTo20kHz) {
   const std::vector<Complex> bins = t.Forward(x);
   std::vector<double> magnitude(bins.size());
   for (std::size_t k = 0; k < bins.size(); ++k) magnitude[k] = std::abs(bins[k]);
-  const MinimumPhase minimum = MinimumPhaseTransform(n).Compute(magnitude, true);
+  std::vector<double> phase(bins.size()), delay(bins.size());
+  MinimumPhaseTransform(n).Compute(magnitude, phase, delay);
   const std::vector<double> ownDelay = GroupDelaySamples(TransformsForDelay(t, x));
   double worstDegrees = 0, worstDelay = 0;
   for (std::size_t k = 0; k < bins.size(); ++k) {
     const double f = k * rate / n;
     if (f < 50 || f > 20000) continue;
     const double own = std::arg(Direct(x, k, n));
-    worstDegrees = std::max(worstDegrees, std::abs(WrapPhase(minimum.phase[k] - own)) * 180 / pi);
-    worstDelay = std::max(worstDelay, std::abs(minimum.delay[k] - ownDelay[k]));
+    worstDegrees = std::max(worstDegrees, std::abs(WrapPhase(phase[k] - own)) * 180 / pi);
+    worstDelay = std::max(worstDelay, std::abs(delay[k] - ownDelay[k]));
   }
   std::printf("minimum phase of a minimum-phase FIR: worst %.3g degrees, group delay %.3g samples\n", worstDegrees,
               worstDelay);
@@ -76,13 +78,14 @@ TEST(MinimumPhaseTest, ExcessGroupDelayOfADelayedMinimumPhaseSystemIsTheDelay) {
   const DelayTransforms transforms = TransformsForDelay(t, x);
   std::vector<double> magnitude(transforms.h.size());
   for (std::size_t k = 0; k < magnitude.size(); ++k) magnitude[k] = std::abs(transforms.h[k]);
-  const MinimumPhase minimum = MinimumPhaseTransform(n).Compute(magnitude, true);
+  std::vector<double> phase(magnitude.size()), minimumDelay(magnitude.size());
+  MinimumPhaseTransform(n).Compute(magnitude, phase, minimumDelay);
   const std::vector<double> measured = GroupDelaySamples(transforms);
   double lo = 1e300, hi = -1e300;
   for (std::size_t k = 0; k < magnitude.size(); ++k) {
     const double f = k * rate / n;
     if (f < 50 || f > 20000) continue;
-    const double excess = (measured[k] - minimum.delay[k]) / rate;
+    const double excess = (measured[k] - minimumDelay[k]) / rate;
     lo = std::min(lo, excess);
     hi = std::max(hi, excess);
   }
@@ -91,14 +94,67 @@ TEST(MinimumPhaseTest, ExcessGroupDelayOfADelayedMinimumPhaseSystemIsTheDelay) {
   EXPECT_NEAR(hi, 0.005, 1e-7);
 }
 
+// The cepstral definition by direct sums: c the inverse DFT of ln|H| over the whole grid,
+// folded, then the DFT of the fold and of i times it. Sizes with n/2 even and odd; a level
+// within a few dB, and one over 400 dB whose dips go below the floor of 10^−15 of the peak.
+TEST(MinimumPhaseTest, EqualsTheCepstrumByDirectSumsOnTheGrid) {
+  struct Case {
+    std::size_t n;
+    bool wide;
+  };
+  for (const Case c : {Case{4, false}, Case{64, false}, Case{90, true}, Case{1000, false}, Case{1000, true}}) {
+    const std::size_t n = c.n;
+    SCOPED_TRACE(n);
+    SCOPED_TRACE(c.wide);
+    const std::size_t half = n / 2;
+    std::vector<double> magnitude(half + 1);
+    for (std::size_t k = 0; k <= half; ++k) {
+      magnitude[k] = c.wide ? std::pow(10.0, 11.0 * std::sin(0.37 * k) - 9.0)
+                            : 0.2 + std::abs(std::sin(0.7 * k) + 0.5 * std::cos(3.1 * k));
+    }
+    const double floor = 1e-15 * *std::max_element(magnitude.begin(), magnitude.end());
+    const auto logAt = [&](std::size_t k) { return std::log(std::max(magnitude[k <= half ? k : n - k], floor)); };
+    std::vector<double> folded(half + 1);
+    for (std::size_t i = 0; i <= half; ++i) {
+      double c = 0;
+      for (std::size_t k = 0; k < n; ++k) c += logAt(k) * std::cos(2 * pi * static_cast<double>(k * i % n) / n);
+      folded[i] = (i == 0 || i == half ? 1.0 : 2.0) * c / n;
+    }
+    std::vector<double> phase(half + 1), delay(half + 1), ownPhase(half + 1), ownDelay(half + 1);
+    MinimumPhaseTransform(n).Compute(magnitude, phase, delay);
+    for (std::size_t k = 0; k <= half; ++k) {
+      Complex f = 0, weighted = 0;
+      for (std::size_t i = 0; i <= half; ++i) {
+        const Complex w = std::polar(1.0, -2 * pi * static_cast<double>(k * i % n) / n);
+        f += folded[i] * w;
+        weighted += static_cast<double>(i) * folded[i] * w;
+      }
+      ownPhase[k] = f.imag();
+      ownDelay[k] = weighted.real();
+    }
+    // Both sides round; relative to the largest value, as a sum's rounding is.
+    const auto largest = [](const std::vector<double>& v) {
+      return std::abs(*std::max_element(v.begin(), v.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }));
+    };
+    const double phaseTolerance = 1e-13 * (1 + largest(ownPhase));
+    const double delayTolerance = 1e-13 * (1 + largest(ownDelay));
+    for (std::size_t k = 0; k <= half; ++k) {
+      EXPECT_NEAR(phase[k], ownPhase[k], phaseTolerance) << k;
+      EXPECT_NEAR(delay[k], ownDelay[k], delayTolerance) << k;
+    }
+  }
+}
+
 TEST(MinimumPhaseTest, ZerosInTheMagnitudeStayFinite) {
   MinimumPhaseTransform t(64);
   std::vector<double> magnitude(33, 1.0);
   magnitude[5] = 0.0;
-  const MinimumPhase m = t.Compute(magnitude, false);
-  for (double v : m.phase) EXPECT_TRUE(std::isfinite(v));
-  EXPECT_TRUE(m.delay.empty());
-  EXPECT_THROW(t.Compute(std::vector<double>(32, 1.0), false), std::invalid_argument);
+  std::vector<double> phase(33);
+  t.Compute(magnitude, phase);
+  for (double v : phase) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_THROW(t.Compute(std::vector<double>(32, 1.0), phase), std::invalid_argument);
+  std::vector<double> shortDelay(32);
+  EXPECT_THROW(t.Compute(magnitude, phase, shortDelay), std::invalid_argument);
   EXPECT_THROW(MinimumPhaseTransform(6 - 1), std::invalid_argument);
 }
 
