@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "common/number_text.h"
 #include "files/little_endian.h"
 #include "files/whole_file_write.h"
 
@@ -24,6 +25,12 @@ void AppendInfoText(std::vector<std::uint8_t>& out, const char (&id)[5], const s
   if ((text.size() + 1) % 2 != 0) out.push_back(0);
 }
 
+std::string ExcitationText(const TFloatWavMeasurement& m) {
+  if (!m.sweep) return "MLS order " + std::to_string(m.mlsOrder);
+  return "exponential sweep of " + common::FormatNumber(m.sweep->seconds) + " s from " +
+         common::FormatNumber(m.sweep->fromHz) + " Hz to " + common::FormatNumber(m.sweep->toHz) + " Hz";
+}
+
 }  // namespace
 
 TFloatWavInfo FloatWavInfo(const TFloatWavMeasurement& m) {
@@ -31,8 +38,8 @@ TFloatWavInfo FloatWavInfo(const TFloatWavMeasurement& m) {
           .timeOrigin = m.originLag >= 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(m.originLag))
                                          : std::nullopt,
           .software = "Quarvel",
-          .comment = "Quarvel impulse response, MLS order " + std::to_string(m.mlsOrder) + ", " +
-                     std::to_string(m.averages) + (m.averages == 1 ? " average, " : " averages, ") + m.correction};
+          .comment = "Quarvel impulse response, " + ExcitationText(m) + ", " + std::to_string(m.averages) +
+                     (m.averages == 1 ? " average, " : " averages, ") + m.correction};
 }
 
 std::vector<std::uint8_t> FloatWavBytes(std::span<const double> response, const TFloatWavInfo& info) {

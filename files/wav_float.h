@@ -19,6 +19,13 @@ struct TFloatWavInfo {
   std::string comment;           // LIST/INFO "ICMT"
 };
 
+// The exponential sweep a response was measured by.
+struct TFloatWavSweep {
+  double seconds = 0.0;
+  double fromHz = 0.0;
+  double toHz = 0.0;
+};
+
 // What a float WAV of a measured impulse response states of the measurement.
 struct TFloatWavMeasurement {
   std::uint32_t sampleRate = 0;
@@ -27,10 +34,11 @@ struct TFloatWavMeasurement {
   int mlsOrder = 0;
   std::int32_t averages = 1;
   std::string correction;  // "no time correction", or "time correction " and the mode's caption
+  std::optional<TFloatWavSweep> sweep;  // the sweep, when one measured it, in place of the MLS order
 };
 
 // The cue at the time origin (none when it lies before the first sample) and the INFO texts
-// naming the program, the MLS order, the averages and the time correction.
+// naming the program, the MLS order or the sweep, the averages and the time correction.
 TFloatWavInfo FloatWavInfo(const TFloatWavMeasurement& measurement);
 
 // A mono WAV of 32-bit IEEE floats (format 3, an 18-byte "fmt " and a "fact" chunk), each

@@ -50,7 +50,7 @@ void ComputeLinear(TResponseData& doc) {
   dsp::FftMagPhase(frame, doc.LinRaw);
 }
 
-void ComputeSmooth(TResponseData& doc, std::uint16_t sampleRate) {
+void ComputeSmooth(TResponseData& doc, std::uint32_t sampleRate) {
   if (doc.SmoothRaw.empty()) {
     doc.SmoothDisplay.assign(kSmoothArrayPoints, {});
     doc.SmoothCalData.assign(kSmoothArrayPoints, {});
@@ -69,7 +69,7 @@ void ComputeSmooth(TResponseData& doc, std::uint16_t sampleRate) {
 
 }  // namespace
 
-TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate) {
+TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint32_t sampleRate) {
   doc.Samples = window.Samples;
   doc.WindowStart = window.CutLeft;
   doc.WindowEnd = window.CutRight;

@@ -21,6 +21,6 @@ enum class TComputeOutcome {
 // FirstBinNoCal, and FirstBin from it as SettleFirstBin does (so at least CalFirstBin while
 // USE CAL is checked), and allocates the arrays of the mode at the first computation.
 // Samples past the response read as 0. Uses the global FFT engine; UI thread only.
-TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate);
+TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint32_t sampleRate);
 
 }  // namespace quarvel::freqwindow

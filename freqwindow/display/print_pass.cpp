@@ -26,14 +26,14 @@ common::TDisplayColors PrintColors() {
   return colors;
 }
 
-std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt) {
+std::string PrintHeaderText(std::uint32_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt) {
   const auto factor = static_cast<std::int64_t>(common::RoundHalfEven(smoothWidth * 0.5 - 0.5));
   return "Quarvel Samplerate: " + std::to_string(sampleRate) + "  Smoothing: " + std::to_string(factor) +
          "  Printed: " + std::string(printedAt);
 }
 
 bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
-                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
+                   std::uint32_t sampleRate, int copies, std::string_view printedAt, TChartView& view) {
   const common::TDisplayColors colors = PrintColors();
   view.PrintPending = false;
   return chart::PrintCopies(printer, copies, [&](platform::Canvas& page, int pageWidth, int pageHeight) {

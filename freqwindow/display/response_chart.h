@@ -19,13 +19,13 @@ namespace quarvel::freqwindow {
 // in `view` (the mouse commands invert them). The view's limits must obey
 // EnforceViewLimits; sizes and bins must fit 16 bits. UI thread only.
 void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
-                       const common::TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
+                       const common::TDisplayColors& colors, std::uint32_t sampleRate, const TResponseData& doc,
                        double refLevel, TChartView& view);
 
 // What the first computation of a window ends with, after the caller's calibration restore:
 // the restore marked as done, the lower limit at the first valid bin, the
 // document computed, and FIT.
-void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate);
+void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint32_t sampleRate);
 
 // A group delay is read on the level grid: 10 dB of it are 1 ms, 0 ms on the 0 dB line.
 constexpr double kDbPerMs = 10.0;
@@ -46,7 +46,7 @@ struct TAnalysisLayer {
 // holds no computed response.
 std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width,
                                      std::int32_t height, const common::TDisplayColors& colors,
-                                     std::uint16_t sampleRate, TResponseData& doc, TChartView& view,
+                                     std::uint32_t sampleRate, TResponseData& doc, TChartView& view,
                                      const TAnalysisLayer& analysis = {});
 
 }  // namespace quarvel::freqwindow

@@ -92,17 +92,24 @@ TEST(FloatWav, AMeasurementsCueAndTextsFollowItsTimeOrigin) {
     std::int32_t originLag;
     std::int32_t averages;
     std::optional<std::uint32_t> cue;
+    std::optional<TFloatWavSweep> sweep;
     const char* comment;
   };
   const Case cases[] = {
-      {0, 1, 0u, "Quarvel impulse response, MLS order 14, 1 average, c"},
-      {19, 4, 19u, "Quarvel impulse response, MLS order 14, 4 averages, c"},
-      {-1, 2, std::nullopt, "Quarvel impulse response, MLS order 14, 2 averages, c"},
+      {0, 1, 0u, std::nullopt, "Quarvel impulse response, MLS order 14, 1 average, c"},
+      {19, 4, 19u, std::nullopt, "Quarvel impulse response, MLS order 14, 4 averages, c"},
+      {-1, 2, std::nullopt, std::nullopt, "Quarvel impulse response, MLS order 14, 2 averages, c"},
+      {0, 3, 0u, TFloatWavSweep{.seconds = 2.5, .fromHz = 10.0, .toHz = 14400.0},
+       "Quarvel impulse response, exponential sweep of 2.5 s from 10 Hz to 14400 Hz, 3 averages, c"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.originLag);
-    const TFloatWavInfo info = FloatWavInfo(
-        {.sampleRate = 32000, .originLag = c.originLag, .mlsOrder = 14, .averages = c.averages, .correction = "c"});
+    SCOPED_TRACE(c.comment);
+    const TFloatWavInfo info = FloatWavInfo({.sampleRate = 32000,
+                                             .originLag = c.originLag,
+                                             .mlsOrder = 14,
+                                             .averages = c.averages,
+                                             .correction = "c",
+                                             .sweep = c.sweep});
     EXPECT_EQ(info.sampleRate, 32000u);
     EXPECT_EQ(info.timeOrigin, c.cue);
     EXPECT_EQ(info.software, "Quarvel");
