@@ -1,6 +1,7 @@
 #include "files/wav_float.h"
 
 #include <bit>
+#include <cmath>
 
 #include "common/number_text.h"
 #include "files/little_endian.h"
@@ -27,7 +28,8 @@ void AppendInfoText(std::vector<std::uint8_t>& out, const char (&id)[5], const s
 
 std::string ExcitationText(const TFloatWavMeasurement& m) {
   if (!m.sweep) return "MLS order " + std::to_string(m.mlsOrder);
-  return "exponential sweep of " + common::FormatNumber(m.sweep->seconds) + " s from " +
+  // To the millisecond: a synchronized sweep's length is a whole number of samples, seldom of ms.
+  return "exponential sweep of " + common::FormatNumber(std::round(m.sweep->seconds * 1000.0) / 1000.0) + " s from " +
          common::FormatNumber(m.sweep->fromHz) + " Hz to " + common::FormatNumber(m.sweep->toHz) + " Hz";
 }
 

@@ -99,7 +99,7 @@ TEST(FloatWav, AMeasurementsCueAndTextsFollowItsTimeOrigin) {
       {0, 1, 0u, std::nullopt, "Quarvel impulse response, MLS order 14, 1 average, c"},
       {19, 4, 19u, std::nullopt, "Quarvel impulse response, MLS order 14, 4 averages, c"},
       {-1, 2, std::nullopt, std::nullopt, "Quarvel impulse response, MLS order 14, 2 averages, c"},
-      {0, 3, 0u, TFloatWavSweep{.seconds = 2.5, .fromHz = 10.0, .toHz = 14400.0},
+      {0, 3, 0u, TFloatWavSweep{.seconds = 2.4996, .fromHz = 10.0, .toHz = 14400.0},
        "Quarvel impulse response, exponential sweep of 2.5 s from 10 Hz to 14400 Hz, 3 averages, c"},
   };
   for (const Case& c : cases) {
