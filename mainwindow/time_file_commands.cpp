@@ -1,7 +1,6 @@
 #include "mainwindow/time_file_commands.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -75,7 +74,7 @@ bool IsSampleRateItem(std::uint32_t rate) {
 std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file,
                                          ResponseRateUse rateUse) {
   measure::MeasurementEngine& engine = context.engine;
-  const auto fileRate = static_cast<std::uint32_t>(std::lround(file.rateRecord));
+  const std::uint32_t fileRate = files::TimeFileRate(file);
   // A file of a rate no item has once selected the 44100 item and was shown at 44100: it
   // keeps its own rate now and leaves the item alone, as a sweep's response does.
   const bool selectsItem = rateUse == ResponseRateUse::kSelectItem && IsSampleRateItem(fileRate);
