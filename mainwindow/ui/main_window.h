@@ -180,6 +180,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   // The float capture of the devices chosen at start-up, opened at the first sweep; null and
   // `error` when they cannot play one.
   platform::FloatCapture* SweepCapture(std::string& error);
+  bool ShowsSweepResponse() const;
   FrequencyWindowPort* CurrentFrequencyPort() const;
   // Moves and sizes the window so that its frame, borders included, is `frame`.
   void ApplyFrame(const QRect& frame);

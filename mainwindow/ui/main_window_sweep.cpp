@@ -36,8 +36,13 @@ void TForm1::WireSweepCommands() {
 
 bool TForm1::SweepPlays() const { return sweep_.Running(); }
 
+// Only while the response is the sweep's: an MLS or a load replaces it.
+bool TForm1::ShowsSweepResponse() const {
+  return engine_->TimeData().DataValid && engine_->TimeData().ImpulseResponse == sweepResponse_;
+}
+
 std::optional<ResponseSweep> TForm1::SweepOfResponse() const {
-  if (!engine_->TimeData().DataValid || engine_->TimeData().ImpulseResponse != sweepResponse_) return std::nullopt;
+  if (!ShowsSweepResponse()) return std::nullopt;
   return responseSweep_;
 }
 
@@ -99,8 +104,7 @@ void TForm1::SweepDone(SweepOutcome outcome) {
 }
 
 std::span<const analysis::sweep::DistortionPoint> TForm1::SweepDistortion() const {
-  // Only while the response is the sweep's: an MLS or a load replaces both.
-  if (!engine_->TimeData().DataValid || engine_->TimeData().ImpulseResponse != sweepResponse_) return {};
+  if (!ShowsSweepResponse()) return {};
   return sweepDistortion_;
 }
 
