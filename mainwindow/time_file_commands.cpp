@@ -88,7 +88,8 @@ std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::
   if (!error.empty()) return error;
   // The level warning of the last measurement does not hold for the loaded response.
   data.LevelTooLow = false;
-  measure::SetResponseRate(selectsItem ? 0 : fileRate);
+  // At the item's rate the response follows the item, as a measured one does.
+  measure::SetResponseRate(fileRate == measure::GetSampleRate() ? 0 : fileRate);
   // A load shows the whole response, as the size command does when it runs.
   if (!sizeChanges) context.window.Full1Click();
   return error;
