@@ -36,7 +36,7 @@ class LogChart {
   // (Marker after markers, style solid).
   void DrawLogGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height, const TDisplayColors& colors,
                    std::uint16_t upperBin, std::uint16_t lowerBin, std::uint16_t linesGapDb, std::uint16_t rangeDb,
-                   std::uint16_t sampleRate, std::uint16_t halfSize, bool markersShown, std::uint16_t markerX1,
+                   std::uint32_t sampleRate, std::uint16_t halfSize, bool markersShown, std::uint16_t markerX1,
                    std::uint16_t markerX2, bool thirdOctave, double& xScale, double& yScale);
 
   // Writes the labels of the latest grid again, so that the curves plotted since lie under

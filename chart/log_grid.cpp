@@ -38,7 +38,7 @@ int LabelRank(double freq) {
 
 void LogChart::DrawLogGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height,
                            const TDisplayColors& colors, std::uint16_t upperBin, std::uint16_t lowerBin,
-                           std::uint16_t linesGapDb, std::uint16_t rangeDb, std::uint16_t sampleRate,
+                           std::uint16_t linesGapDb, std::uint16_t rangeDb, std::uint32_t sampleRate,
                            std::uint16_t halfSize, bool markersShown, std::uint16_t markerX1,
                            std::uint16_t markerX2, bool thirdOctave, double& xScale, double& yScale) {
   canvas.SetBrushColor(colors[TDisplayColors::Background]);

@@ -61,7 +61,7 @@ std::vector<double> ResponseBlock(const files::TTimeFile& file) {
 }
 
 freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize, std::span<const double> response,
-                                           std::int32_t peakPosition, std::uint16_t rate) {
+                                           std::int32_t peakPosition, std::uint32_t rate) {
   const mainwindow::TimeViewExtent extent{static_cast<std::int32_t>(response.size()), rate, peakPosition, fftSize};
   mainwindow::TTimeView view;
   switch (kind) {
@@ -92,8 +92,7 @@ std::optional<TFileResponse> FirstResponse(const std::filesystem::path& input, W
     err << "quarvel-cli: --smooth needs a response of at least 64 k samples (MLS order 16 or 17)\n";
     return std::nullopt;
   }
-  std::optional<TFileResponse> r(std::in_place, TFileResponse{.rate = file.sampleRate,
-                                                              .fileRate = file.rateRecord,
+  std::optional<TFileResponse> r(std::in_place, TFileResponse{.rate = files::TimeFileRate(file),
                                                               .peakPosition = file.peakPosition,
                                                               .samples = ResponseBlock(file),
                                                               .doc = freqwindow::TResponseData(smooth ? freqwindow::kSmoothFrameSize : fftSize),

@@ -43,12 +43,11 @@ std::vector<double> ResponseBlock(const files::TTimeFile& file);
 // The cuts the main window's window commands set: around the peak for 10 ms, 20 ms and
 // SMOOTH, the first F − 1 samples for Full (F the FFT size). `response` must outlive the result.
 freqwindow::TAnalysisWindow AnalysisWindow(WindowKind kind, std::int32_t fftSize, std::span<const double> response,
-                                           std::int32_t peakPosition, std::uint16_t rate);
+                                           std::int32_t peakPosition, std::uint32_t rate);
 
 // A file's response after the frequency window's first computation, with its view fitted.
 struct TFileResponse {
-  std::uint16_t rate = 0;
-  double fileRate = 0.0;  // the file's own rate, which `rate` maps to a SAMPLERATE item
+  std::uint32_t rate = 0;  // the file's own
   std::int32_t peakPosition = 0;
   std::vector<double> samples;  // the block the document's samples point into
   freqwindow::TResponseData doc;

@@ -86,7 +86,7 @@ PlotResponseOptions Parse(std::span<const std::string_view> args) {
 std::string ApplyFiles(const PlotResponseOptions& o, TFileResponse& response) {
   using freqwindow::TLoadOutcome;
   freqwindow::TResponseData& doc = response.doc;
-  const std::uint16_t rate = response.rate;
+  const std::uint32_t rate = response.rate;
   if (!o.calibration.empty()) {
     const TLoadOutcome cal = UseCalibrationFile(o.calibration, response);
     if (cal.kind != TLoadOutcome::Kind::Loaded) return o.calibration.string() + ": " + cal.text;
@@ -104,7 +104,7 @@ std::string ApplyFiles(const PlotResponseOptions& o, TFileResponse& response) {
 
 // The printed page as PRINT makes it, one copy, onto a PDF file; false after saying why not.
 bool PrintToPdf(const std::filesystem::path& path, chart::LogChart& chart, const freqwindow::TResponseData& doc,
-                double refLevel, std::uint16_t rate, freqwindow::TChartView& view, std::ostream& err) {
+                double refLevel, std::uint32_t rate, freqwindow::TChartView& view, std::ostream& err) {
   platform::qt::PdfFilePrinter printer(QString::fromStdString(path.string()));
   printer.SetOrientation(platform::PrinterOrientation::Landscape);
   printer.SetTitle(freqwindow::kPrintJobTitle);
@@ -123,7 +123,7 @@ int RunPlotResponse(std::span<const std::string_view> plotArgs, std::ostream& ou
   if (!computed) return kExitInputRefused;
   const bool smooth = o.window == WindowKind::Smooth;
   const std::int32_t fftSize = o.analysis.fftSize;
-  const std::uint16_t rate = computed->rate;
+  const std::uint32_t rate = computed->rate;
   freqwindow::TResponseData& doc = computed->doc;
   freqwindow::TChartView& view = computed->view;
   if (const std::string error = ApplyFiles(o, *computed); !error.empty()) {

@@ -128,10 +128,11 @@ int RunTimePlot(std::span<const std::string_view> args, std::ostream& out, std::
   if (!input) return kExitInputRefused;
   const measure::TTimeData data = LoadedResponse(*input);
   TTimeView view;
-  plot.window->apply(view, {data.BlockSize, input->sampleRate, data.PeakPosition, kFullFftSize});
+  const std::uint32_t rate = files::TimeFileRate(*input);
+  plot.window->apply(view, {data.BlockSize, rate, data.PeakPosition, kFullFftSize});
   common::TDisplayColors colors;
   common::ApplyColorStyle(common::ColorStyle::Brenvo, colors);
-  mainwindow::TimeViewScene scene{view, data, input->sampleRate, mainwindow::SpeedOfSound(), colors, '.', {}};
+  mainwindow::TimeViewScene scene{view, data, rate, mainwindow::SpeedOfSound(), colors, '.', {}};
   if (!SavePng(DrawTimeView(scene, plot.size), plot.output, err)) return kExitOutputFailed;
   out << "time view: " << plot.output.string() << ", " << plot.size.width << "x" << plot.size.height
       << ", window " << view.CutLeft << " ... " << view.CutRight - 1 << '\n';

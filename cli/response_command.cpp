@@ -79,7 +79,7 @@ int RunResponse(std::span<const std::string_view> args, std::ostream& out, std::
   std::optional<TFileResponse> computed = FirstResponse(o.input, o.window, o.analysis.fftSize, err, o.extra.input);
   if (!computed) return kExitInputRefused;
   const bool smooth = o.window == WindowKind::Smooth;
-  const std::uint16_t rate = computed->rate;
+  const std::uint32_t rate = computed->rate;
   freqwindow::TResponseData& doc = computed->doc;
   freqwindow::TChartView& view = computed->view;
   std::string calibration = "none";

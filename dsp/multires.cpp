@@ -16,7 +16,7 @@ constexpr int kLastBin = 63;
 constexpr int kLowestBin = 26;     // the 32768-point transform also gives bins 26 … 31
 constexpr double kEndMarker = 25000.0;
 
-TFreqPoint PointOf(const TComplexBin& bin, int b, int size, std::uint16_t rate) {
+TFreqPoint PointOf(const TComplexBin& bin, int b, int size, std::uint32_t rate) {
   const std::int32_t rateTimesBin = std::int32_t(rate) * b;
   const double frequency = static_cast<double>(static_cast<long double>(rateTimesBin) / size);
   return {frequency, Magnitude(bin.re, bin.im), PhaseAngle(bin.re, bin.im)};
@@ -24,7 +24,7 @@ TFreqPoint PointOf(const TComplexBin& bin, int b, int size, std::uint16_t rate) 
 
 }  // namespace
 
-void MultiResAnalysis(std::span<const double> input, std::span<TFreqPoint> output, std::uint16_t rate) {
+void MultiResAnalysis(std::span<const double> input, std::span<TFreqPoint> output, std::uint32_t rate) {
   assert(input.size() >= std::size_t(kMaxFftSize) && output.size() >= std::size_t(kMultiResPoints));
   // Only bins 0 … 32768/2 of a transform are ever written.
   const auto scratch = AllocateFftMemory<TComplexBin>(kMaxFftSize / 2 + 1);

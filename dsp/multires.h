@@ -18,6 +18,6 @@ constexpr int kMultiResPoints = 295;  // 294 measured points and the 25000 Hz en
 // points, one octave of bins from each, at frequencies for `rate` (Hz). Writes output[0 … 294]
 // only and leaves the FFT engine prepared for 32768 points. When its scratch memory cannot
 // be had the user is told ("Memory allocation failed") and nothing is written. UI thread only.
-void MultiResAnalysis(std::span<const double> input, std::span<TFreqPoint> output, std::uint16_t rate);
+void MultiResAnalysis(std::span<const double> input, std::span<TFreqPoint> output, std::uint32_t rate);
 
 }  // namespace quarvel::dsp

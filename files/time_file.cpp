@@ -118,6 +118,8 @@ FileRead<TTimeFile> TimeFileFromSamples(double rateRecord, std::vector<double> s
   return {std::move(read), {}};
 }
 
+std::uint32_t TimeFileRate(const TTimeFile& file) { return static_cast<std::uint32_t>(file.rateRecord); }
+
 std::uint16_t TimeFileSampleRate(double rateRecord) {
   // Out of any rate's range (NaN included) is "any other value"; this also keeps the
   // rounding in range.

@@ -50,6 +50,10 @@ FileRead<TTimeFile> TimeFileFromSamples(double rateRecord, std::vector<double> s
 // 8000, 11025, 22050, 32000 and 48000; 44100 for any other value.
 std::uint16_t TimeFileSampleRate(double rateRecord);
 
+// The rate the response keeps, whether or not a SAMPLERATE item has it: record 0, which a read
+// file holds as a whole number of Hz.
+std::uint32_t TimeFileRate(const TTimeFile& file);
+
 // The MLS order of n ≥ 1 samples: Round(log2 n), halves to even.
 int TimeFileOrder(std::size_t sampleCount);
 

@@ -28,7 +28,7 @@ std::string FullPath(const std::filesystem::path& path) {
 }
 
 
-TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                                    platform::SettingsStore& store) {
   auto read = files::ReadLinearResponse(path);
   if (!read.file) return Unreadable(std::move(read.error));
@@ -58,7 +58,7 @@ TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::pa
   return {};
 }
 
-TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                                    platform::SettingsStore& store) {
   auto read = files::ReadSmoothResponse(path);
   if (read.file && read.file->sampleRate != static_cast<double>(rate)) {
@@ -82,7 +82,7 @@ TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::pa
   return {};
 }
 
-TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                                  platform::SettingsStore& store) {
   files::FileRead<std::vector<std::uint8_t>> whole = files::ReadWholeFile(path, kMaxCalibrationBytes);
   if (whole.file && files::DetectCalibrationKind(*whole.file) == files::CalibrationFileKind::Text) {
@@ -105,7 +105,7 @@ std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store) {
   return doc.FirstBin;
 }
 
-TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store) {
+TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint32_t rate, platform::SettingsStore& store) {
   const bool linear = IsLinear(doc);
   const std::string path = store.ReadString(linear ? kLinCalValue : kLogCalValue).value_or("");
   TCalibrationLoad outcome;

@@ -41,21 +41,21 @@ std::string FullPath(const std::filesystem::path& path);
 // length or rate", USE CAL unchecked, the calibration in memory and CalFirstBin kept.
 // A file that cannot be read, is short or holds values no response has changes nothing.
 // FirstBin is settled (SettleFirstBin) after every outcome, as with the other loaders.
-TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TLoadOutcome LoadLinearCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                                    platform::SettingsStore& store);
 
 // A CSM file of the window's rate: its 300 points into SmoothCalData, its full path to
 // "LogCal", USE CAL enabled. Another rate: the "Samplerate Problem:" box, USE CAL unchecked
 // and disabled. A file that cannot be read or is short: USE CAL disabled, nothing else
 // changes, no box.
-TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TLoadOutcome LoadSmoothCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                                    platform::SettingsStore& store);
 
 // LOAD CAL's file of either form, told by its content: a stored (binary) file through the
 // mode's loader above; a text calibration, parsed whole first (a refusal names the line and
 // changes nothing), laid onto the mode's bins or points by ApplyTextCalibration, its full path
 // stored as the mode's file, USE CAL enabled. Needs the mode's first computation.
-TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TCalibrationLoad LoadCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                                  platform::SettingsStore& store);
 
 // USE CAL: inverts the check, settles FirstBin, stores the check as "CALM0" or "CALM1" and
@@ -67,6 +67,6 @@ std::int32_t ToggleUseCal(TResponseData& doc, platform::SettingsStore& store);
 // to both stored checks. A linear file of another N leaves USE CAL disabled and is Ignored:
 // no box, and the stored values stay for the windows it was made for. Returns the outcome of
 // the load, for its box.
-TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint16_t rate, platform::SettingsStore& store);
+TCalibrationLoad RestoreCalibration(TResponseData& doc, std::uint32_t rate, platform::SettingsStore& store);
 
 }  // namespace quarvel::freqwindow

@@ -56,7 +56,7 @@ double PrepareLinear(TResponseData& doc, std::int32_t upperBin, std::int32_t& ga
   return useCal ? 1.0 : static_cast<double>(mean);
 }
 
-double PrepareSmooth(TResponseData& doc, std::int32_t upperBin, std::uint16_t sampleRate, std::int32_t& gainDb) {
+double PrepareSmooth(TResponseData& doc, std::int32_t upperBin, std::uint32_t sampleRate, std::int32_t& gainDb) {
   const long double upperFreq = static_cast<long double>(upperBin) * sampleRate / (2 * doc.HalfSize);
   const bool useCal = doc.Marks.UseCal;
   const bool phase = doc.Marks.PhaseResponse;
@@ -92,7 +92,7 @@ double PrepareSmooth(TResponseData& doc, std::int32_t upperBin, std::uint16_t sa
 
 std::int32_t CalibratedLastBin(const TResponseData& doc) { return doc.HalfSize - 1; }
 
-double PrepareDisplayCurve(TResponseData& doc, std::int32_t upperBin, std::uint16_t sampleRate,
+double PrepareDisplayCurve(TResponseData& doc, std::int32_t upperBin, std::uint32_t sampleRate,
                            std::int32_t& gainDb) {
   // Before the first computation of its mode a document has nothing to draw.
   if (doc.Mode == TAnalysisMode::amLinear ? doc.LinRaw.empty() : doc.SmoothRaw.empty()) return 0.0;

@@ -19,7 +19,7 @@ std::int32_t CalibratedLastBin(const TResponseData& doc);
 // at most CalibratedLastBin. Smooth: SmoothDisplay points
 // 0 … n − 1, the last the first point above upperBin × rate / N (the end marker stops the walk
 // but is not counted). Allocates nothing; 0 before the first computation.
-double PrepareDisplayCurve(TResponseData& doc, std::int32_t upperBin, std::uint16_t sampleRate,
+double PrepareDisplayCurve(TResponseData& doc, std::int32_t upperBin, std::uint32_t sampleRate,
                            std::int32_t& gainDb);
 
 }  // namespace quarvel::freqwindow

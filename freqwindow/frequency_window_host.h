@@ -35,7 +35,7 @@ class FrequencyWindowHost {
   // Reads the current values; changes nothing.
   virtual TAnalysisWindow GetAnalysisWindow() const = 0;
   // Hz, the current measurement settings.
-  virtual std::uint16_t SampleRate() const = 0;
+  virtual std::uint32_t SampleRate() const = 0;
   // 4096, 8192 or 16384; 32768 while the smooth analysis is selected.
   virtual std::int32_t FftSize() const = 0;
   // The REPEAT option.

@@ -73,7 +73,7 @@ std::size_t BinsNeeded(double nf, std::int32_t n) {
 }
 
 TOverlayLoad TakeLinearOverlay(TResponseData& doc, const files::TLinearResponseFile& file,
-                               const std::filesystem::path& path, std::uint16_t rate) {
+                               const std::filesystem::path& path, std::uint32_t rate) {
   const std::int32_t n = 2 * doc.HalfSize;
   if (file.sampleRate != static_cast<double>(rate)) {
     doc.OverlayRef = 0.0;
@@ -96,7 +96,7 @@ TOverlayLoad TakeLinearOverlay(TResponseData& doc, const files::TLinearResponseF
 }
 
 TOverlayLoad TakeSmoothOverlay(TResponseData& doc, const files::TSmoothResponseFile& file,
-                               const std::filesystem::path& path, std::uint16_t rate) {
+                               const std::filesystem::path& path, std::uint32_t rate) {
   if (file.sampleRate != static_cast<double>(rate)) {
     SetName(doc.Status.OverlayName, kNoOverlayName);
     // Disabled, SHOW OVERLAY must not stay checked: the previous overlay could not be hidden.
@@ -124,19 +124,19 @@ TOverlayLoad TakeSmoothOverlay(TResponseData& doc, const files::TSmoothResponseF
 
 }  // namespace
 
-TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate) {
+TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate) {
   auto read = files::ReadLinearResponse(path);
   if (!read.file) return Unreadable(std::move(read.error));
   return TakeLinearOverlay(doc, *read.file, path, rate);
 }
 
-TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate) {
+TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate) {
   auto read = files::ReadSmoothResponse(path);
   if (!read.file) return Unreadable(std::move(read.error));
   return TakeSmoothOverlay(doc, *read.file, path, rate);
 }
 
-TOverlayLoad LoadOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TOverlayLoad LoadOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                          TOverlayKind& dialogKind) {
   const files::FileRead<std::vector<std::uint8_t>> whole = files::ReadResponseBytes(path);
   if (!whole.file) return Unreadable(whole.error);

@@ -27,20 +27,20 @@ struct TOverlayLoad {
 // data has wrong samplerate", SHOW OVERLAY unchecked, OverlayRef 0, name "nix". A file that
 // cannot be read, holds too few bins or values no response has (files::ParseLinearResponse),
 // or no magnitude above 0 (no curve to draw) changes nothing and is told as unreadable.
-TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate);
+TOverlayLoad LoadLinearOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate);
 
 // An SMR file: points 0 … 293 into SmoothOverlay (point 294 stays the end marker), OverlayRef
 // their mean magnitude, OverlayFirstBin = FirstBin, kind smooth, name and SHOW OVERLAY as for
 // the linear kind. Another rate: "Data has wrong samplerate", name "nix", SHOW OVERLAY
 // unchecked and disabled, the previous overlay's data kept. A file that cannot be read, is
 // short, holds values no response has or no magnitude above 0 changes nothing.
-TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate);
+TOverlayLoad LoadSmoothOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate);
 
 // The overlay commands' load: the file read as the form its content shows, whatever its name
 // or the dialog's filter, by LoadLinearOverlay's or LoadSmoothOverlay's rules; a file of
 // neither form is refused by the reader its extension, else `dialogKind`, selects.
 // `dialogKind` (the load dialog's filter) becomes the kind of a file that could be parsed.
-TOverlayLoad LoadOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+TOverlayLoad LoadOverlay(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                          TOverlayKind& dialogKind);
 
 // The kind an overlay file's extension selects: ".QFR" linear, ".SMR" smooth (any case);

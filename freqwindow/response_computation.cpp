@@ -96,7 +96,7 @@ void FrequencyDependentMagPhase(std::span<const double> frame, const TResponseDa
   }
 }
 
-void ComputeLinear(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate) {
+void ComputeLinear(TResponseData& doc, const TAnalysisWindow& window, std::uint32_t sampleRate) {
   const std::int32_t n = 2 * doc.HalfSize;
   const auto bins = static_cast<std::size_t>(doc.HalfSize) + 1;
   if (doc.LinRaw.empty()) {
@@ -126,7 +126,7 @@ void ComputeLinear(TResponseData& doc, const TAnalysisWindow& window, std::uint1
   dsp::FftMagPhase(WindowedFrame(frame, *doc.AppliedWindow, sampleRate, data), doc.LinRaw);
 }
 
-void ComputeSmooth(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate) {
+void ComputeSmooth(TResponseData& doc, const TAnalysisWindow& window, std::uint32_t sampleRate) {
   if (doc.SmoothRaw.empty()) {
     doc.SmoothDisplay.assign(kSmoothArrayPoints, {});
     doc.SmoothCalData.assign(kSmoothArrayPoints, {});
@@ -154,7 +154,7 @@ void ComputeSmooth(TResponseData& doc, const TAnalysisWindow& window, std::uint1
 
 }  // namespace
 
-TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate) {
+TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint32_t sampleRate) {
   doc.Samples = window.Samples;
   doc.WindowStart = window.CutLeft;
   doc.WindowEnd = window.CutRight;
@@ -170,7 +170,7 @@ TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& windo
   return doc.Computed ? TComputeOutcome::coRepeat : TComputeOutcome::coFirst;
 }
 
-std::string ShapedWindowProblem(const TAnalysisWindow& window, std::int32_t fftSize, std::uint16_t sampleRate) {
+std::string ShapedWindowProblem(const TAnalysisWindow& window, std::int32_t fftSize, std::uint32_t sampleRate) {
   std::string problem;
   FittingWindow(window, DataOf(window, fftSize), sampleRate, &problem);
   return problem;

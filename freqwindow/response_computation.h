@@ -25,11 +25,11 @@ enum class TComputeOutcome {
 // them first (linear: with its cycles, a transform per bin; smooth: without them, as the
 // multi-resolution analysis shortens its frame with frequency itself); one that does not fit
 // is left out and AppliedWindow stays empty. Uses the global FFT engine; UI thread only.
-TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint16_t sampleRate);
+TComputeOutcome ComputeResponse(TResponseData& doc, const TAnalysisWindow& window, std::uint32_t sampleRate);
 
 // Why the shaped window of `window` cannot apply to the data of the frame a computation at
 // `fftSize` (the linear mode's N) would give, naming its widths and the data's times; empty
 // when it fits or there is none.
-std::string ShapedWindowProblem(const TAnalysisWindow& window, std::int32_t fftSize, std::uint16_t sampleRate);
+std::string ShapedWindowProblem(const TAnalysisWindow& window, std::int32_t fftSize, std::uint32_t sampleRate);
 
 }  // namespace quarvel::freqwindow

@@ -21,7 +21,7 @@ void AddRow(std::vector<files::TResponseRow>& rows, double frequency, double mag
 }  // namespace
 
 std::vector<files::TResponseRow> DisplayedResponseRows(const TResponseData& doc, std::int32_t lowerBin,
-                                                       std::int32_t upperBin, std::uint16_t sampleRate) {
+                                                       std::int32_t upperBin, std::uint32_t sampleRate) {
   std::vector<files::TResponseRow> rows;
   const double unit = doc.Marks.UseCal ? 1.0 : files::kTextFullScale;
   const double binWidth = static_cast<double>(sampleRate) / (2.0 * doc.HalfSize);
@@ -50,7 +50,7 @@ std::vector<files::TResponseRow> DisplayedResponseRows(const TResponseData& doc,
 namespace quarvel::freqwindow {
 
 std::string WriteDisplayedResponse(const std::filesystem::path& path, const TResponseData& doc, std::int32_t lowerBin,
-                                   std::int32_t upperBin, std::uint16_t sampleRate, const std::string& source,
+                                   std::int32_t upperBin, std::uint32_t sampleRate, const std::string& source,
                                    const std::string& calibration) {
   const bool linear = doc.Mode == TAnalysisMode::amLinear;
   const bool useCal = doc.Marks.UseCal;

@@ -8,7 +8,7 @@ namespace {
 
 bool IsLinear(const TResponseData& doc) { return doc.Mode == TAnalysisMode::amLinear; }
 
-std::string WriteCurve(const TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+std::string WriteCurve(const TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                        std::span<const dsp::TMagPhaseBin> bins, std::span<const dsp::TFreqPoint> points) {
   if (IsLinear(doc)) return files::WriteLinearResponse(path, {doc.FirstBin, 2 * doc.HalfSize, static_cast<double>(rate)}, bins);
   return files::WriteSmoothResponse(path, static_cast<double>(rate), points);
@@ -16,7 +16,7 @@ std::string WriteCurve(const TResponseData& doc, const std::filesystem::path& pa
 
 }  // namespace
 
-std::string SaveResponse(const TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate) {
+std::string SaveResponse(const TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate) {
   return WriteCurve(doc, path, rate, doc.LinDisplay, doc.SmoothDisplay);
 }
 
@@ -28,7 +28,7 @@ std::filesystem::path QuicksavePath(int slot, TAnalysisMode mode) {
 
 const char* QuicksaveValue(int slot) { return slot == 1 ? "QSAVE1" : "QSAVE2"; }
 
-std::string QuickSave(const TResponseData& doc, int slot, std::uint16_t rate, platform::SettingsStore& store) {
+std::string QuickSave(const TResponseData& doc, int slot, std::uint32_t rate, platform::SettingsStore& store) {
   const auto path = QuicksavePath(slot, doc.Mode);
   // The slot names the file only once it holds this response: a failed write must not
   // leave the slot pointing at an older or missing file as if it had worked.
@@ -37,7 +37,7 @@ std::string QuickSave(const TResponseData& doc, int slot, std::uint16_t rate, pl
   return error;
 }
 
-TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, const platform::SettingsStore& store,
+TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint32_t rate, const platform::SettingsStore& store,
                               TOverlayKind& dialogKind) {
   const std::string path = store.ReadString(QuicksaveValue(slot)).value_or("");
   if (path.size() <= 4) return {{TLoadOutcome::Kind::Unreadable, {}, {}}, {}};
@@ -46,7 +46,7 @@ TOverlayLoad OverlayQuickSave(TResponseData& doc, int slot, std::uint16_t rate, 
   return load;
 }
 
-std::string SaveAsCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint16_t rate,
+std::string SaveAsCalibration(TResponseData& doc, const std::filesystem::path& path, std::uint32_t rate,
                               platform::SettingsStore& store, TLoadOutcome& load) {
   load = {};
   std::string error = WriteCurve(doc, path, rate, doc.LinRaw, doc.SmoothRaw);

@@ -12,7 +12,7 @@ double WrappedRadians(double degrees) { return std::remainder(degrees, 360.0) * 
 
 }  // namespace
 
-void ApplyTextCalibration(TResponseData& doc, const files::TTextCalibration& calibration, std::uint16_t sampleRate) {
+void ApplyTextCalibration(TResponseData& doc, const files::TTextCalibration& calibration, std::uint32_t sampleRate) {
   if (doc.Mode == TAnalysisMode::amLinear) {
     const double binWidth = static_cast<double>(sampleRate) / (2.0 * doc.HalfSize);
     doc.LinCalData.resize(static_cast<std::size_t>(doc.HalfSize) + 1);

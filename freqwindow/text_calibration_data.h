@@ -13,6 +13,6 @@ namespace quarvel::freqwindow {
 // [−π, π]. CalFirstBin becomes 0 (the file is held flat beyond its ends, so it limits no bin)
 // and USE CAL is enabled; USE CAL itself is left to the caller, as after a stored file's load.
 // Needs the mode's first computation.
-void ApplyTextCalibration(TResponseData& doc, const files::TTextCalibration& calibration, std::uint16_t sampleRate);
+void ApplyTextCalibration(TResponseData& doc, const files::TTextCalibration& calibration, std::uint32_t sampleRate);
 
 }  // namespace quarvel::freqwindow

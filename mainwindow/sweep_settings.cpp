@@ -11,6 +11,7 @@ constexpr const char* kFrom = "SWEEPFROM";
 constexpr const char* kTo = "SWEEPTO";
 constexpr const char* kLevel = "SWEEPLEVEL";
 constexpr const char* kAverages = "SWEEPAVERAGES";
+constexpr const char* kRate = "SWEEPRATE";
 
 }  // namespace
 
@@ -21,6 +22,8 @@ SweepSettings ReadSweepSettings(const platform::SettingsStore& store) {
   settings.toHz = store.ReadFloat(kTo).value_or(settings.toHz);
   settings.levelDb = store.ReadFloat(kLevel).value_or(settings.levelDb);
   settings.averages = store.ReadInteger(kAverages).value_or(settings.averages);
+  const std::int32_t rate = store.ReadInteger(kRate).value_or(0);
+  if (rate > 0) settings.rateHz = static_cast<std::uint32_t>(rate);
   return settings;
 }
 
@@ -30,6 +33,7 @@ void WriteSweepSettings(platform::SettingsStore& store, const SweepSettings& set
   store.WriteFloat(kTo, settings.toHz);
   store.WriteFloat(kLevel, settings.levelDb);
   store.WriteInteger(kAverages, settings.averages);
+  store.WriteInteger(kRate, static_cast<std::int32_t>(settings.rateHz));
 }
 
 analysis::sweep::SweepRequest SweepRequestFor(const SweepSettings& settings, std::uint32_t sampleRate) {

@@ -1,8 +1,10 @@
 #include "mainwindow/time_file_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/impulse_input.h"
@@ -95,17 +97,27 @@ class LoadingScope {
   TimeFileContext& context_;
 };
 
+bool IsSampleRateItem(std::uint32_t rate) {
+  return std::ranges::any_of(measure::kSampleRateItems,
+                             [rate](const measure::TSettingsItem& item) { return std::cmp_equal(item.value, rate); });
+}
+
 }  // namespace
 
 // Settings first, through their commands, so that the order and the buffers stay in step;
 // then the samples into the buffer those commands left. Empty when the user declined a
 // change: the load ends there. Only what changes is asked about, and a No ends the load
 // with nothing of its own done (a rate change agreed to before a declined size stays).
-std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file) {
+std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file,
+                                         ResponseRateUse rateUse) {
   measure::MeasurementEngine& engine = context.engine;
-  // The item the file selects, not its raw rate, is compared: a file of an unlisted rate
-  // loaded at 44100 asks nothing.
-  if (file.sampleRate != measure::GetSampleRate() && !engine.ChooseSampleRate(file.sampleRate)) return std::nullopt;
+  const std::uint32_t fileRate = files::TimeFileRate(file);
+  // A file of a rate no item has once selected the 44100 item and was shown at 44100: it
+  // keeps its own rate now and leaves the item alone, as a sweep's response does.
+  const bool selectsItem = rateUse == ResponseRateUse::kSelectItem && IsSampleRateItem(fileRate);
+  if (selectsItem && fileRate != measure::GetSampleRate() && !engine.ChooseSampleRate(file.sampleRate)) {
+    return std::nullopt;
+  }
   const bool sizeChanges = file.mlsItem != measure::GetMlsOrder();
   if (sizeChanges && !engine.ChooseMlsSize(file.mlsItem)) return std::nullopt;
   measure::TTimeData& data = engine.TimeData();
@@ -113,6 +125,8 @@ std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::
   if (!error.empty()) return error;
   // The level warning of the last measurement does not hold for the loaded response.
   data.LevelTooLow = false;
+  // At the item's rate the response follows the item, as a measured one does.
+  measure::SetResponseRate(fileRate == measure::GetSampleRate() ? 0 : fileRate);
   // A load shows the whole response, as the size command does when it runs.
   if (!sizeChanges) context.window.Full1Click();
   return error;
@@ -120,11 +134,12 @@ std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::
 
 files::TFloatWavMeasurement FloatWavMeasurement(const measure::MeasurementEngine& engine) {
   const measure::TMeasureSettings& settings = engine.Settings();
-  files::TFloatWavMeasurement measurement{.sampleRate = measure::GetSampleRate(),
+  files::TFloatWavMeasurement measurement{.sampleRate = measure::GetResponseRate(),
                                           .originLag = 0,
                                           .mlsOrder = measure::GetMlsOrder(),
                                           .averages = settings.Averages,
-                                          .correction = "no time correction"};
+                                          .correction = "no time correction",
+                                          .sweep = std::nullopt};
   if (settings.AtcEnabled) {
     // The block starts one sample plus AtcOffset after the reference's arrival, so a path
     // without delay lands at lag −1 − AtcOffset: 19 under "CORRECT DIRECT", and before the
@@ -137,17 +152,28 @@ files::TFloatWavMeasurement FloatWavMeasurement(const measure::MeasurementEngine
   return measurement;
 }
 
+files::TFloatWavMeasurement FloatWavMeasurement(const ResponseSweep& sweep) {
+  return {.sampleRate = measure::GetResponseRate(),
+          .originLag = 0,
+          .mlsOrder = 0,
+          .averages = sweep.averages,
+          .correction = sweep.timeCorrection ? "time correction" : "no time correction",
+          .sweep = sweep.sweep};
+}
+
 void SaveTimeFile(TimeFileContext& context) {
   const auto answer = context.dialogs.SaveFile(SaveRequest());
   if (!answer) return;
   const measure::TTimeData& data = context.engine.TimeData();
-  const std::uint32_t rate = measure::GetSampleRate();
+  const std::uint32_t rate = measure::GetResponseRate();
   std::string error;
   if (answer->filterIndex == kWavFilter) {
     error = files::ExportWav(answer->fileName, rate, data.ImpulseResponse, data.Peak);
   } else if (answer->filterIndex == kFloatWavFilter) {
-    error = files::ExportFloatWav(answer->fileName, data.ImpulseResponse,
-                                   files::FloatWavInfo(FloatWavMeasurement(context.engine)));
+    const std::optional<ResponseSweep> sweep = context.window.SweepOfResponse();
+    error = files::ExportFloatWav(
+        answer->fileName, data.ImpulseResponse,
+        files::FloatWavInfo(sweep ? FloatWavMeasurement(*sweep) : FloatWavMeasurement(context.engine)));
   } else {
     error = files::WriteTimeFile(answer->fileName, rate, data.ImpulseResponse);
   }

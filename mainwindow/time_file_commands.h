@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,13 @@
 #include "platform/dialogs.h"
 
 namespace quarvel::mainwindow {
+
+// The sweep that measured the response in the time view.
+struct ResponseSweep {
+  files::TFloatWavSweep sweep;
+  std::int32_t averages = 1;
+  bool timeCorrection = false;
+};
 
 // What the DATA commands need of the main window beyond the engine.
 class TimeFileWindow {
@@ -25,6 +33,8 @@ class TimeFileWindow {
   virtual void Full1Click() = 0;
   // The current impulse response is in a file now, saved or loaded.
   virtual void ResponseStored() = 0;
+  // The sweep of the current response while it is a sweep's, else empty.
+  virtual std::optional<ResponseSweep> SweepOfResponse() const = 0;
 };
 
 // Every reference must outlive the call. UI thread only.
@@ -35,21 +45,34 @@ struct TimeFileContext {
   TimeFileWindow& window;
 };
 
-// What a float WAV of the current response states of it: the rate, the time origin (where a
-// path without delay lands: sample −1 − AtcOffset with time correction, before the first
-// sample under "CORRECT TIME"; else sample 0, where the block starts with the playback), the
-// MLS order, the averages and the time correction.
+// What a float WAV of the current response states of it: the response rate, the time origin
+// (where a path without delay lands: sample −1 − AtcOffset with time correction, before the
+// first sample under "CORRECT TIME"; else sample 0, where the block starts with the playback),
+// the MLS order, the averages and the time correction.
 files::TFloatWavMeasurement FloatWavMeasurement(const measure::MeasurementEngine& engine);
+// The same of a sweep's response: its time origin is sample 0, the reference's arrival with time
+// correction, else the sweep's start.
+files::TFloatWavMeasurement FloatWavMeasurement(const ResponseSweep& sweep);
 
 // "SAVE TIMEFILE": the save dialog, then the impulse response as it is, as a time file (first
 // filter), as the 16-bit WAV export (second filter) or as a 32-bit float WAV with its time
 // origin (third filter). A failed write is reported and leaves an existing file as it was.
 void SaveTimeFile(TimeFileContext& context);
 
+// Where the rate of a response put into the time view goes.
+enum class ResponseRateUse : std::uint8_t {
+  // A loaded file: one of the SAMPLERATE items' rates selects that item; any other rate leaves
+  // the item and becomes the response rate.
+  kSelectItem,
+  // A sweep's response: the item stays whatever the rate, the response rate is the file's.
+  kKeepItem,
+};
+
 // Puts a time file's samples into the impulse response as a load does, its settings first
 // through their commands (each asks only when it changes). Empty when the user declined a
 // change, else an empty text or the error to show.
-std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file);
+std::optional<std::string> ApplyTimeFile(TimeFileContext& context, const files::TTimeFile& file,
+                                         ResponseRateUse rateUse = ResponseRateUse::kSelectItem);
 
 // "LOAD TIMEFILE": the open dialog, then the file is read whole as files::ReadImpulseInput
 // reads it (told by its content): a time file, or a WAV or a text response fitted into an MLS

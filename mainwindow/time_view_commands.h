@@ -9,7 +9,7 @@ namespace quarvel::mainwindow {
 // What the analysis windows are placed by, besides the view.
 struct TimeViewExtent {
   std::int32_t blockSize = 0;     // N, the samples of the response
-  std::uint16_t sampleRate = 0;   // R in Hz
+  std::uint32_t sampleRate = 0;   // R in Hz
   std::int32_t peakPosition = 0;  // p, counted from 1
   std::int32_t fftSize = 0;       // F, 32768 while a smooth analysis runs
 };

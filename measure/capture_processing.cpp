@@ -7,6 +7,7 @@
 #include "dsp/mls_offset.h"
 #include "measure/capture_blocks.h"
 #include "measure/measurement_engine.h"
+#include "measure/process_values.h"
 
 namespace quarvel::measure {
 namespace {
@@ -148,6 +149,7 @@ void MeasurementEngine::CompleteMeasurement() {
   data_.PeakPosition = peak.position;
   data_.LevelTooLow = !CheckInputLevel(data_.Peak);
   data_.DataValid = true;
+  SetResponseRate(0);
   if (run_.WantTimeView) host_.RedrawTimeView();
   data_.CapturesDone = 0;
   host_.EnableSetupMenu(true);

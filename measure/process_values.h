@@ -15,6 +15,13 @@ void SetMlsOrder(std::int16_t order);
 std::uint16_t GetSampleRate();
 void SetSampleRate(std::uint16_t rate);
 
+// Hz, the rate of the impulse response in the time view: the SAMPLERATE item's, unless a sweep
+// or a loaded file of another rate put its response there. Every conversion of the response's
+// samples to ms or Hz uses it.
+std::uint32_t GetResponseRate();
+// 0 gives the response back to the SAMPLERATE item's rate, as a measurement or a void does.
+void SetResponseRate(std::uint32_t rate);
+
 // 4096, 8192 or 16384 from the FFT SIZE command, 32768 while a smooth analysis runs; 4096
 // until set. Setting it does not prepare the FFT engine.
 std::int32_t GetFftSize();

@@ -92,6 +92,7 @@ void MeasurementEngine::PrepareForMeasurement() {
   outputFormat_ = platform::Pcm16Format(1, rate);
   if (!OpenDevices()) return;
   if (!Allocate(data_.OutputBuffer, 2 * n) || !Allocate(data_.ImpulseResponse, n)) return;
+  SetResponseRate(0);
   dsp::PrepareFft(static_cast<std::uint16_t>(GetFftSize()));
   FillMlsBlock(order, settings_.OutputAmplitude, data_.OutputBuffer);
   outputHeader_ = HeaderFor(data_.OutputBuffer, 0, 0);

@@ -10,7 +10,7 @@ namespace quarvel::freqwindow {
 // their frequencies follow from these.
 struct TChartFrame {
   std::int32_t halfSize = 0;     // N / 2 of the window, ≥ 2
-  std::uint16_t sampleRate = 0;  // Hz, > 0
+  std::uint32_t sampleRate = 0;  // Hz, > 0
   std::int32_t firstBin = 1;     // the first valid bin of the response
 };
 

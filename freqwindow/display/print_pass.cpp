@@ -27,7 +27,7 @@ common::TDisplayColors PrintColors() {
   return colors;
 }
 
-std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt,
+std::string PrintHeaderText(std::uint32_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt,
                             const std::optional<analysis::OctaveFraction>& octave) {
   const auto factor = static_cast<std::int64_t>(common::RoundHalfEven(smoothWidth * 0.5 - 0.5));
   const std::string smoothing = octave ? OctaveSmoothingName(*octave) : std::to_string(factor);
@@ -36,7 +36,7 @@ std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, 
 }
 
 bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
-                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view,
+                   std::uint32_t sampleRate, int copies, std::string_view printedAt, TChartView& view,
                    const TAnalysisLayer& analysis) {
   const common::TDisplayColors colors = PrintColors();
   view.PrintPending = false;

@@ -22,7 +22,7 @@ common::TDisplayColors PrintColors();
 // "Quarvel Samplerate: 44100  Smoothing: 2  Printed: " and `printedAt`; the smoothing
 // factor is Round(SmoothWidth × 0.5 − 0.5), as the editor shows it, or with `octave` the
 // fraction that took its place ("Smoothing: 1/6 oct", "Smoothing: var oct").
-std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt,
+std::string PrintHeaderText(std::uint32_t sampleRate, std::int32_t smoothWidth, std::string_view printedAt,
                             const std::optional<analysis::OctaveFraction>& octave = std::nullopt);
 
 // The print pass of a repaint: one print job of `copies` pages (nothing for 0 or less), each
@@ -33,7 +33,7 @@ std::string PrintHeaderText(std::uint16_t sampleRate, std::int32_t smoothWidth, 
 // `refLevel` is the screen pass's reference level (no curve for 0 or less). False when the
 // printer refused the job (it has said why). `analysis` is drawn as on the screen.
 bool PrintResponse(platform::Printer& printer, chart::LogChart& chart, const TResponseData& doc, double refLevel,
-                   std::uint16_t sampleRate, int copies, std::string_view printedAt, TChartView& view,
+                   std::uint32_t sampleRate, int copies, std::string_view printedAt, TChartView& view,
                    const TAnalysisLayer& analysis = {});
 
 }  // namespace quarvel::freqwindow

@@ -99,7 +99,7 @@ bool ShowsDistortion(const TResponseData& doc) {
 }  // namespace
 
 void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
-                       const TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
+                       const TDisplayColors& colors, std::uint32_t sampleRate, const TResponseData& doc,
                        double refLevel, TChartView& view, const TAnalysisLayer& analysis) {
   const double binWidth = sampleRate / (2.0 * doc.HalfSize);
   view.ClientWidth = width;
@@ -159,7 +159,7 @@ void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::in
   }
 }
 
-void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate) {
+void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint32_t sampleRate) {
   doc.CalPending = false;
   view.LowerBin = doc.FirstBin;
   doc.Computed = true;
@@ -167,7 +167,7 @@ void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_
 }
 
 std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width,
-                                     std::int32_t height, const TDisplayColors& colors, std::uint16_t sampleRate,
+                                     std::int32_t height, const TDisplayColors& colors, std::uint32_t sampleRate,
                                      TResponseData& doc, TChartView& view, const TAnalysisLayer& analysis) {
   if (!doc.Computed) return std::nullopt;
   EnforceViewLimits(view, doc.HalfSize);

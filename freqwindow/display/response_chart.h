@@ -33,13 +33,13 @@ struct TAnalysisLayer {
 // in `view` (the mouse commands invert them). The view's limits must obey
 // EnforceViewLimits; sizes and bins must fit 16 bits. UI thread only.
 void DrawResponseChart(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width, std::int32_t height,
-                       const common::TDisplayColors& colors, std::uint16_t sampleRate, const TResponseData& doc,
+                       const common::TDisplayColors& colors, std::uint32_t sampleRate, const TResponseData& doc,
                        double refLevel, TChartView& view, const TAnalysisLayer& analysis = {});
 
 // What the first computation of a window ends with, after the caller's calibration restore:
 // the restore marked as done, the lower limit at the first valid bin, the
 // document computed, and FIT.
-void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_t sampleRate);
+void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint32_t sampleRate);
 
 // The drawing of a repaint: the view held to EnforceViewLimits, the display curve prepared
 // for it (which may change GainDb through a pending auto gain), then the chart. Returns the
@@ -47,7 +47,7 @@ void CompleteFirstComputation(TResponseData& doc, TChartView& view, std::uint16_
 // holds no computed response.
 std::optional<double> RenderResponse(platform::Canvas& canvas, chart::LogChart& chart, std::int32_t width,
                                      std::int32_t height, const common::TDisplayColors& colors,
-                                     std::uint16_t sampleRate, TResponseData& doc, TChartView& view,
+                                     std::uint32_t sampleRate, TResponseData& doc, TChartView& view,
                                      const TAnalysisLayer& analysis = {});
 
 }  // namespace quarvel::freqwindow

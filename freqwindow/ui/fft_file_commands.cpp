@@ -80,7 +80,7 @@ void TFFTDISPLAY::Save() {
   const auto answer = dialogs_.SaveFile(saveDialog_);
   if (!answer) return;
   saveDialog_.fileName = answer->fileName;
-  const std::uint16_t rate = host_.SampleRate();
+  const std::uint32_t rate = host_.SampleRate();
   std::string error;
   if (answer->filterIndex == kTextResponseIndex) {
     const std::string calibration = host_.Settings().ReadString(linear ? kLinCalValue : kLogCalValue).value_or("");
@@ -141,7 +141,7 @@ void TFFTDISPLAY::LoadCal() {
                                             .pathMustExist = true,
                                             .fileMustExist = true};
   if (const auto answer = dialogs_.OpenFile(request)) {
-    const std::uint16_t rate = host_.SampleRate();
+    const std::uint32_t rate = host_.SampleRate();
     // A file that cannot be read is told in both modes, the smooth one included.
     TakeCalibration(LoadCalibration(doc_, answer->fileName, rate, host_.Settings()), true);
     view_.LowerBin = CalibratedLowerBin(doc_, view_.LowerBin);

@@ -166,7 +166,7 @@ std::string DivisionLabel(std::int64_t k) {
   return "Teilung: " + std::to_string(common::RoundHalfEven(1e6L / k)) + " us";
 }
 
-std::string TimeDistanceText(std::int64_t positions, std::uint16_t sampleRate, double speedOfSound,
+std::string TimeDistanceText(std::int64_t positions, std::uint32_t sampleRate, double speedOfSound,
                              char decimalSeparator) {
   const long double m = std::abs(static_cast<long double>(positions));
   const auto tenths = [](long double value) { return static_cast<double>(common::RoundHalfEven(value) * 0.1L); };

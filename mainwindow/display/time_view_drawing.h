@@ -38,7 +38,7 @@ struct TShapedWindowCurve {
 struct TimeViewScene {
   TTimeView& view;
   const measure::TTimeData& data;  // BlockSize N, ImpulseResponse of N samples, Peak, DataValid
-  std::uint16_t sampleRate;        // Hz
+  std::uint32_t sampleRate;        // Hz
   double speedOfSound;             // m/s
   const common::TDisplayColors& colors;
   char decimalSeparator;
@@ -78,7 +78,7 @@ void KeepMinimumWidth(TTimeView& view, std::int32_t n);
 std::string DivisionLabel(std::int64_t k);
 // "10ms 3.4m": the time and the distance sound travels in it, for a position or a difference
 // of positions; magnitudes, 0.1 ms and 0.1 m resolution.
-std::string TimeDistanceText(std::int64_t positions, std::uint16_t sampleRate, double speedOfSound,
+std::string TimeDistanceText(std::int64_t positions, std::uint32_t sampleRate, double speedOfSound,
                              char decimalSeparator);
 
 }  // namespace quarvel::mainwindow

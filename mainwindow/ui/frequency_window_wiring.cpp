@@ -40,12 +40,14 @@ class MainWindowHost : public freqwindow::FrequencyWindowHost {
   freqwindow::TAnalysisWindow GetAnalysisWindow() const override {
     return FrequencyAnalysisWindow(form_.GetAnalysisWindow());
   }
-  std::uint16_t SampleRate() const override { return measure::GetSampleRate(); }
+  std::uint32_t SampleRate() const override { return measure::GetResponseRate(); }
   std::int32_t FftSize() const override { return measure::GetFftSize(); }
   bool RepeatRuns() const override { return form_.Engine().Settings().RepeatRuns; }
   void StopRun() override { form_.Engine().StopRun(); }
-  // The window whose run command asked is the one the measurement goes into.
+  // The window whose run command asked is the one the measurement goes into. Its AGAIN stays
+  // usable while a sweep plays, and does nothing then.
   void RefreshRun() override {
+    if (form_.SweepPlays()) return;
     if (window_ != nullptr) form_.MakeCurrentFrequencyWindow(*window_, *port_);
     form_.Engine().RefreshRun();
   }

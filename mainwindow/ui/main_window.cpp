@@ -169,7 +169,10 @@ void TForm1::WireCommands() {
   On(MainCommand::RunSmooth, [&e] { e.RunSmooth(); });
   On(MainCommand::SpeakerInRoom, [&e] { e.RunSpeakerInRoom(); });
   On(MainCommand::DirectElectric, [&e] { e.RunDirectElectric(); });
-  On(MainCommand::Again, [&e] { e.RerunMode(); });
+  // The menus rest while a sweep plays, but AGAIN would start an MLS beside it.
+  On(MainCommand::Again, [this, &e] {
+    if (!SweepPlays()) e.RerunMode();
+  });
   for (QAction* title : {runTitle_, setupTitle_}) {
     connect(title->menu(), &QMenu::aboutToShow, this, [&e] { e.MenuTitleClicked(); });
   }

@@ -107,6 +107,8 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   void SetOverlayColor(common::TColor color);
   // The harmonic analysis of the last sweep while its response is the one shown, else empty.
   std::span<const analysis::sweep::DistortionPoint> SweepDistortion() const;
+  // A sweep plays: no other measurement may start.
+  bool SweepPlays() const;
 
   // MeasureHost.
   void ShowSettingsMenus(const measure::TSettingsMenus& menus) override;
@@ -145,6 +147,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   // TimeFileWindow.
   void SetLoading(bool loading) override;
   void ResponseStored() override;
+  std::optional<ResponseSweep> SweepOfResponse() const override;
   // A measured response that no file holds: quitting asks first; false keeps the window.
   bool MayQuit();
 
@@ -181,6 +184,7 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   // The float capture of the devices chosen at start-up, opened at the first sweep; null and
   // `error` when they cannot play one.
   platform::FloatCapture* SweepCapture(std::string& error);
+  bool ShowsSweepResponse() const;
   FrequencyWindowPort* CurrentFrequencyPort() const;
   // Moves and sizes the window so that its frame, borders included, is `frame`.
   void ApplyFrame(const QRect& frame);
@@ -232,6 +236,10 @@ class TForm1 : public QMainWindow, public measure::MeasureHost, private StartupW
   // The response and harmonic analysis of the last sweep.
   std::vector<double> sweepResponse_;
   std::vector<analysis::sweep::DistortionPoint> sweepDistortion_;
+  ResponseSweep responseSweep_;
+  // The rate and the settings of the sweep that plays.
+  std::uint32_t sweepRate_ = 0;
+  ResponseSweep measuringSweep_;
   // After the float devices, so that a sweep in flight is cancelled before they close.
   SweepMeasurement sweep_{services_.app};
   // Last, so destroyed first: the devices stop before the buffers they fill are released.

@@ -85,7 +85,7 @@ void TForm1::DECAY1Click() {
                                    {.response = engine_->TimeData().ImpulseResponse,
                                     .cutLeft = timeView_.CutLeft,
                                     .cutRight = timeView_.CutRight,
-                                    .rateHz = static_cast<double>(measure::GetSampleRate())},
+                                    .rateHz = static_cast<double>(measure::GetResponseRate())},
                                    colors_, services_.dialogs);
 }
 

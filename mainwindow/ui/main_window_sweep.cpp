@@ -25,8 +25,25 @@ std::vector<double> TimeViewSamples(const std::vector<double>& response) {
 void TForm1::WireSweepCommands() {
   On(MainCommand::Sweep, [this] { SWEEP1Click(); });
   On(MainCommand::SweepSetup, [this] {
-    new SweepDialog(this, services_.store, services_.dialogs, [] { return measure::GetSampleRate(); });
+    new SweepDialog(this, services_.store, services_.dialogs, [] { return measure::GetSampleRate(); },
+                    [this](std::uint32_t rate) {
+                      std::string error;
+                      const platform::FloatCapture* capture = SweepCapture(error);
+                      return capture != nullptr && capture->SupportsFloatRate(rate);
+                    });
   });
+}
+
+bool TForm1::SweepPlays() const { return sweep_.Running(); }
+
+// Only while the response is the sweep's: an MLS or a load replaces it.
+bool TForm1::ShowsSweepResponse() const {
+  return engine_->TimeData().DataValid && engine_->TimeData().ImpulseResponse == sweepResponse_;
+}
+
+std::optional<ResponseSweep> TForm1::SweepOfResponse() const {
+  if (!ShowsSweepResponse()) return std::nullopt;
+  return responseSweep_;
 }
 
 platform::FloatCapture* TForm1::SweepCapture(std::string& error) {
@@ -47,7 +64,8 @@ void TForm1::SWEEP1Click() {
   // As every command of the RUN menu: during a run it only stops it.
   if (run.Running) return engine_->StopRun();
   const SweepSettings settings = ReadSweepSettings(services_.store);
-  const analysis::sweep::PlannedSweep planned = PlanSweepSettings(settings, measure::GetSampleRate());
+  const analysis::sweep::PlannedSweep planned =
+      PlanSweepSettings(settings, SweepRate(settings, measure::GetSampleRate()));
   if (!planned.plan) return ShowSweepError(services_.dialogs, planned.error);
   std::string error;
   platform::FloatCapture* capture = SweepCapture(error);
@@ -55,6 +73,13 @@ void TForm1::SWEEP1Click() {
   error = sweep_.Start(*capture, *planned.plan, settings.averages, engine_->Settings().AtcEnabled,
                        [this](SweepOutcome outcome) { SweepDone(std::move(outcome)); });
   if (!error.empty()) return ShowSweepError(services_.dialogs, error);
+  const analysis::sweep::SweepPlan& plan = *planned.plan;
+  sweepRate_ = plan.sampleRate;
+  measuringSweep_ = {.sweep = {.seconds = static_cast<double>(plan.frames) / plan.sampleRate,
+                               .startHz = plan.startHz,
+                               .endHz = plan.endHz},
+                     .averages = settings.averages,
+                     .timeCorrection = engine_->Settings().AtcEnabled};
   // The menus rest while the sweep plays, as while a file loads; the window keeps drawing.
   SetLoading(true);
   services_.app.SetBusyCursor(true);
@@ -65,21 +90,21 @@ void TForm1::SweepDone(SweepOutcome outcome) {
   services_.app.SetBusyCursor(false);
   if (!outcome.error.empty()) return ShowSweepError(services_.dialogs, outcome.error);
   files::FileRead<files::TTimeFile> samples =
-      files::TimeFileFromSamples(measure::GetSampleRate(), TimeViewSamples(outcome.response), "The sweep's response");
+      files::TimeFileFromSamples(sweepRate_, TimeViewSamples(outcome.response), "The sweep's response");
   if (!samples.file) return ShowSweepError(services_.dialogs, samples.error);
   TimeFileContext context{*engine_, services_.dialogs, services_.app, *this};
-  const std::optional<std::string> applied = ApplyTimeFile(context, *samples.file);
+  const std::optional<std::string> applied = ApplyTimeFile(context, *samples.file, ResponseRateUse::kKeepItem);
   if (!applied) return;
   if (!applied->empty()) return ShowSweepError(services_.dialogs, *applied);
   engine_->TimeData().DataValid = true;
   sweepResponse_ = engine_->TimeData().ImpulseResponse;
   sweepDistortion_ = std::move(outcome.separated.distortion);
+  responseSweep_ = measuringSweep_;
   RedrawTimeView();
 }
 
 std::span<const analysis::sweep::DistortionPoint> TForm1::SweepDistortion() const {
-  // Only while the response is the sweep's: an MLS or a load replaces both.
-  if (!engine_->TimeData().DataValid || engine_->TimeData().ImpulseResponse != sweepResponse_) return {};
+  if (!ShowsSweepResponse()) return {};
   return sweepDistortion_;
 }
 

@@ -71,7 +71,7 @@ TimeViewScene TForm1::Scene() {
     shaped = TShapedWindowCurve{impulseWindow_.window,
                                 WindowReferenceIndex(impulseWindow_, engine_->TimeData(), timeView_)};
   }
-  return {timeView_,     engine_->TimeData(), measure::GetSampleRate(),
+  return {timeView_,     engine_->TimeData(), measure::GetResponseRate(),
           SpeedOfSound(), colors_,            DecimalSeparator(),
           [this](int panel, const std::string& text) { statusPanels_->SetText(panel, QString::fromStdString(text)); },
           timeCurve_,    shaped};
@@ -79,7 +79,7 @@ TimeViewScene TForm1::Scene() {
 
 TimeViewExtent TForm1::Extent() const {
   const measure::TTimeData& data = engine_->TimeData();
-  return {data.BlockSize, measure::GetSampleRate(), data.PeakPosition, measure::GetFftSize()};
+  return {data.BlockSize, measure::GetResponseRate(), data.PeakPosition, measure::GetFftSize()};
 }
 
 // The paint boxes draw in this order, as the logic's RedrawTimeView does.

@@ -1,5 +1,8 @@
 #include "mainwindow/ui/sweep_dialog.h"
 
+#include <algorithm>
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -27,7 +30,7 @@ QDoubleSpinBox* Field(QWidget* parent, const char* name, double low, double high
 }  // namespace
 
 SweepDialog::SweepDialog(QWidget* owner, platform::SettingsStore& store, platform::Dialogs& dialogs,
-                         std::function<std::uint32_t()> sampleRate)
+                         std::function<std::uint32_t()> sampleRate, const std::function<bool(std::uint32_t)>& offered)
     : QDialog(owner, Qt::Tool), store_(store), dialogs_(dialogs), sampleRate_(std::move(sampleRate)) {
   setObjectName(QStringLiteral("SWEEPSETUP"));
   setWindowTitle(QStringLiteral("Sweep setup"));
@@ -41,6 +44,14 @@ SweepDialog::SweepDialog(QWidget* owner, platform::SettingsStore& store, platfor
   averages_->setObjectName(QStringLiteral("Averages"));
   averages_->setRange(0, 1000);
   averages_->setValue(settings.averages);
+  rate_ = new QComboBox(this);
+  rate_->setObjectName(QStringLiteral("Rate"));
+  rate_->addItem(QStringLiteral("SAMPLERATE item (%1 Hz)").arg(sampleRate_()), 0u);
+  for (const std::uint32_t rate : kSweepRates) {
+    if (offered(rate)) rate_->addItem(QStringLiteral("%1 Hz").arg(rate), rate);
+  }
+  // A stored rate the device no longer records falls back to the item's.
+  rate_->setCurrentIndex(std::max(0, rate_->findData(settings.rateHz)));
 
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Length"), length_);
@@ -48,6 +59,7 @@ SweepDialog::SweepDialog(QWidget* owner, platform::SettingsStore& store, platfor
   form->addRow(QStringLiteral("To"), to_);
   form->addRow(QStringLiteral("Level (peak, re full scale)"), level_);
   form->addRow(QStringLiteral("Averages"), averages_);
+  form->addRow(QStringLiteral("Rate"), rate_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
   form->addRow(buttons);
@@ -63,12 +75,13 @@ SweepSettings SweepDialog::Entered() const {
           .fromHz = from_->value(),
           .toHz = to_->value(),
           .levelDb = level_->value(),
-          .averages = averages_->value()};
+          .averages = averages_->value(),
+          .rateHz = rate_->currentData().toUInt()};
 }
 
 void SweepDialog::OkClick() {
   const SweepSettings entered = Entered();
-  const analysis::sweep::PlannedSweep planned = PlanSweepSettings(entered, sampleRate_());
+  const analysis::sweep::PlannedSweep planned = PlanSweepSettings(entered, SweepRate(entered, sampleRate_()));
   if (!planned.plan) {
     dialogs_.ShowMessage(SweepBoxText(planned.error), "", platform::MessageIcon::Error, platform::MessageButtons::Ok);
     return;

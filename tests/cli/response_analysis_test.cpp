@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -77,6 +78,27 @@ TEST_F(ResponseAnalysisCommand, GroupDelayOfAPureDelayIsTheDelayOverTheBand) {
     ASSERT_NEAR(row[3] / 1000.0, 437.0 / 48000.0, 1e-6) << row[0];
     // Unwrapped, the phase of the delay is its straight line.
     ASSERT_NEAR(row[2], -360.0 * row[0] * 437.0 / 48000.0, 1e-6) << row[0];
+  }
+}
+
+// 0.5·(δ[n − 100] − δ[n − 104]) at a rate no SAMPLERATE item has: |H(f)| = |sin(4πf / R)|, its
+// peak at R / 8 = 12 kHz, and 10 ms are 960 samples.
+TEST_F(ResponseAnalysisCommand, AFileOfARateBeyondTheMenusIsAnalysedAtItsOwnRate) {
+  constexpr double kRate = 96000.0;
+  std::vector<double> x(4096, 0.0);
+  x[100] = 0.5;
+  x[104] = -0.5;
+  WriteFloatWav(dir / "in.wav", 96000, x);
+  const Table t = Run({});
+  EXPECT_EQ(t.header[3], "* Sample rate: 96000 Hz");
+  EXPECT_EQ(t.header[5], "* Analysis window: samples 91 ... 1050 (960 samples, 10.000 ms)");
+  ASSERT_GT(t.rows.size(), 100u);
+  const auto top = std::ranges::max_element(t.rows, {}, [](const std::vector<double>& row) { return row[1]; });
+  EXPECT_NEAR((*top)[0], kRate / 8.0, kRate / 4096.0);
+  for (const auto& row : t.rows) {
+    if (row[0] < 1000.0) continue;
+    EXPECT_NEAR(row[1] - (*top)[1], 20.0 * std::log10(std::abs(std::sin(4.0 * pi * row[0] / kRate))), 0.01)
+        << row[0];
   }
 }
 

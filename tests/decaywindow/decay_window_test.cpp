@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "analysis/room/room_parameters.h"
+#include "files/time_file.h"
 #include "mainwindow/ui/main_window.h"
 #include "measure/process_values.h"
 #include "platform/memory_settings_store.h"
 #include "platform/qt/image_box.h"
 #include "tests/mainwindow/qt_app.h"
+#include "tests/support/temp_dir.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
 #include "tests/support/recording_canvas.h"
@@ -164,6 +166,24 @@ TEST_F(DecayWindowTest, ProcessDecayShowsTheTableOfAnalyseRoomInOctavesAndThirds
   EXPECT_EQ(std::vector<std::string>(decay.Analysis().table.lines.back().begin(),
                                      decay.Analysis().table.lines.back().end()),
             before);
+}
+
+// A loaded response of a rate no SAMPLERATE item has is analysed at that rate: in thirds, 96 kHz
+// has the 20 kHz band that 44.1 kHz lacks.
+TEST_F(DecayWindowTest, AResponseOfItsOwnRateIsAnalysedAtThatRate) {
+  Measure();
+  const std::vector<double> response = window->Engine().TimeData().ImpulseResponse;
+  testing::TempDir dir;
+  ASSERT_EQ(files::WriteTimeFile(dir / "r.QTF", 96000, response), "");
+  bench.dialogs.fileAnswers.push_back(platform::FileDialogAnswer{(dir / "r.QTF").string(), 1});
+  Act("LOADTIMEFILE1").trigger();
+  ASSERT_EQ(measure::GetSampleRate(), 44100);
+  Act("DECAY1").trigger();
+  ASSERT_NE(Decay(), nullptr);
+  DecayAct("THIRDOCTAVE1").trigger();
+  ExpectTableOfAnalyseRoom(*Decay(), response, 96000.0, BandSpacing::Third);
+  EXPECT_NE(analysis::BandsBelowNyquist(BandSpacing::Third, 96000.0).size(),
+            analysis::BandsBelowNyquist(BandSpacing::Third, 44100.0).size());
 }
 
 TEST_F(DecayWindowTest, PrintDrawsTheCurvesAndTheTableOnEveryCopyOfOneLandscapeJob) {

@@ -276,7 +276,7 @@ class RecordingHost : public FrequencyWindowHost {
  public:
   explicit RecordingHost(bool repeat) : repeat_(repeat) {}
   TAnalysisWindow GetAnalysisWindow() const override { return {}; }
-  std::uint16_t SampleRate() const override { return 44100; }
+  std::uint32_t SampleRate() const override { return 44100; }
   std::int32_t FftSize() const override { return 4096; }
   bool RepeatRuns() const override { return repeat_; }
   void StopRun() override { calls += "stop "; }

@@ -1,8 +1,13 @@
 #include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,11 +22,29 @@
 #include "tests/mainwindow/qt_app.h"
 #include "tests/mainwindow/recording_help_viewer.h"
 #include "tests/mainwindow/window_bench.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarvel::mainwindow {
 namespace {
 
 double Db(double ratio) { return 20.0 * std::log10(ratio); }
+
+struct TextRow {
+  double hz;
+  double db;
+};
+
+// The rows of a text response: every line that is no "*" header and starts with a number.
+std::vector<TextRow> TextRows(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<TextRow> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    TextRow row{};
+    if (!line.empty() && line[0] != '*' && fields >> row.hz >> row.db) rows.push_back(row);
+  }
+  return rows;
+}
 
 platform::MemorySettingsStore SweepStore(const SweepSettings& sweep) {
   platform::MemorySettingsStore store;
@@ -110,6 +133,79 @@ TEST_F(MainWindowSweepTest, TheFrequencyWindowGetsTheSweepsDistortionInDbReTheFu
       EXPECT_NEAR(*curves[i].Db[4], Db(*sweep[i].thd), 1e-9);
     }
   }
+  display->close();
+}
+
+// h = 0.5·δ[n − 96] − 0.5·δ[n − 100]: |H(f)| = |sin(4πf / R)|, largest at R / 8. At 96 kHz
+// the first peak is 1 ms in, and the magnitude peaks at 12 kHz.
+TEST_F(MainWindowSweepTest, ASweepAt96kHzIsShownAnalysedAndSavedAtItsOwnRate) {
+  constexpr double kRate = 96000.0;
+  std::vector<double> taps(101, 0.0);
+  taps[96] = 0.5;
+  taps[100] = -0.5;
+  WriteSweepSettings(store, {.seconds = 1.0, .fromHz = 10.0, .toHz = 0.0, .levelDb = -6.0, .averages = 1,
+                             .rateHz = 96000});
+  auto bench = Bench(Rig(platform::simrig::DutModel::Fir(taps)));
+  bench->window->SetFrequencyWindowFactory(DesktopFrequencyWindows(*bench->window, store, bench->dialogs));
+  bench->Act("SWEEP1").trigger();
+  bench->Pump();
+  ASSERT_TRUE(bench->dialogs.shownMessages.empty()) << bench->dialogs.shownMessages[0].text;
+  EXPECT_TRUE(bench->Act("N44100Sps1").isChecked()) << "the SAMPLERATE item stays";
+  EXPECT_EQ(bench->window->Engine().TimeData().PeakPosition, 97);
+
+  bench->Act("SETMARKERONPEAK1").trigger();
+  EXPECT_TRUE(bench->window->StatusPanelText(2).startsWith(QStringLiteral("1ms "))) << bench->window->StatusPanelText(2).toStdString();
+
+  testing::TempDir dir;
+  bench->Act("FFT2").trigger();
+  auto* display = dynamic_cast<freqwindow::ui::TFFTDISPLAY*>(bench->window->CurrentFrequencyWindow());
+  ASSERT_NE(display, nullptr);
+  bench->dialogs.fileAnswers.push_back(platform::FileDialogAnswer{(dir / "r.frd").string(), 2});
+  display->Action(QStringLiteral("SAVE1"))->trigger();
+  const std::vector<TextRow> rows = TextRows(dir / "r.frd");
+  const auto top = std::ranges::max_element(rows, {}, &TextRow::db);
+  ASSERT_NE(top, rows.end());
+  EXPECT_NEAR(top->hz, kRate / 8.0, kRate / 4096.0);
+  int checked = 0;
+  for (const TextRow& row : rows) {
+    if (row.hz < 1000.0 || row.hz > 20000.0) continue;
+    EXPECT_NEAR(row.db - top->db, Db(std::abs(std::sin(4.0 * std::numbers::pi * row.hz / kRate))), 0.2) << row.hz;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+  display->close();
+
+  bench->dialogs.fileAnswers.push_back(platform::FileDialogAnswer{(dir / "r.wav").string(), 3});
+  bench->Act("SAVETIMEFILE1").trigger();
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir / "r.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(info.samplerate, 96000);
+  const char* comment = sf_get_string(file, SF_STR_COMMENT);
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(std::string(comment),
+            "Quarvel impulse response, exponential sweep of 0.837 s from 10 Hz to 43200 Hz, 1 average, time correction");
+  sf_close(file);
+}
+
+// The frequency window's AGAIN and the main window's stay usable while a sweep plays; an MLS
+// beside it would take the devices and replace its response.
+TEST_F(MainWindowSweepTest, AgainDoesNothingWhileASweepPlays) {
+  auto bench = Bench(Rig(platform::simrig::DutModel::Wire(), {0.1}));
+  bench->window->SetFrequencyWindowFactory(DesktopFrequencyWindows(*bench->window, store, bench->dialogs));
+  bench->Act("MLSONLY1").trigger();
+  bench->Pump();
+  bench->Act("FFT2").trigger();
+  auto* display = dynamic_cast<freqwindow::ui::TFFTDISPLAY*>(bench->window->CurrentFrequencyWindow());
+  ASSERT_NE(display, nullptr);
+  bench->Act("SWEEP1").trigger();
+  ASSERT_TRUE(bench->window->SweepPlays());
+  display->Action(QStringLiteral("STOP1"))->trigger();
+  bench->Act("AGAIN1").trigger();
+  EXPECT_FALSE(bench->window->Engine().RunState().Running);
+  bench->Pump();
+  EXPECT_TRUE(bench->dialogs.shownMessages.empty());
+  EXPECT_FALSE(bench->window->SweepDistortion().empty()) << "the sweep's response is the one shown";
   display->close();
 }
 
@@ -222,6 +318,27 @@ TEST_F(MainWindowSweepTest, TheSetupDialogStoresWhatCanBeMeasuredAndRefusesTheRe
   EXPECT_EQ(stored.fromHz, 5000.0);
   EXPECT_EQ(stored.toHz, 0.0);
   EXPECT_EQ(stored.seconds, 2.5);
+  EXPECT_EQ(stored.rateHz, 0u);
+}
+
+// The default end, 0.9 × rate / 2, is 19845 Hz at the 44100 item and 43200 Hz at 96 kHz: a
+// start at 20 kHz has its octave only at the higher rate.
+TEST_F(MainWindowSweepTest, TheSetupDialogOffersTheRatesTheDeviceRecordsAndTheEndFollowsTheRate) {
+  auto bench = Bench(Rig(platform::simrig::DutModel::Wire()));
+  bench->Act("SWEEPSETUP1").trigger();
+  auto* dialog = bench->window->findChild<SweepDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  QComboBox& rate = dialog->Rate();
+  ASSERT_EQ(rate.count(), 1 + static_cast<int>(kSweepRates.size())) << "the rig records every rate";
+  EXPECT_EQ(rate.currentData().toUInt(), 0u);
+  dialog->From().setValue(20000.0);
+  dialog->Ok().click();
+  EXPECT_EQ(bench->dialogs.shownMessages.size(), 1u);
+  rate.setCurrentIndex(rate.findData(96000u));
+  dialog->Ok().click();
+  EXPECT_EQ(bench->dialogs.shownMessages.size(), 1u);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(ReadSweepSettings(store).rateHz, 96000u);
 }
 
 }  // namespace

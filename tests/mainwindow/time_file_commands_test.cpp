@@ -175,16 +175,26 @@ TEST_F(TimeFileCommandsTest, AFileOfAnotherRateAndSizeSwitchesBothThroughTheirCo
   EXPECT_EQ(Data().Peak, 1234.5678);
   EXPECT_EQ(Data().PeakPosition, 301);
 
-  // 16000 is no rate of the menu: 44100; 6000 samples round to order 13 and fit.
+  // 16000 is no rate of the menu: the item stays, asking nothing, and the response keeps its
+  // rate; 6000 samples round to order 13 and fit.
   std::vector<double> y = Response(6000, 10);
   WriteRecords(dir / "b.QTF", TimeFileRecords(16000.0, y));
   Load(dir / "b.QTF");
-  EXPECT_EQ(measure::GetSampleRate(), 44100);
+  EXPECT_EQ(dialogs.shownMessages.size(), 2u);
+  EXPECT_EQ(measure::GetSampleRate(), 48000);
+  EXPECT_EQ(measure::GetResponseRate(), 16000u);
   EXPECT_EQ(measure::GetMlsOrder(), 13);
   y.resize(8192, 0.0);
   EXPECT_TRUE(SameBits(Data().ImpulseResponse, y)) << "the rest of the block is cleared";
   EXPECT_EQ(Data().PeakPosition, 11);
   ExpectIdle();
+
+  // Saved again, it keeps its rate; a measurement is the item's again.
+  AnswerFile(dir / "c.QTF");
+  Act("SAVETIMEFILE1").trigger();
+  EXPECT_EQ(ReadRecords(dir / "c.QTF").front(), 16000.0);
+  Measure();
+  EXPECT_EQ(measure::GetResponseRate(), 48000u);
 }
 
 TEST_F(TimeFileCommandsTest, TheFirstOfEqualPeaksWinsAndAnAllZeroFileKeepsThePeakPosition) {

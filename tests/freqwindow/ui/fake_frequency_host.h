@@ -27,7 +27,7 @@ class FakeFrequencyHost : public freqwindow::FrequencyWindowHost {
     ++analysisWindowReads;
     return {samples, cutLeft, cutRight, smooth};
   }
-  std::uint16_t SampleRate() const override { return sampleRate; }
+  std::uint32_t SampleRate() const override { return sampleRate; }
   std::int32_t FftSize() const override { return fftSize; }
   bool RepeatRuns() const override { return repeat; }
   void StopRun() override { ++stops; }
@@ -42,7 +42,7 @@ class FakeFrequencyHost : public freqwindow::FrequencyWindowHost {
   std::int32_t cutLeft = 1;
   std::int32_t cutRight = 442;
   bool smooth = false;
-  std::uint16_t sampleRate = 44100;
+  std::uint32_t sampleRate = 44100;
   std::int32_t fftSize = 16384;
   bool repeat = false;
   common::TDisplayColors colors;
