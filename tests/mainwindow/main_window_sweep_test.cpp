@@ -183,8 +183,10 @@ TEST_F(MainWindowSweepTest, ASweepAt96kHzIsShownAnalysedAndSavedAtItsOwnRate) {
   EXPECT_EQ(info.samplerate, 96000);
   const char* comment = sf_get_string(file, SF_STR_COMMENT);
   ASSERT_NE(comment, nullptr);
+  // The played length to the sample, as the command line labels it.
   EXPECT_EQ(std::string(comment),
-            "Quarvel impulse response, exponential sweep of 0.837 s from 10 Hz to 43200 Hz, 1 average, time correction");
+            "Quarvel impulse response, exponential sweep of 0.837104166666667 s from 10 Hz to 43200 Hz, 1 average, "
+            "time correction");
   sf_close(file);
 }
 
