@@ -43,8 +43,8 @@ class FrequencyWindowHost {
   // End the run after the current measurement.
   virtual void StopRun() = 0;
   // Run one more measurement in the current run mode and compute it into the newest
-  // frequency window.
-  virtual void RefreshRun() = 0;
+  // frequency window. False when none could start (a sweep plays).
+  virtual bool RefreshRun() = 0;
   // The program-wide display colours, shared with the time view.
   virtual const common::TDisplayColors& DisplayColors() const = 0;
   // SET COLOR: the overlay slot of the shared table.

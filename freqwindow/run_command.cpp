@@ -13,7 +13,8 @@ std::string RunCommand(FrequencyWindowHost& host, std::string_view caption) {
     host.StopRun();
     return std::string(kRunCaptionAgain);
   }
-  host.RefreshRun();
+  // Nothing runs when no measurement could start: the caption stays what it says.
+  if (!host.RefreshRun()) return std::string(caption);
   return std::string(kRunCaptionStop);
 }
 

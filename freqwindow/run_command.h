@@ -14,7 +14,8 @@ inline constexpr std::string_view kRunCaptionAgain = "AGAIN";
 std::string_view InitialRunCaption(bool repeatRuns);
 
 // The run command: with REPEAT, "STOP" stops the run and becomes "AGAIN", any other caption
-// becomes "STOP" and runs again; without REPEAT it runs again and keeps its caption.
+// becomes "STOP" and runs again (unless no run could start); without REPEAT it runs again and
+// keeps its caption.
 // Returns the new caption.
 std::string RunCommand(FrequencyWindowHost& host, std::string_view caption);
 

@@ -46,10 +46,11 @@ class MainWindowHost : public freqwindow::FrequencyWindowHost {
   void StopRun() override { form_.Engine().StopRun(); }
   // The window whose run command asked is the one the measurement goes into. Its AGAIN stays
   // usable while a sweep plays, and does nothing then.
-  void RefreshRun() override {
-    if (form_.SweepPlays()) return;
+  bool RefreshRun() override {
+    if (form_.SweepPlays()) return false;
     if (window_ != nullptr) form_.MakeCurrentFrequencyWindow(*window_, *port_);
     form_.Engine().RefreshRun();
+    return true;
   }
   const common::TDisplayColors& DisplayColors() const override { return form_.DisplayColors(); }
   void SetOverlayColor(common::TColor color) override { form_.SetOverlayColor(color); }

@@ -274,13 +274,16 @@ TEST(WindowSettings, CloseWritesEveryValueAndTheNextWindowReadsThem) {
 
 class RecordingHost : public FrequencyWindowHost {
  public:
-  explicit RecordingHost(bool repeat) : repeat_(repeat) {}
+  RecordingHost(bool repeat, bool runStarts) : repeat_(repeat), runStarts_(runStarts) {}
   TAnalysisWindow GetAnalysisWindow() const override { return {}; }
   std::uint32_t SampleRate() const override { return 44100; }
   std::int32_t FftSize() const override { return 4096; }
   bool RepeatRuns() const override { return repeat_; }
   void StopRun() override { calls += "stop "; }
-  void RefreshRun() override { calls += "refresh "; }
+  bool RefreshRun() override {
+    calls += "refresh ";
+    return runStarts_;
+  }
   const common::TDisplayColors& DisplayColors() const override { return colors_; }
   void SetOverlayColor(common::TColor) override {}
   std::vector<TDistortionPoint> SweepDistortion() const override { return {}; }
@@ -289,6 +292,7 @@ class RecordingHost : public FrequencyWindowHost {
 
  private:
   bool repeat_;
+  bool runStarts_;
   common::TDisplayColors colors_;
   MemorySettingsStore store_;
 };
@@ -296,17 +300,19 @@ class RecordingHost : public FrequencyWindowHost {
 TEST(RunCommand, StopAndAgain) {
   struct Case {
     bool repeat;
+    bool runStarts;  // false while a sweep plays
     const char* caption;
     const char* next;
     const char* calls;
   };
-  const Case cases[] = {{true, "STOP", "AGAIN", "stop "},
-                        {true, "AGAIN", "STOP", "refresh "},
-                        {false, "STOP", "STOP", "refresh "},
-                        {false, "AGAIN", "AGAIN", "refresh "}};
+  const Case cases[] = {{true, true, "STOP", "AGAIN", "stop "},
+                        {true, true, "AGAIN", "STOP", "refresh "},
+                        {true, false, "AGAIN", "AGAIN", "refresh "},
+                        {false, true, "STOP", "STOP", "refresh "},
+                        {false, true, "AGAIN", "AGAIN", "refresh "}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.repeat << " " << c.caption);
-    RecordingHost host(c.repeat);
+    SCOPED_TRACE(::testing::Message() << c.repeat << " " << c.runStarts << " " << c.caption);
+    RecordingHost host(c.repeat, c.runStarts);
     EXPECT_EQ(RunCommand(host, c.caption), c.next);
     EXPECT_EQ(host.calls, c.calls);
   }

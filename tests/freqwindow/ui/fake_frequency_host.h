@@ -31,7 +31,10 @@ class FakeFrequencyHost : public freqwindow::FrequencyWindowHost {
   std::int32_t FftSize() const override { return fftSize; }
   bool RepeatRuns() const override { return repeat; }
   void StopRun() override { ++stops; }
-  void RefreshRun() override { ++refreshes; }
+  bool RefreshRun() override {
+    ++refreshes;
+    return true;
+  }
   const common::TDisplayColors& DisplayColors() const override { return colors; }
   void SetOverlayColor(common::TColor color) override { colors[common::TDisplayColors::Overlay] = color; }
   std::vector<freqwindow::TDistortionPoint> SweepDistortion() const override { return distortion; }
