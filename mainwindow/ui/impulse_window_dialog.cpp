@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 
 #include "mainwindow/sweep_settings.h"
+#include "mainwindow/ui/dialog_buttons.h"
 
 namespace quarvel::mainwindow {
 namespace {
@@ -101,14 +101,8 @@ ImpulseWindowDialog::ImpulseWindowDialog(QWidget* owner, platform::SettingsStore
   cyclesRow->addWidget(new QLabel(QStringLiteral("cycles"), this));
   form->addRow(cyclesRow);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  ok_ = buttons->button(QDialogButtonBox::Ok);
-  form->addRow(buttons);
-  connect(ok_, &QPushButton::clicked, this, [this] { OkClick(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, [this] { close(); });
-  show();
-  raise();
-  activateWindow();
+  ok_ = AddOkCancelRow(*this, *form, [this] { OkClick(); });
+  ShowInFront(*this);
 }
 
 TImpulseWindowEntry ImpulseWindowDialog::Entered() const {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include "mainwindow/sweep_settings.h"
+#include "mainwindow/ui/dialog_buttons.h"
 
 namespace quarvel::mainwindow {
 namespace {
@@ -60,14 +60,8 @@ SweepDialog::SweepDialog(QWidget* owner, platform::SettingsStore& store, platfor
   form->addRow(QStringLiteral("Level (peak, re full scale)"), level_);
   form->addRow(QStringLiteral("Averages"), averages_);
   form->addRow(QStringLiteral("Rate"), rate_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  ok_ = buttons->button(QDialogButtonBox::Ok);
-  form->addRow(buttons);
-  connect(ok_, &QPushButton::clicked, this, [this] { OkClick(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, [this] { close(); });
-  show();
-  raise();
-  activateWindow();
+  ok_ = AddOkCancelRow(*this, *form, [this] { OkClick(); });
+  ShowInFront(*this);
 }
 
 SweepSettings SweepDialog::Entered() const {
