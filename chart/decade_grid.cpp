@@ -51,6 +51,16 @@ constexpr DecadeRow kRows[] = {
     {18000, {kNone, kNone, kNone, "18k"}},
     {19000, {kNone, kNone, kNone, "19k"}},
     {20000, {kNone, kNone, kNone, "20k"}},
+    // As the thousands below, but "30k" from level A: the first label above 20 kHz, as "15k"
+    // is the last below it.
+    {30000, {"30k", "30k", "30k", "30k"}},
+    {40000, {"", "", "40k", "40k"}},
+    {50000, {"50k", "50k", "50k", "50k"}},
+    {60000, {"", "", "60k", "60k"}},
+    {70000, {"", "70k", "70k", "70k"}},
+    {80000, {"", "", "80k", "80k"}},
+    {90000, {"", "", "90k", "90k"}},
+    {100000, {"100k", "100k", "100k", "100k"}},
     // Level D draws 600 … 900 Hz unlabelled although level C labels them.
     {600, {"", "", "600", ""}},
     {700, {"", "700", "700", ""}},

@@ -18,8 +18,8 @@ struct DecadeGridLine {
   std::string_view label;
 };
 
-// The lines of a level in drawing order: 20 … 500 Hz, 1 … 20 kHz, then 600 … 900 Hz.
-// Nothing below 20 Hz; 20 kHz only at level D.
+// The lines of a level in drawing order: 20 … 500 Hz, 1 … 20 kHz, 30 … 100 kHz, then
+// 600 … 900 Hz. Nothing below 20 Hz; 20 kHz only at level D.
 std::span<const DecadeGridLine> DecadeGridLines(DecadeGridLevel level);
 
 }  // namespace quarvel::chart

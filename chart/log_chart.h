@@ -29,9 +29,9 @@ class LogChart {
   // the lower limit lies at x = 0, the upper at x = width, ±rangeDb at the edges. Every label
   // is whole: one that would lie over a label before it is left out (the dB labels first, then
   // the frequency labels of the sparser levels, then the band labels), and a frequency label
-  // near an edge moves inside the chart. The decade level is the one the same chart shows on
-  // the 96-dpi screen the levels were made for: a canvas whose 8 pt labels are larger in pixels
-  // (paper) divides xScale by that ratio first. Needs 1 ≤ lowerBin < upperBin and
+  // near an edge moves inside the chart; decade lines beyond the upper limit are left out. The
+  // decade level is the one the same chart shows on the 96-dpi screen the levels were made for:
+  // a canvas whose 8 pt labels are larger in pixels (paper) divides xScale by that ratio first. Needs 1 ≤ lowerBin < upperBin and
   // halfSize > 0. Leaves the canvas with "Arial" 8 pt in Text, brush Background, pen Grid
   // (Marker after markers, style solid).
   void DrawLogGrid(platform::Canvas& canvas, std::uint16_t width, std::uint16_t height, const TDisplayColors& colors,
@@ -66,6 +66,8 @@ class LogChart {
   double GridLnMinFreq() const { return gridLnMinFreq_; }
 
  private:
+  // The column of a line at freq; none at or below the lower limit.
+  std::optional<int> LineColumn(double xScale, double freq) const;
   // The line of DrawBandEdge; its column when drawn.
   std::optional<int> DrawVerticalLine(platform::Canvas& canvas, std::uint16_t height, double xScale,
                                       double freq) const;

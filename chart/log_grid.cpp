@@ -86,9 +86,12 @@ void LogChart::DrawDecadeGrid(platform::Canvas& canvas, std::uint16_t width, std
   };
   std::vector<Labelled> labelled;
   for (const DecadeGridLine& line : DecadeGridLines(SelectDecadeGridLevel(xScale / labelScale))) {
-    const std::optional<int> x = DrawVerticalLine(canvas, height, xScale, line.freq);
-    // A line past the right edge is clipped away, and so is its label.
-    if (x && *x < width && !line.label.empty()) labelled.push_back({line, *x});
+    // Beyond the upper limit a line would only be clipped away.
+    const std::optional<int> column = LineColumn(xScale, line.freq);
+    if (!column || *column > width) continue;
+    DrawVerticalLine(canvas, height, xScale, line.freq);
+    // A line at the right edge is clipped away, and so is its label.
+    if (*column < width && !line.label.empty()) labelled.push_back({line, *column});
   }
   std::stable_sort(labelled.begin(), labelled.end(), [](const Labelled& a, const Labelled& b) {
     return LabelRank(a.line.freq) < LabelRank(b.line.freq);
@@ -179,14 +182,19 @@ void LogChart::DrawBandGrid(platform::Canvas& canvas, std::uint16_t height, TCol
   canvas.SetFont(previous);
 }
 
-std::optional<int> LogChart::DrawVerticalLine(platform::Canvas& canvas, std::uint16_t height, double xScale,
-                                              double freq) const {
+std::optional<int> LogChart::LineColumn(double xScale, double freq) const {
   const double lnFreq = std::log(freq);
   // Strictly above: a line at the lower limit itself is not drawn.
   if (!(lnFreq > gridLnMinFreq_)) return std::nullopt;
-  const int x = ToPixel((lnFreq - gridLnMinFreq_) * xScale);
-  canvas.MoveTo(x, 0);
-  canvas.LineTo(x, height - 1);
+  return ToPixel((lnFreq - gridLnMinFreq_) * xScale);
+}
+
+std::optional<int> LogChart::DrawVerticalLine(platform::Canvas& canvas, std::uint16_t height, double xScale,
+                                              double freq) const {
+  const std::optional<int> x = LineColumn(xScale, freq);
+  if (!x) return std::nullopt;
+  canvas.MoveTo(*x, 0);
+  canvas.LineTo(*x, height - 1);
   return x;
 }
 

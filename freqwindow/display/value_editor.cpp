@@ -14,19 +14,27 @@ namespace {
 
 std::int32_t RoundHz(double hz) { return static_cast<std::int32_t>(RoundHalfEven(hz)); }
 
+constexpr std::int32_t kSixRatesUpperLimit = 20000;
+constexpr double kSixRatesHighestHalf = 24000.0;
+
 }  // namespace
+
+std::int32_t UpperLimitMaximum(const TChartFrame& frame) {
+  const double half = frame.sampleRate * 0.5;
+  return half > kSixRatesHighestHalf ? RoundHz(half) : kSixRatesUpperLimit;
+}
 
 void TUpDown::ReadText(std::string_view text) {
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) return;
   if (value < minimum || value > maximum) return;
-  position = static_cast<std::int16_t>(value);
+  position = value;
 }
 
 void TUpDown::Step(int direction) {
   const std::int32_t next = position + direction * increment;
-  position = static_cast<std::int16_t>(std::clamp(next, minimum, std::max(minimum, maximum)));
+  position = std::clamp(next, minimum, std::max(minimum, maximum));
 }
 
 TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TChartFrame& frame,
@@ -40,7 +48,7 @@ TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TCha
               RoundHz(binWidth * (view.UpperBin - 20)), 20};
     case TValueEditMode::UpperLimit:
       return {"Upper Display Limit (Hz):", RoundHz(binWidth * view.UpperBin), RoundHz(binWidth * (view.LowerBin + 200)),
-              20000, 100};
+              UpperLimitMaximum(frame), 100};
     case TValueEditMode::Range:
       return {"Display Range (dB):", view.RangeDb, 1, 40, 1};
     case TValueEditMode::LinesGap:
@@ -57,7 +65,7 @@ TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TCha
   return {};
 }
 
-bool ApplyEditorValue(TValueEditMode mode, std::int16_t p, TChartView& view, const TChartFrame& frame,
+bool ApplyEditorValue(TValueEditMode mode, std::int32_t p, TChartView& view, const TChartFrame& frame,
                       std::int32_t& smoothWidth) {
   switch (mode) {
     case TValueEditMode::None:

@@ -12,12 +12,12 @@ namespace quarvel::freqwindow {
 // The checked mode of the value editor; None while no LAYOUT mode item is checked.
 enum class TValueEditMode { None, LowerLimit, UpperLimit, Range, LinesGap, Gain, OverlayGain, Smoothing };
 
-// The spin control beside the edit field: a 16-bit position kept within its limits.
+// The spin control beside the edit field: a position kept within its limits.
 struct TUpDown {
   std::int32_t minimum = 0;
   std::int32_t maximum = 100;
   std::int32_t increment = 1;
-  std::int16_t position = 0;
+  std::int32_t position = 0;
 
   // Takes the edit text as the new position when it is a whole number within the limits;
   // anything else leaves the position as it was.
@@ -35,6 +35,10 @@ struct TEditorSetup {
   std::int32_t increment = 1;
 };
 
+// The upper limit editor's maximum: 20000 Hz, or half the rate (rounded to whole Hz) where
+// that lies beyond 24 kHz, half the fastest SAMPLERATE item.
+std::int32_t UpperLimitMaximum(const TChartFrame& frame);
+
 // The setup of a mode for the current view (None gives an empty label and zeros).
 // smoothWidth is the document's S.
 TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TChartFrame& frame,
@@ -42,7 +46,7 @@ TEditorSetup EditorSetup(TValueEditMode mode, const TChartView& view, const TCha
 
 // Applies position p to the mode's value (the change event). Limits are kept to the chart's
 // rule; smoothing sets smoothWidth = 2p + 1. False for None (nothing to repaint).
-bool ApplyEditorValue(TValueEditMode mode, std::int16_t p, TChartView& view, const TChartFrame& frame,
+bool ApplyEditorValue(TValueEditMode mode, std::int32_t p, TChartView& view, const TChartFrame& frame,
                       std::int32_t& smoothWidth);
 
 // One item T1 … T7 of the lines-gap presets.

@@ -1,6 +1,7 @@
 #include "freqwindow/ui/fft_display.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -180,29 +181,38 @@ void TFFTDISPLAY::BuildLayout() {
 }
 
 void TFFTDISPLAY::SizePanelsForTheirTexts() {
-  const char separator = DecimalSeparator();
   panels_->SetWidestTexts(0, {Text(SmoothPanelText(2 * kLargestSmoothingFactor + 1)),
                               Text(OctavePanelText({.n = 48})), Text(OctavePanelText({.variable = true}))});
   QStringList labels{QStringLiteral("Left mouse to select")};
   for (const ModeItem& m : kModeItems) labels.push_back(Text(EditorSetup(m.mode, view_, {2048, 44100, 2}, 1).label));
   panels_->SetWidestTexts(2, labels);
-  // The readouts' widest forms on each side of 100 Hz, 1 kHz and 10 kHz.
+  SizeFrequencyPanels();
+}
+
+void TFFTDISPLAY::SizeFrequencyPanels() {
+  const TChartFrame chartFrame = Frame();
+  const char separator = DecimalSeparator();
+  // The readouts' widest forms on each side of 100 Hz, 1 kHz, 10 kHz and, where the rate
+  // reaches it, 100 kHz.
   QStringList readouts;
   QStringList centres;
-  for (const double hz : {88.8, 888.0, 8888.0, 18888.0}) {
+  std::vector<double> widest{88.8, 888.0, 8888.0, 18888.0};
+  if (chartFrame.sampleRate * 0.5 >= 100000.0) widest.push_back(188888.0);
+  for (const double hz : widest) {
     readouts.push_back(Text(FreqReadout(hz, separator)));
     centres.push_back(QStringLiteral("FC: ") + readouts.back());
   }
   panels_->SetWidestTexts(4, readouts);
   panels_->SetWidestTexts(5, readouts);
   panels_->SetWidestTexts(6, centres);
-  // The editor shows every value its modes take (up to 20000 Hz) whole, beside the spin control.
+  // The editor shows every value its modes take whole, beside the spin control: the upper
+  // limit's maximum is the widest.
   QStyleOptionFrame frame;
   frame.initFrom(werte_);
   frame.lineWidth = werte_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, werte_);
   constexpr int kLineEditMargins = 2 * 2 + 1;  // QLineEdit's text margin on each side and its cursor
-  const QSize text(werte_->fontMetrics().horizontalAdvance(QStringLiteral("20000")) + kLineEditMargins,
-                   werte_->fontMetrics().height());
+  const QString largest = QString::number(UpperLimitMaximum(chartFrame));
+  const QSize text(werte_->fontMetrics().horizontalAdvance(largest) + kLineEditMargins, werte_->fontMetrics().height());
   const int editWidth = werte_->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, werte_).width();
   panels_->SetContentWidth(kEditorPanel, editWidth + wert_->sizeHint().width());
 }
@@ -343,6 +353,8 @@ void TFFTDISPLAY::ComputeAnalysis() {
 }
 
 void TFFTDISPLAY::ComputeResponse() {
+  // A new response may come at another rate.
+  SizeFrequencyPanels();
   doc_.Distortion = host_.SweepDistortion();
   ShowCheckMarks();
   const TComputeOutcome outcome = freqwindow::ComputeResponse(doc_, host_.GetAnalysisWindow(), host_.SampleRate());
@@ -392,7 +404,7 @@ void TFFTDISPLAY::SetEditorMode(TValueEditMode mode) {
   upDown_.minimum = setup.minimum;
   upDown_.maximum = setup.maximum;
   upDown_.increment = setup.increment;
-  upDown_.position = static_cast<std::int16_t>(std::clamp(setup.shown, setup.minimum, std::max(setup.minimum, setup.maximum)));
+  upDown_.position = std::clamp(setup.shown, setup.minimum, std::max(setup.minimum, setup.maximum));
   mode_ = mode;
   ShowModeMarks();
 }

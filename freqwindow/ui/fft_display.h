@@ -80,6 +80,8 @@ class TFFTDISPLAY : public QMainWindow {
   void BuildLayout();
   // Each status panel at least as wide as the widest text it shows.
   void SizePanelsForTheirTexts();
+  // The readouts and the editor as wide as the frequencies of the current rate need.
+  void SizeFrequencyPanels();
   void WireCommands();
   void Run(FftCommand command, QAction& action);
   TChartFrame Frame() const;

@@ -30,7 +30,7 @@ struct GridArgs {
   std::uint16_t lowerBin = 2;
   std::uint16_t linesGapDb = 5;
   std::uint16_t rangeDb = 20;
-  std::uint16_t sampleRate = 20480;
+  std::uint32_t sampleRate = 20480;
   std::uint16_t halfSize = 1024;
   bool markersShown = false;
   std::uint16_t markerX1 = 0;

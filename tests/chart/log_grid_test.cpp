@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -307,6 +308,54 @@ TEST(DrawLogGrid, PaperTakesTheLevelTheScreenWouldShowAndKeepsEveryLabelWhole) {
   EXPECT_THAT(labels, UnorderedElementsAre("30", "50", "100", "300", "500", "700", "1k", "3k", "5k", "7k", "10k",
                                            "15k"));
   ExpectWholeLabels(paper, args.width, args.height);
+}
+
+// Beyond 20 kHz every line of the tens of kHz is drawn at every level; "30k" and "50k" are
+// labelled from level A, "70k" from B, the others from C, all whole.
+TEST(DrawLogGrid, AChartBeyondTwentyKilohertzDrawsAndLabelsTheTensOfKilohertz) {
+  struct Case {
+    const char* name;
+    std::uint16_t width;
+    bool paper;
+    DecadeGridLevel level;
+    std::vector<std::string> labels;  // those beyond 20 kHz
+  };
+  const std::vector<std::string> all{"30k", "40k", "50k", "60k", "70k", "80k", "90k"};
+  const Case cases[] = {
+      {"A", 500, false, DecadeGridLevel::A, {"30k", "50k"}},
+      {"B", 1000, false, DecadeGridLevel::B, {"30k", "50k", "70k"}},
+      {"C", 2000, false, DecadeGridLevel::C, all},
+      {"D", 3000, false, DecadeGridLevel::D, all},
+      {"paper at the screen's level B", 3000, true, DecadeGridLevel::D, {"30k", "50k", "70k"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridArgs args;  // 20 Hz … 96 kHz at 10 Hz a bin: 192 kHz, N = 19200
+    args.width = c.width;
+    args.height = c.paper ? 2000 : 400;
+    args.sampleRate = 192000;
+    args.halfSize = 9600;
+    args.upperBin = 9600;
+    std::unique_ptr<RecordingCanvas> canvas = c.paper ? std::make_unique<PaperCanvas>(args.width, args.height)
+                                                      : std::make_unique<RecordingCanvas>(args.width, args.height);
+    LogChart chart;
+    const auto scales = DrawGrid(chart, *canvas, args);
+    ASSERT_EQ(SelectDecadeGridLevel(scales.x), c.level);
+    std::vector<std::string> beyond;
+    for (const std::string& label : FrequencyLabels(*canvas, args.height - (c.paper ? 22 : 0))) {
+      if (std::find(all.begin(), all.end(), label) != all.end()) beyond.push_back(label);
+    }
+    EXPECT_THAT(beyond, UnorderedElementsAreArray(c.labels));
+    // ln(f / 20 Hz) × xScale for 30 … 90 kHz.
+    std::vector<int> columns;
+    for (const int khz : {30, 40, 50, 60, 70, 80, 90}) {
+      columns.push_back(static_cast<int>(std::lround(std::log(khz * 1000.0 / 20.0) * scales.x)));
+    }
+    const auto drawn = VerticalLineColumns(*canvas, args.height);
+    for (const int x : columns) EXPECT_THAT(drawn, ::testing::Contains(x));
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](int x) { return x > columns.front(); }), 6);
+    ExpectWholeLabels(*canvas, args.width, args.height);
+  }
 }
 
 TEST(DrawLogGrid, LabelsNeverCoverOneAnotherOrLeaveTheChart) {

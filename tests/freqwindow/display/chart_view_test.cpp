@@ -10,7 +10,7 @@ namespace {
 
 TEST(Fit, UpperLimitAtTwentyKilohertzOrHalfTheRate) {
   struct Case {
-    std::uint16_t rate;
+    std::uint32_t rate;
     std::int32_t halfSize;
     std::int32_t firstBin;
     std::int32_t lower;
@@ -21,6 +21,7 @@ TEST(Fit, UpperLimitAtTwentyKilohertzOrHalfTheRate) {
       {48000, 2048, 3, 3, 1707},      // Round(1706.67)
       {32000, 8192, 10, 10, 8192},    // 16 kHz is not above 20 kHz
       {44100, 16384, 27, 27, 14861},  // a smooth window: Round(14860.77)
+      {96000, 8192, 10, 10, 3413},    // 20 kHz, not the 48 kHz the rate reaches: Round(3413.33)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rate) + " Hz, halfSize " + std::to_string(c.halfSize));
@@ -100,6 +101,7 @@ TEST(FreqReadout, RangesAndTheirRounding) {
       {35.49, '.', "35.5Hz"},   {99.96, '.', "100Hz"},      {100.0, '.', "100Hz"},     {249.5, '.', "250Hz"},
       {999.4, '.', "999Hz"},    {1234.0, '.', "1.23kHz"},   {1000.0, '.', "1kHz"},     {9999.0, '.', "10kHz"},
       {10000.0, '.', "10 kHz"}, {12345.0, '.', "12.3 kHz"}, {20000.0, '.', "20 kHz"},  {35.5, ',', "35,5Hz"},
+      {40000.0, '.', "40 kHz"}, {44149.0, ',', "44,1 kHz"}, {95999.0, '.', "96 kHz"},
       {1230.0, ',', "1,23kHz"}, {3.0, '.', "3Hz"},          {0.3, '.', "0.3Hz"},
   };
   for (const Case& c : cases) {

@@ -50,6 +50,44 @@ TEST(EditorSetup, EveryModeWithItsLabelValueAndLimits) {
   }
 }
 
+// Up to the six rates the upper limit tops at 20 kHz; at a rate whose half lies beyond 24 kHz
+// it reaches that half, so that the whole response can be shown.
+TEST(EditorSetup, UpperLimitMaximumAtEachRate) {
+  struct Case {
+    std::uint32_t rate;
+    std::int32_t maximum;
+  };
+  const Case cases[] = {{32000, 20000}, {44100, 20000}, {48000, 20000}, {50000, 25000},
+                        {88200, 44100}, {96000, 48000}, {176400, 88200}, {192000, 96000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const TEditorSetup setup = EditorSetup(TValueEditMode::UpperLimit, FittedView(), {8192, c.rate, 10}, 1);
+    EXPECT_EQ(setup.maximum, c.maximum);
+    EXPECT_EQ(setup.increment, 100);
+  }
+}
+
+TEST(UpDown, FortyKilohertzTypedAtNinetySixKilohertzIsTheUpperEdge) {
+  const TChartFrame k96k{8192, 96000, 10};
+  TChartView view = FittedView();
+  const TEditorSetup setup = EditorSetup(TValueEditMode::UpperLimit, view, k96k, 1);
+  TUpDown upDown{setup.minimum, setup.maximum, setup.increment, 20000};
+  upDown.ReadText("40000");
+  ASSERT_EQ(upDown.position, 40000);
+  std::int32_t smoothWidth = 1;
+  ApplyEditorValue(TValueEditMode::UpperLimit, upDown.position, view, k96k, smoothWidth);
+  EXPECT_EQ(view.UpperBin, 6827);  // 40000 / 5.859375 = 6826.7
+  EXPECT_EQ(FreqReadout(BinWidth(k96k) * view.UpperBin, '.'), "40 kHz");
+  upDown.ReadText("48001");
+  EXPECT_EQ(upDown.position, 40000);
+  upDown.Step(+1);
+  EXPECT_EQ(upDown.position, 40100);
+  // At 48 kHz the same digits lie beyond the editor's 20 kHz.
+  TUpDown six{565, 20000, 100, 19999};
+  six.ReadText("40000");
+  EXPECT_EQ(six.position, 19999);
+}
+
 TEST(ApplyEditorValue, EachModeSetsItsOwnValue) {
   TChartView view = FittedView();
   std::int32_t smoothWidth = 1;
@@ -93,12 +131,12 @@ TEST(ApplyEditorValue, LowerLimitOfZeroHertzBecomesTheFirstBin) {
 TEST(UpDown, TypedDigitsApplyOnlyWithinTheLimits) {
   // The upper limit mode of the fitted view: 565 … 20000; typing 1000 digit by digit.
   TUpDown upDown{565, 20000, 100, 19999};
-  std::vector<std::int16_t> positions;
+  std::vector<std::int32_t> positions;
   for (const char* text : {"1", "10", "100", "1000"}) {
     upDown.ReadText(text);
     positions.push_back(upDown.position);
   }
-  EXPECT_EQ(positions, (std::vector<std::int16_t>{19999, 19999, 19999, 1000}));
+  EXPECT_EQ(positions, (std::vector<std::int32_t>{19999, 19999, 19999, 1000}));
   // In the gain mode every intermediate value lies within −40 … 40 but the last.
   TUpDown gain{-40, 40, 1, 0};
   positions.clear();
@@ -106,7 +144,7 @@ TEST(UpDown, TypedDigitsApplyOnlyWithinTheLimits) {
     gain.ReadText(text);
     positions.push_back(gain.position);
   }
-  EXPECT_EQ(positions, (std::vector<std::int16_t>{0, -1, -12, -12, -12, -12}));
+  EXPECT_EQ(positions, (std::vector<std::int32_t>{0, -1, -12, -12, -12, -12}));
 }
 
 TEST(UpDown, StepsByTheIncrementAndStopsAtTheLimits) {

@@ -36,6 +36,19 @@ using common::TDisplayColors;
 
 QColor Of(common::TColor color) { return QColor(common::RedOf(color), common::GreenOf(color), common::BlueOf(color)); }
 
+// Qt scrolls a text the field cannot hold to keep the cursor in view: a whole text lies at the
+// same place with the cursor at either end of it.
+bool ShowsWhole(QLineEdit& field) {
+  const auto cursorAt = [&field](bool end) {
+    end ? field.end(false) : field.home(false);
+    field.repaint();  // the scroll follows the cursor when the field paints
+    return field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  };
+  const int atEnd = cursorAt(true);
+  const int atHome = cursorAt(false);
+  return atEnd - atHome == field.fontMetrics().horizontalAdvance(field.text());
+}
+
 class FftDisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::QtApp(); }
@@ -442,6 +455,50 @@ TEST_F(FftDisplayTest, TypingAndPresetsApplyThroughTheChangeEvent) {
   Act("NO1").trigger();
   EXPECT_EQ(w.Document().SmoothWidth, 1);
   EXPECT_EQ(w.StatusPanelText(0), "Smooth: 0");
+}
+
+// Beyond the six rates the upper limit takes what the rate reaches: 40 kHz typed at 96 kHz is
+// the chart's right edge, and the editor holds the largest value whole.
+TEST_F(FftDisplayTest, AtARateBeyondTheSixTheUpperLimitReachesHalfTheRate) {
+  host.sampleRate = 96000;
+  TFFTDISPLAY& w = Open();
+  ASSERT_EQ(w.View().UpperBin, 3413);  // fitted to 20 kHz
+  Act("RIGHT1").trigger();
+  EXPECT_EQ(w.EditorPosition().maximum, 48000);
+  Type("40000");
+  EXPECT_EQ(w.View().UpperBin, 6827);  // Round(40000 × 16384 / 96000)
+  QTest::mousePress(&w.PBFFT(), Qt::LeftButton, {}, QPoint(0, 50));
+  QTest::mouseRelease(&w.PBFFT(), Qt::LeftButton, {}, QPoint(w.PBFFT().width(), 50));
+  EXPECT_EQ(w.StatusPanelText(5), "40 kHz");
+  Act("RIGHT1").trigger();
+  EXPECT_EQ(w.Werte().text(), "40002");  // the bin's 40001.95 Hz
+}
+
+TEST_F(FftDisplayTest, TheEditorHoldsTheLargestUpperLimitWhole) {
+  struct Case {
+    std::uint32_t rate;
+    const char* largest;
+  };
+  for (const Case& c : {Case{96000, "48000"}, Case{192000, "96000"}, Case{384000, "192000"}}) {
+    SCOPED_TRACE(c.rate);
+    host.sampleRate = c.rate;
+    TFFTDISPLAY& w = Open();
+    Act("RIGHT1").trigger();
+    Type(c.largest);
+    ASSERT_EQ(w.Werte().text(), c.largest);
+    ASSERT_EQ(w.EditorPosition().position, QString::fromLatin1(c.largest).toInt());
+    EXPECT_TRUE(ShowsWhole(w.Werte()));
+    // The readouts near the right edge, "1xx.x kHz" at the fastest rate, are whole too.
+    const int right = w.PBFFT().width() - 1;
+    QTest::mousePress(&w.PBFFT(), Qt::LeftButton, {}, QPoint(right - 100, 50));
+    QTest::mouseRelease(&w.PBFFT(), Qt::LeftButton, {}, QPoint(right - 10, 50));
+    QCoreApplication::processEvents();
+    for (const int panel : {4, 5, 6}) {
+      const QLabel& label = w.Panels().Panel(panel);
+      EXPECT_GE(label.width(), label.sizeHint().width()) << label.text().toStdString();
+    }
+    w.close();
+  }
 }
 
 TEST_F(FftDisplayTest, APresetShowsTheValueThatHolds) {
