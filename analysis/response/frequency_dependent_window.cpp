@@ -22,7 +22,12 @@ struct Taper {
   double scale = pi;
   std::array<double, 4> p{1.0, 0.0, 0.0, 0.0};
 
-  double Gain(double c) const { return p[0] + c * (p[1] + c * (p[2] + c * p[3])); }
+  bool Linear() const { return p[2] == 0.0 && p[3] == 0.0; }
+  template <bool kLinear>
+  double Gain(double c) const {
+    if constexpr (kLinear) return p[0] + c * p[1];
+    return p[0] + c * (p[1] + c * (p[2] + c * p[3]));
+  }
 };
 
 Taper CosineSum(double a0, double a1, double a2, double a3) {
@@ -134,13 +139,21 @@ Complex RightHalf(std::span<const double> x, const Twiddles& twiddles, Twiddles:
       s = c * turnS + s * turnC;
       c = next;
     };
-    for (; t + 2 <= end; t += 2) {
-      add(evenRe, evenIm, x[t] * taper.Gain(c));
-      turn();
-      add(oddRe, oddIm, x[t + 1] * taper.Gain(c));
-      turn();
+    const auto tapering = [&]<bool kLinear>() {
+      for (; t + 2 <= end; t += 2) {
+        add(evenRe, evenIm, x[t] * taper.Gain<kLinear>(c));
+        turn();
+        add(oddRe, oddIm, x[t + 1] * taper.Gain<kLinear>(c));
+        turn();
+      }
+      if (t < end) add(evenRe, evenIm, x[t] * taper.Gain<kLinear>(c));
+    };
+    // Hann, Hamming and Tukey need no more than c itself.
+    if (taper.Linear()) {
+      tapering.operator()<true>();
+    } else {
+      tapering.operator()<false>();
     }
-    if (t < end) add(evenRe, evenIm, x[t] * taper.Gain(c));
   }
   return {evenRe + oddRe, evenIm + oddIm};
 }

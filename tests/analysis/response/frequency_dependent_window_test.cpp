@@ -48,7 +48,7 @@ struct Case {
 
 class AgainstTheDirectSum : public testing::TestWithParam<Case> {};
 
-// Each bin within 1e-13 of the direct sum, relative to the sum of |x| over the widest window.
+// Each bin within 1e-13 of the direct sum, relative to the sum of |x|.
 TEST_P(AgainstTheDirectSum, EveryBinAgrees) {
   const Case c = GetParam();
   const double rate = 48000;
