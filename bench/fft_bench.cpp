@@ -5,25 +5,17 @@
 #include <fftw3.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "dsp/fft.h"
 #include "dsp/multires.h"
 #include "bench/ratio_reporter.h"
+#include "bench/test_signals.h"
 
 namespace {
 
 using namespace quarvel::dsp;
-
-std::vector<double> Signal(std::size_t count) {
-  std::mt19937 generator(12345);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> x(count);
-  for (double& v : x) v = uniform(generator);
-  return x;
-}
 
 struct FftwFree {
   void operator()(void* memory) const { fftw_free(memory); }
@@ -35,7 +27,7 @@ class FftwTransform {
   explicit FftwTransform(int n)
       : in_(fftw_alloc_real(std::size_t(n))), out_(fftw_alloc_complex(std::size_t(n / 2 + 1))),
         plan_(fftw_plan_dft_r2c_1d(n, in_.get(), out_.get(), FFTW_MEASURE)) {
-    const std::vector<double> x = Signal(std::size_t(n));
+    const std::vector<double> x = quarvel::bench::UniformNoise(std::size_t(n));
     std::copy(x.begin(), x.end(), in_.get());
   }
   ~FftwTransform() { fftw_destroy_plan(plan_); }
@@ -53,7 +45,7 @@ class FftwTransform {
 
 void BM_FftMagPhase(benchmark::State& state) {
   const int n = int(state.range(0));
-  const std::vector<double> x = Signal(std::size_t(n));
+  const std::vector<double> x = quarvel::bench::UniformNoise(std::size_t(n));
   std::vector<TMagPhaseBin> bins(std::size_t(n / 2 + 1));
   PrepareFft(static_cast<std::uint16_t>(n));
   for (auto _ : state) {
@@ -64,7 +56,7 @@ void BM_FftMagPhase(benchmark::State& state) {
 
 void BM_FftComplex(benchmark::State& state) {
   const int n = int(state.range(0));
-  const std::vector<double> x = Signal(std::size_t(n));
+  const std::vector<double> x = quarvel::bench::UniformNoise(std::size_t(n));
   std::vector<TComplexBin> bins(std::size_t(n / 2 + 1));
   PrepareFft(static_cast<std::uint16_t>(n));
   for (auto _ : state) {
@@ -100,7 +92,7 @@ void BM_FftwR2cPolar(benchmark::State& state) {
 
 // The sequential extended-precision sum that every transform starts with, for its share.
 void BM_LongDoubleMean(benchmark::State& state) {
-  const std::vector<double> x = Signal(std::size_t(state.range(0)));
+  const std::vector<double> x = quarvel::bench::UniformNoise(std::size_t(state.range(0)));
   for (auto _ : state) {
     long double sum = 0.0L;
     for (double v : x) sum += v;
@@ -109,7 +101,7 @@ void BM_LongDoubleMean(benchmark::State& state) {
 }
 
 void BM_MultiResAnalysis(benchmark::State& state) {
-  const std::vector<double> x = Signal(kMaxFftSize);
+  const std::vector<double> x = quarvel::bench::UniformNoise(kMaxFftSize);
   std::vector<TFreqPoint> points(300);
   for (auto _ : state) {
     MultiResAnalysis(x, points, 44100);

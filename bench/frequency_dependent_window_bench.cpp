@@ -4,13 +4,12 @@
 // shorter. After the runs the ratios of our times to the reference are printed.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
 #include <vector>
 
 #include "analysis/response/frequency_dependent_window.h"
 #include "analysis/spectrum/fftw_transform.h"
 #include "bench/ratio_reporter.h"
+#include "bench/test_signals.h"
 
 namespace {
 
@@ -20,18 +19,10 @@ constexpr double kRate = 48000;
 constexpr double kReference = 480;
 constexpr double kCycles = 6;
 
-std::vector<double> Response(std::size_t count) {
-  std::mt19937 generator(12345);
-  std::normal_distribution<double> normal;
-  std::vector<double> x(count);
-  for (std::size_t i = 0; i < count; ++i) x[i] = normal(generator) * std::exp(-1e-3 * static_cast<double>(i));
-  return x;
-}
-
 void BM_FftwReal(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   analysis::RealTransform transform(n);
-  const std::vector<double> x = Response(n);
+  const std::vector<double> x = quarvel::bench::DecayingNoise(n);
   std::vector<analysis::Complex> bins(transform.Bins());
   for (auto _ : state) {
     transform.Forward(x, bins);
@@ -41,7 +32,7 @@ void BM_FftwReal(benchmark::State& state) {
 
 void BM_FrequencyDependent(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  const std::vector<double> x = Response(n);
+  const std::vector<double> x = quarvel::bench::DecayingNoise(n);
   const analysis::ImpulseWindow window{.left = {.widthMs = 1, .shape = analysis::WindowShape::Hann},
                                        .right = {.widthMs = 10, .shape = analysis::WindowShape::Hann}};
   for (auto _ : state) {

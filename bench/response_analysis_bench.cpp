@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "analysis/response/minimum_phase.h"
 #include "analysis/response/octave_smoothing.h"
 #include "analysis/spectrum/fftw_transform.h"
 #include "bench/ratio_reporter.h"
+#include "bench/test_signals.h"
 
 namespace {
 
@@ -21,17 +21,9 @@ namespace analysis = quarvel::analysis;
 constexpr std::size_t kPoints = 65536;
 constexpr std::size_t kBins = 65536;
 
-std::vector<double> Signal(std::size_t count) {
-  std::mt19937 generator(12345);
-  std::normal_distribution<double> normal;
-  std::vector<double> x(count);
-  for (std::size_t i = 0; i < count; ++i) x[i] = normal(generator) * std::exp(-1e-3 * static_cast<double>(i));
-  return x;
-}
-
 void BM_FftwReal65536(benchmark::State& state) {
   analysis::RealTransform transform(kPoints);
-  const std::vector<double> x = Signal(kPoints);
+  const std::vector<double> x = quarvel::bench::DecayingNoise(kPoints);
   std::vector<analysis::Complex> bins(transform.Bins());
   for (auto _ : state) {
     transform.Forward(x, bins);
@@ -41,7 +33,7 @@ void BM_FftwReal65536(benchmark::State& state) {
 
 void BM_FftwReal131072(benchmark::State& state) {
   analysis::RealTransform transform(2 * kBins);
-  const std::vector<double> x = Signal(2 * kBins);
+  const std::vector<double> x = quarvel::bench::DecayingNoise(2 * kBins);
   std::vector<analysis::Complex> bins(transform.Bins());
   for (auto _ : state) {
     transform.Forward(x, bins);
@@ -51,7 +43,7 @@ void BM_FftwReal131072(benchmark::State& state) {
 
 // 65536 bins smoothed at 1/48 octave, the bands made once as for every later curve.
 void BM_Smoothing48(benchmark::State& state) {
-  const std::vector<analysis::Complex> h = analysis::RealTransform(2 * kBins - 2).Forward(Signal(2 * kBins - 2));
+  const std::vector<analysis::Complex> h = analysis::RealTransform(2 * kBins - 2).Forward(quarvel::bench::DecayingNoise(2 * kBins - 2));
   analysis::OctaveBands bands({.n = 48, .variable = false}, kBins, 48000.0 / (2 * kBins));
   std::vector<double> power(kBins);
   std::vector<analysis::Complex> mean(kBins);
@@ -69,7 +61,7 @@ void BM_Smoothing48Bands(benchmark::State& state) {
 }
 
 std::vector<double> Magnitude() {
-  const std::vector<analysis::Complex> h = analysis::RealTransform(kPoints).Forward(Signal(kPoints));
+  const std::vector<analysis::Complex> h = analysis::RealTransform(kPoints).Forward(quarvel::bench::DecayingNoise(kPoints));
   std::vector<double> magnitude(h.size());
   for (std::size_t k = 0; k < h.size(); ++k) magnitude[k] = std::abs(h[k]);
   return magnitude;

@@ -12,6 +12,7 @@
 #include "analysis/sweep/harmonic_separation.h"
 #include "analysis/sweep/sweep_deconvolution.h"
 #include "bench/ratio_reporter.h"
+#include "bench/test_signals.h"
 #include "platform/simrig/dut_model.h"
 #include "platform/simrig/float_render.h"
 
@@ -22,14 +23,6 @@ namespace sweep = quarvel::analysis::sweep;
 namespace simrig = quarvel::platform::simrig;
 
 constexpr std::size_t kTransformSize = std::size_t{1} << 21;
-
-std::vector<double> Signal(std::size_t count) {
-  std::mt19937 generator(12345);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> x(count);
-  for (double& v : x) v = uniform(generator);
-  return x;
-}
 
 // A 10 s sweep at 96 kHz through the room with a2, a3, its reference alongside; timed are the
 // deconvolution by the reference and the separation of the harmonics, also in percent of the
@@ -54,7 +47,7 @@ void BM_SweepAnalysis(benchmark::State& state) {
 BENCHMARK(BM_SweepAnalysis)->Unit(benchmark::kMillisecond);
 
 void BM_WrapperForward(benchmark::State& state) {
-  const std::vector<double> x = Signal(kTransformSize);
+  const std::vector<double> x = quarvel::bench::UniformNoise(kTransformSize);
   std::vector<std::complex<double>> out(kTransformSize / 2 + 1);
   analysis::RealTransform transform(kTransformSize);
   for (auto _ : state) {
@@ -69,7 +62,7 @@ void BM_FftwPlanExecute(benchmark::State& state) {
   double* in = fftw_alloc_real(kTransformSize);
   fftw_complex* out = fftw_alloc_complex(kTransformSize / 2 + 1);
   const fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-  const std::vector<double> x = Signal(kTransformSize);
+  const std::vector<double> x = quarvel::bench::UniformNoise(kTransformSize);
   std::copy(x.begin(), x.end(), in);
   for (auto _ : state) {
     fftw_execute(plan);
