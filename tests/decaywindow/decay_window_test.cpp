@@ -85,11 +85,7 @@ class DecayWindowTest : public ::testing::Test {
     return *action;
   }
 
-  platform::MemorySettingsStore store = [] {
-    platform::MemorySettingsStore s;
-    s.WriteInteger("MLSVOL", 16422);  // not a first start: no help window
-    return s;
-  }();
+  platform::MemorySettingsStore store = testing::NotFirstStartStore();
   testing::RecordingHelpViewer help;
   testing::WindowBench bench{store, help};
   std::unique_ptr<mainwindow::TForm1>& window = bench.window;

@@ -56,11 +56,7 @@ class FrequencyHandOffTest : public ::testing::Test {
     ASSERT_TRUE(Engine().TimeData().DataValid);
   }
 
-  platform::MemorySettingsStore store = [] {
-    platform::MemorySettingsStore s;
-    s.WriteInteger("MLSVOL", 16422);  // not a first start: no help window
-    return s;
-  }();
+  platform::MemorySettingsStore store = testing::NotFirstStartStore();
   testing::RecordingHelpViewer help;
   testing::WindowBench bench{store, help};
   std::unique_ptr<TForm1>& window = bench.window;

@@ -51,11 +51,7 @@ class TemperatureDialogTest : public ::testing::Test {
     QTest::keyClicks(&dialog.SpinEdit1(), keys);
   }
 
-  platform::MemorySettingsStore store = [] {
-    platform::MemorySettingsStore s;
-    s.WriteInteger("MLSVOL", 16422);  // not a first start: no help window
-    return s;
-  }();
+  platform::MemorySettingsStore store = testing::NotFirstStartStore();
   testing::RecordingHelpViewer help;
   testing::WindowBench bench{store, help};
   std::unique_ptr<TForm1>& window = bench.window;

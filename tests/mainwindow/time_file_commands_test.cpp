@@ -96,11 +96,7 @@ class TimeFileCommandsTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  platform::MemorySettingsStore store = [] {
-    platform::MemorySettingsStore s;
-    s.WriteInteger("MLSVOL", 16422);  // not a first start: no help window
-    return s;
-  }();
+  platform::MemorySettingsStore store = testing::NotFirstStartStore();
   testing::RecordingHelpViewer help;
   testing::WindowBench bench{store, help};
   testing::FakeApplication& app = bench.app;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/ui/main_window.h"
+#include "platform/memory_settings_store.h"
 #include "platform/simrig/simulated_rig.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/fake_dialogs.h"
@@ -18,6 +19,13 @@ inline platform::simrig::SimulatedRigOptions ImmediateRig() {
   options.pacing = platform::simrig::Pacing::Immediate;
   options.latencyJitter = 0;
   return options;
+}
+
+// Settings of a program started before: no help window opens at start-up.
+inline platform::MemorySettingsStore NotFirstStartStore() {
+  platform::MemorySettingsStore store;
+  store.WriteInteger("MLSVOL", 16422);
+  return store;
 }
 
 // A started main window on the simulated rig (its float capture for the sweep too) with fake
