@@ -34,6 +34,17 @@ struct FrameData {
   std::int64_t offset = 0;
 };
 
+// A linear window is no longer than N − 1 past its start.
+std::int32_t KeptWindowEnd(std::int32_t windowStart, std::int32_t windowEnd, std::int32_t n) {
+  return std::int64_t{windowEnd} - windowStart > n ? windowStart + n - 1 : windowEnd;
+}
+
+// Only as far as the response has samples.
+FrameData WithinSamples(FrameData data, std::size_t samples) {
+  data.end = std::min<std::int64_t>(data.end, static_cast<std::int64_t>(samples));
+  return data;
+}
+
 // The linear frame: positions WindowStart … WindowEnd − 1, kept inside 1 … N, in their place.
 FrameData LinearData(std::int32_t windowStart, std::int32_t windowEnd, std::int32_t n) {
   const std::int64_t first = std::max<std::int64_t>(windowStart, 1);
@@ -49,12 +60,8 @@ FrameData SmoothData(std::int32_t windowStart, std::size_t samples) {
 
 FrameData DataOf(const TAnalysisWindow& window, std::int32_t fftSize) {
   if (window.SmoothAnalysis) return SmoothData(window.CutLeft, window.Samples.size());
-  // As ComputeLinear keeps the window: no longer than N − 1 past its start.
-  const std::int32_t end =
-      std::int64_t{window.CutRight} - window.CutLeft > fftSize ? window.CutLeft + fftSize - 1 : window.CutRight;
-  FrameData data = LinearData(window.CutLeft, end, fftSize);
-  data.end = std::min<std::int64_t>(data.end, static_cast<std::int64_t>(window.Samples.size()));
-  return data;
+  const std::int32_t end = KeptWindowEnd(window.CutLeft, window.CutRight, fftSize);
+  return WithinSamples(LinearData(window.CutLeft, end, fftSize), window.Samples.size());
 }
 
 // The shaped window in frame indices when it fits the frame's data; the problem otherwise.
@@ -104,15 +111,15 @@ void ComputeLinear(TResponseData& doc, const TAnalysisWindow& window, std::uint3
     doc.LinRaw.assign(bins, {});
     doc.LinDisplay.assign(bins, {});
   }
-  if (std::int64_t{doc.WindowEnd} - doc.WindowStart > n) doc.WindowEnd = doc.WindowStart + n - 1;
+  doc.WindowEnd = KeptWindowEnd(doc.WindowStart, doc.WindowEnd, n);
   // The frame holds positions 1 … N only: window samples outside it are left out, and the
   // first bin follows from the part of the window inside it.
-  FrameData data = LinearData(doc.WindowStart, doc.WindowEnd, n);
-  const std::int64_t length = data.end - data.begin;
+  const FrameData framed = LinearData(doc.WindowStart, doc.WindowEnd, n);
+  const std::int64_t length = framed.end - framed.begin;
   const auto frame = std::span<double>(doc.WorkFrame).first(static_cast<std::size_t>(n));
   // Position p is sample index p − 1; the window keeps its place in the frame.
-  FillFrame(frame, doc.Samples, 0, data.begin, data.end);
-  data.end = std::min<std::int64_t>(data.end, static_cast<std::int64_t>(doc.Samples.size()));
+  FillFrame(frame, doc.Samples, 0, framed.begin, framed.end);
+  const FrameData data = WithinSamples(framed, doc.Samples.size());
   doc.AppliedWindow = FittingWindow(window, data, sampleRate, nullptr);
   const long double periods = static_cast<long double>(n) / static_cast<long double>(std::max<std::int64_t>(length, 1));
   doc.FirstBin = length > 0 ? static_cast<std::int32_t>(common::RoundHalfEven(periods)) + 1 : kEmptyWindowFirstBin;
