@@ -93,7 +93,7 @@ void TForm1::OpenFrequencyWindow() {
   if (!frequencyFactory_) return;
   // Told once here; each computation then leaves out a window that does not fit.
   const std::string problem = freqwindow::ShapedWindowProblem(FrequencyAnalysisWindow(GetAnalysisWindow()),
-                                                              measure::GetFftSize(), measure::GetSampleRate());
+                                                              measure::GetFftSize(), measure::GetResponseRate());
   if (!problem.empty()) {
     services_.dialogs.ShowMessage(SweepBoxText(problem + "; the analysis runs with the cuts alone"), "Impulse window",
                                   platform::MessageIcon::Warning, platform::MessageButtons::Ok);

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 
 #include "freqwindow/ui/fft_display.h"
+#include "mainwindow/impulse_window_setting.h"
 #include "mainwindow/sweep_settings.h"
 #include "mainwindow/ui/frequency_window_wiring.h"
 #include "mainwindow/ui/main_window.h"
@@ -188,6 +189,31 @@ TEST_F(MainWindowSweepTest, ASweepAt96kHzIsShownAnalysedAndSavedAtItsOwnRate) {
             "Quarvel impulse response, exponential sweep of 0.837104166666667 s from 10 Hz to 43200 Hz, 1 average, "
             "time correction");
   sf_close(file);
+}
+
+// The impulse window is checked at the response's rate: a left half of 0.2 ms is 8.8 samples
+// at 44.1 kHz, inside a cut 10 samples before the peak, but 19.2 at 96 kHz, which it is not.
+TEST_F(MainWindowSweepTest, AShapedWindowIsCheckedAtTheRateOfTheSweepsResponse) {
+  std::vector<double> taps(101, 0.0);
+  taps[96] = 1.0;
+  WriteSweepSettings(store, {.seconds = 1.0, .fromHz = 10.0, .toHz = 0.0, .levelDb = -6.0, .averages = 1,
+                             .rateHz = 96000});
+  WriteImpulseWindowSetting(store, {.on = true});
+  auto bench = Bench(Rig(platform::simrig::DutModel::Fir(taps)));
+  bench->window->SetFrequencyWindowFactory(DesktopFrequencyWindows(*bench->window, store, bench->dialogs));
+  bench->Act("SWEEP1").trigger();
+  bench->Pump();
+  ASSERT_TRUE(bench->dialogs.shownMessages.empty()) << bench->dialogs.shownMessages[0].text;
+  const std::int32_t peak = bench->window->Engine().TimeData().PeakPosition;
+  bench->window->SetAnalysisSpan({peak - 10, peak + 400});
+  bench->Act("FFT2").trigger();
+  ASSERT_EQ(bench->dialogs.shownMessages.size(), 1u);
+  EXPECT_NE(bench->dialogs.shownMessages[0].text.find("0.2 ms + 5 ms"), std::string::npos)
+      << bench->dialogs.shownMessages[0].text;
+  auto* display = dynamic_cast<freqwindow::ui::TFFTDISPLAY*>(bench->window->CurrentFrequencyWindow());
+  ASSERT_NE(display, nullptr);
+  EXPECT_FALSE(display->Document().AppliedWindow);
+  display->close();
 }
 
 // The frequency window's AGAIN and the main window's stay usable while a sweep plays; an MLS
